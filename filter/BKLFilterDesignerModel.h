@@ -1,0 +1,78 @@
+#pragma once
+
+#include "filter/BKLFilterDesignerWindow.h"
+#include "platform/DesignLibrary.h"
+#include "platform/Object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+// The one current FIR design of the filter designer: validates a parameter dictionary, runs the
+// window-method design, keeps the last successful design and tells its window what to show.
+class BKLFilterDesignerModel {
+public:
+    BKLFilterDesignerModel() = default;
+    explicit BKLFilterDesignerModel(BKLFilterDesignerWindow* window) : winFilterDesign_(window) {}
+
+    void setWindow(BKLFilterDesignerWindow* window) { winFilterDesign_ = window; }
+    // The library that save and open use; none means every save and open answers false.
+    void setLibrary(const DesignLibrary* library) { library_ = library; }
+
+    // Stores the request, validates it and, when valid, runs the design.
+    void designFilterWithParameters(const Dictionary& parameters);
+    // Normalises the frequencies and validates the stored request; the first failing test wins.
+    bool checkParametersWithCutoffFreq(double cutoff, double centre);
+    // The design run on the stored, validated request.
+    void firFilter();
+    void displayFilterDesignResults();
+    void displayNoticeWithSymmetry(int symmetry);
+
+    // Saves the last successful design as name + ".filt" in the library; false when there is no
+    // valid design, the name is refused or the write fails (nothing is posted then).
+    bool saveFilterDesignWithFileName(const std::string& name);
+    // Reads name + ".filt" and sends its nine parameters to the window; false when unreadable.
+    bool openFilterDesignWithFileName(const std::string& name);
+
+    bool validResultsFlag() const { return validResultsFlag_; }
+    const std::vector<double>& dBmagAndPhaseArray() const { return dBmagAndPhaseArray_; }
+    const std::vector<double>& filterCoefficients() const { return filterCoefficients_; }
+    const std::vector<double>& filterPrecisionCoefficients() const { return filterPrecisionCoefficients_; }
+    const std::vector<std::int32_t>& integerCoefficients() const { return integerCoefficients_; }
+    const Dictionary& filterResultsDictionary() const { return filterResultsDictionary_; }
+    const Dictionary& filterRestorationDictionary() const { return filterRestorationDictionary_; }
+    double thetaCutoffFreqNormalized() const { return thetaCutoffFreqNormalized_; }
+    double thetaCenterFreqNormalized() const { return thetaCenterFreqNormalized_; }
+    double dynamicRange() const { return dynamicRange_; }
+    double dynamicRangeError() const { return dynamicRangeError_; }
+
+private:
+    std::vector<double> dBmagAndPhaseArray_;
+    bool validResultsFlag_ = false;
+    double thetaSamplingFreq_ = 0.0;
+    double filterLengthN_ = 0.0;
+    double betaUpsilon_ = 0.0;
+    double thetaCutoffFreqNormalized_ = 0.0;
+    double thetaCenterFreqNormalized_ = 0.0;
+    Object filterType_;
+    Object windowType_;
+    Object filterWidth_;
+    Object unitsType_;
+    double gimeldbLow_ = 0.0;
+    double gimeldbHigh_ = 0.0;
+    double gimeldbBandwidth_ = 0.0;
+    double passbandRipple_ = 0.0;
+    double dynamicRange_ = 0.0;
+    double dynamicRangeError_ = 0.0;
+    std::vector<std::int32_t> integerCoefficients_;
+    std::vector<double> filterCoefficients_;
+    std::vector<double> filterPrecisionCoefficients_;
+    Dictionary filterResultsDictionary_;
+    Dictionary filterRestorationDictionary_;
+    BKLFilterDesignerWindow* winFilterDesign_ = nullptr;
+    const DesignLibrary* library_ = nullptr;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,144 @@
+#include "platform/DesignLibrary.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace tavrin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sample {
+    DesignFolder folder;
+    const char* fileName;
+};
+
+constexpr Sample kSamples[] = {
+    {DesignFolder::Signal, "Cos10M3Fs300.signal"},
+    {DesignFolder::Signal, "Cos1MHz.signal"},
+    {DesignFolder::Signal, "NoisyCosine3MHz.signal"},
+    {DesignFolder::Signal, "Mixer25MHz5MHz.signal"},
+    {DesignFolder::Signal, "Cos35Fs300.signal"},
+    {DesignFolder::Filter, "bpNormFcp5Fcutp025.filt"},
+    {DesignFolder::Filter, "lp20fc2cheby4.filt"},
+    {DesignFolder::Filter, "hp20fc5cheby3p5.filt"},
+    {DesignFolder::Filter, "bp50fc3fcntr15.filt"},
+    {DesignFolder::Filter, "lp300fc25.filt"},
+    {DesignFolder::Filter, "lpNormfcp333.filt"},
+    {DesignFolder::ProjectOne, "Cos10M3andCos35.tavrin"},
+    {DesignFolder::ProjectTwo, "multirateUser300to450.tavrin"},
+};
+
+bool endsWith(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::chrono::system_clock::time_point toSystemClock(fs::file_time_type t) {
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        std::chrono::file_clock::to_sys(t));
+}
+
+fs::path executableFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+}  // namespace
+
+DesignLibrary::DesignLibrary(fs::path root) : root_(std::move(root)) {}
+
+fs::path DesignLibrary::defaultRoot() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "Tavrin";
+    const char* home = std::getenv("HOME");
+    fs::path base = (home && *home) ? fs::path(home) : fs::current_path();
+    return base / ".local" / "share" / "Tavrin";
+}
+
+std::optional<fs::path> DesignLibrary::bundledSamplesFolder() {
+    fs::path exe = executableFolder();
+    if (exe.empty()) return std::nullopt;
+    for (const fs::path& candidate :
+         {exe / "resources" / "samples", exe / ".." / "share" / "tavrin" / "resources" / "samples"}) {
+        std::error_code ec;
+        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec);
+    }
+    return std::nullopt;
+}
+
+bool DesignLibrary::isValidName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+const char* DesignLibrary::extension(DesignFolder folder) {
+    switch (folder) {
+    case DesignFolder::Filter: return ".filt";
+    case DesignFolder::Signal: return ".signal";
+    case DesignFolder::ProjectOne:
+    case DesignFolder::ProjectTwo: return ".tavrin";
+    }
+    return "";
+}
+
+const char* DesignLibrary::folderName(DesignFolder folder) {
+    switch (folder) {
+    case DesignFolder::Filter: return "filter";
+    case DesignFolder::Signal: return "signal";
+    case DesignFolder::ProjectOne: return "projectOne";
+    case DesignFolder::ProjectTwo: return "projectTwo";
+    }
+    return "";
+}
+
+fs::path DesignLibrary::folder(DesignFolder folder) const {
+    return root_ / folderName(folder);
+}
+
+std::optional<fs::path> DesignLibrary::designPath(DesignFolder f, std::string_view name) const {
+    if (!isValidName(name)) return std::nullopt;
+    return folder(f) / (std::string(name) + extension(f));
+}
+
+bool DesignLibrary::exists(DesignFolder f, std::string_view name) const {
+    auto path = designPath(f, name);
+    std::error_code ec;
+    return path && fs::exists(*path, ec);
+}
+
+void DesignLibrary::create() const {
+    std::error_code ec;
+    for (const fs::path& p : {root_, folder(DesignFolder::Filter), folder(DesignFolder::Signal),
+                              folder(DesignFolder::ProjectOne), folder(DesignFolder::ProjectTwo)}) {
+        if (!fs::is_directory(p, ec)) fs::create_directory(p, ec);
+    }
+}
+
+void DesignLibrary::seedFrom(const fs::path& samplesFolder) const {
+    for (const Sample& s : kSamples) {
+        std::error_code ec;
+        fs::path target = folder(s.folder) / s.fileName;
+        if (fs::exists(fs::symlink_status(target, ec))) continue;
+        fs::path source = samplesFolder / s.fileName;
+        if (!fs::is_regular_file(source, ec)) continue;
+        fs::copy_file(source, target, fs::copy_options::skip_existing, ec);
+    }
+}
+
+std::vector<DesignLibrary::Entry> DesignLibrary::list(DesignFolder f) const {
+    std::vector<Entry> entries;
+    std::error_code ec;
+    fs::directory_iterator it(folder(f), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!endsWith(name, extension(f)) || !it->is_regular_file(ec)) continue;
+        auto time = it->last_write_time(ec);
+        entries.push_back({name, ec ? std::chrono::system_clock::time_point{} : toSystemClock(time)});
+        ec.clear();
+    }
+    return entries;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin {
+
+// The four folders of the design library, each holding one kind of design.
+enum class DesignFolder { Filter, Signal, ProjectOne, ProjectTwo };
+
+// The per-user design library: one root folder with a subfolder per kind of design. Builds every
+// design path, and refuses design names that could leave the folder.
+class DesignLibrary {
+public:
+    struct Entry {
+        std::string fileName;  // extension included
+        std::chrono::system_clock::time_point modified;
+    };
+
+    explicit DesignLibrary(std::filesystem::path root);
+
+    // $XDG_DATA_HOME/Tavrin, or ~/.local/share/Tavrin when XDG_DATA_HOME is unset or relative.
+    static std::filesystem::path defaultRoot();
+    // The sample designs shipped with the program: "resources/samples" beside the executable
+    // (build tree) or "../share/tavrin/resources/samples" (installed); nullopt when neither exists.
+    static std::optional<std::filesystem::path> bundledSamplesFolder();
+
+    // A design name is a plain file name: not empty, no "/" and no NUL, neither "." nor "..".
+    static bool isValidName(std::string_view name);
+    // ".filt", ".signal" or ".tavrin".
+    static const char* extension(DesignFolder folder);
+    // "filter", "signal", "projectOne" or "projectTwo".
+    static const char* folderName(DesignFolder folder);
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path folder(DesignFolder folder) const;
+    // folder + name + extension; nullopt for a name that isValidName refuses.
+    std::optional<std::filesystem::path> designPath(DesignFolder folder, std::string_view name) const;
+    bool exists(DesignFolder folder, std::string_view name) const;
+
+    // Creates the root and then the four subfolders where missing; failures are skipped.
+    void create() const;
+    // Copies each sample design that the library lacks from the samples folder; an existing file
+    // of a sample's name is never touched, and a missing source is skipped.
+    void seedFrom(const std::filesystem::path& samplesFolder) const;
+    // The regular files of the folder whose names end in its extension, in directory order.
+    std::vector<Entry> list(DesignFolder folder) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,69 @@
+#include "platform/Fft.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace tavrin {
+
+struct Fft::Plans {
+    double* re = nullptr;
+    double* im = nullptr;
+    double* real = nullptr;
+    fftw_complex* half = nullptr;
+    fftw_plan complexPlan = nullptr;
+    fftw_plan realPlan = nullptr;
+};
+
+Fft& Fft::ofSize(std::size_t n) {
+    static std::map<std::size_t, std::unique_ptr<Fft>> cache;
+    auto& slot = cache[n];
+    if (!slot) slot.reset(new Fft(n));
+    return *slot;
+}
+
+Fft::Fft(std::size_t n) : n_(n), plans_(new Plans) {
+    if (n == 0) throw std::invalid_argument("Fft of zero points");
+    const int size = static_cast<int>(n);
+    plans_->re = fftw_alloc_real(n);
+    plans_->im = fftw_alloc_real(n);
+    plans_->real = fftw_alloc_real(n);
+    plans_->half = fftw_alloc_complex(n / 2 + 1);
+    fftw_iodim dim{size, 1, 1};
+    // FFTW's split-array transform always has the forward sign e^(-2 pi i k n / N).
+    plans_->complexPlan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, plans_->re, plans_->im,
+                                                   plans_->re, plans_->im, FFTW_ESTIMATE);
+    plans_->realPlan = fftw_plan_dft_r2c_1d(size, plans_->real, plans_->half, FFTW_ESTIMATE);
+}
+
+Fft::~Fft() {
+    fftw_destroy_plan(plans_->complexPlan);
+    fftw_destroy_plan(plans_->realPlan);
+    fftw_free(plans_->re);
+    fftw_free(plans_->im);
+    fftw_free(plans_->real);
+    fftw_free(plans_->half);
+    delete plans_;
+}
+
+void Fft::forward(std::span<double> re, std::span<double> im) {
+    std::copy_n(re.begin(), n_, plans_->re);
+    std::copy_n(im.begin(), n_, plans_->im);
+    fftw_execute(plans_->complexPlan);
+    std::copy_n(plans_->re, n_, re.begin());
+    std::copy_n(plans_->im, n_, im.begin());
+}
+
+void Fft::forwardReal(std::span<const double> x, std::span<double> re, std::span<double> im) {
+    std::copy_n(x.begin(), n_, plans_->real);
+    fftw_execute(plans_->realPlan);
+    for (std::size_t k = 0; k <= n_ / 2; ++k) {
+        re[k] = plans_->half[k][0];
+        im[k] = plans_->half[k][1];
+    }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace tavrin {
+
+// Unscaled forward discrete Fourier transform X[k] = sum_n x[n] e^(-2 pi i k n / N) of one size,
+// on FFTW. Plans are made once per size (FFTW_ESTIMATE) and reused for the life of the process;
+// single-threaded use only, like the rest of the numeric core.
+class Fft {
+public:
+    // The shared transform of n points (n >= 1).
+    static Fft& ofSize(std::size_t n);
+
+    std::size_t size() const { return n_; }
+
+    // In-place complex transform of separate real and imaginary arrays of size() elements.
+    void forward(std::span<double> re, std::span<double> im);
+
+    // Transform of a real input of size() samples: writes bins 0..size()/2 (size()/2 + 1 values)
+    // into re and im; the other bins are the complex conjugates of these.
+    void forwardReal(std::span<const double> x, std::span<double> re, std::span<double> im);
+
+    Fft(const Fft&) = delete;
+    Fft& operator=(const Fft&) = delete;
+    ~Fft();
+
+private:
+    explicit Fft(std::size_t n);
+    struct Plans;
+    std::size_t n_;
+    Plans* plans_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,70 @@
+#include "platform/vector_ops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tavrin::vec {
+
+void fill(std::span<double> y, double value) {
+    std::fill(y.begin(), y.end(), value);
+}
+
+void ramp(std::span<double> y, double start, double step) {
+    for (std::size_t i = 0; i < y.size(); ++i) y[i] = start + static_cast<double>(i) * step;
+}
+
+void addScalar(std::span<const double> a, double s, std::span<double> y) {
+    for (std::size_t i = 0; i < a.size(); ++i) y[i] = a[i] + s;
+}
+
+void scale(std::span<const double> a, double s, std::span<double> y) {
+    for (std::size_t i = 0; i < a.size(); ++i) y[i] = a[i] * s;
+}
+
+void add(std::span<const double> a, std::span<const double> b, std::span<double> y) {
+    for (std::size_t i = 0; i < a.size(); ++i) y[i] = a[i] + b[i];
+}
+
+void multiply(std::span<const double> a, std::span<const double> b, std::span<double> y) {
+    for (std::size_t i = 0; i < a.size(); ++i) y[i] = a[i] * b[i];
+}
+
+void reverse(std::span<double> x) {
+    std::reverse(x.begin(), x.end());
+}
+
+double maximum(std::span<const double> x) {
+    double m = -std::numeric_limits<double>::infinity();
+    for (double v : x) m = v > m ? v : m;
+    return m;
+}
+
+double minimum(std::span<const double> x) {
+    double m = std::numeric_limits<double>::infinity();
+    for (double v : x) m = v < m ? v : m;
+    return m;
+}
+
+double sum(std::span<const double> x) {
+    double s = 0.0;
+    for (double v : x) s += v;
+    return s;
+}
+
+void decibels(std::span<const double> a, double reference, std::span<double> y) {
+    for (std::size_t i = 0; i < a.size(); ++i) y[i] = 20.0 * std::log10(a[i] / reference);
+}
+
+void magnitude(std::span<const double> re, std::span<const double> im, std::span<double> y) {
+    for (std::size_t i = 0; i < re.size(); ++i) y[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
+}
+
+std::int32_t fix32(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(x);
+}
+
+}  // namespace tavrin::vec

@@ -1,0 +1,122 @@
+#include "platform/Fft.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Object.h"
+#include "platform/vector_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using namespace tavrin;
+
+TEST(Fft, UnitImpulseGivesOneInEveryBin) {
+    for (std::size_t n : {4096u, 16384u}) {
+        std::vector<double> re(n, 0.0), im(n, 0.0);
+        re[0] = 1.0;
+        Fft::ofSize(n).forward(re, im);
+        for (std::size_t k = 0; k < n; ++k) {
+            ASSERT_DOUBLE_EQ(re[k], 1.0) << "n=" << n << " k=" << k;
+            ASSERT_DOUBLE_EQ(im[k], 0.0) << "n=" << n << " k=" << k;
+        }
+    }
+}
+
+TEST(Fft, ConstantLandsInBinZeroScaledByN) {
+    const std::size_t n = 4096;
+    std::vector<double> re(n, 0.25), im(n, 0.0);
+    Fft::ofSize(n).forward(re, im);
+    EXPECT_NEAR(re[0], 0.25 * n, 1e-9);
+    for (std::size_t k = 1; k < n; ++k) ASSERT_NEAR(std::hypot(re[k], im[k]), 0.0, 1e-9);
+}
+
+TEST(Fft, ForwardSignMatchesDirectSum) {
+    const std::size_t n = 64;
+    std::vector<double> re(n), im(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        re[i] = std::sin(0.3 * i) + 0.1 * i;
+        im[i] = std::cos(1.7 * i);
+    }
+    std::vector<double> r = re, m = im;
+    Fft::ofSize(n).forward(r, m);
+    for (std::size_t k = 0; k < n; ++k) {
+        double sr = 0, si = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            double a = -2.0 * std::numbers::pi * double(k * j) / double(n);
+            sr += re[j] * std::cos(a) - im[j] * std::sin(a);
+            si += re[j] * std::sin(a) + im[j] * std::cos(a);
+        }
+        ASSERT_NEAR(r[k], sr, 1e-9) << k;
+        ASSERT_NEAR(m[k], si, 1e-9) << k;
+    }
+}
+
+TEST(Fft, RealInputEqualsComplexTransform) {
+    const std::size_t n = 256;
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = std::cos(0.05 * i * i);
+    std::vector<double> re = x, im(n, 0.0);
+    Fft::ofSize(n).forward(re, im);
+    std::vector<double> hr(n / 2 + 1), hi(n / 2 + 1);
+    Fft::ofSize(n).forwardReal(x, hr, hi);
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+        ASSERT_NEAR(hr[k], re[k], 1e-12);
+        ASSERT_NEAR(hi[k], im[k], 1e-12);
+    }
+}
+
+TEST(VectorOps, Fix32CutsTowardsZeroAndSaturates) {
+    EXPECT_EQ(vec::fix32(-2.7), -2);
+    EXPECT_EQ(vec::fix32(2.7), 2);
+    EXPECT_EQ(vec::fix32(1e300), 2147483647);
+    EXPECT_EQ(vec::fix32(-1e300), -2147483647 - 1);
+    EXPECT_EQ(vec::fix32(std::nan("")), 0);
+}
+
+TEST(VectorOps, ExtremesAndSums) {
+    std::vector<double> x{3.0, -1.5, 7.25, 0.0};
+    EXPECT_EQ(vec::maximum(x), 7.25);
+    EXPECT_EQ(vec::minimum(x), -1.5);
+    EXPECT_EQ(vec::sum(x), 8.75);
+    std::vector<double> r(5);
+    vec::ramp(r, 1.0, 0.5);
+    EXPECT_EQ(r[4], 3.0);
+    vec::reverse(r);
+    EXPECT_EQ(r[0], 3.0);
+}
+
+TEST(Object, NumbersKeepTheirKind) {
+    Object i = Object::integer(2), d = Object::real(2.0);
+    EXPECT_TRUE(i.isInteger());
+    EXPECT_TRUE(d.isReal());
+    EXPECT_FALSE(i == d);
+    EXPECT_EQ(i.doubleValue(), d.doubleValue());
+    EXPECT_EQ(Object().doubleValue(), 0.0);
+    EXPECT_EQ(Object::string("x").doubleValue(), 0.0);
+    EXPECT_EQ(Object::real(-2.9).integerValue(), -2);
+    EXPECT_EQ(Object::real(std::nan("")).integerValue(), 0);
+    EXPECT_TRUE(Object::real(std::nan("")) == Object::real(std::nan("")));
+}
+
+TEST(Object, RecordsCompareFieldByField) {
+    auto a = std::make_shared<Record>(Record{"BKLFilter", {{"k", Object::real(0.5)}}});
+    auto b = std::make_shared<Record>(*a);
+    EXPECT_TRUE(Object::record(a) == Object::record(b));
+    b->fields["k"] = Object::real(0.25);
+    EXPECT_FALSE(Object::record(a) == Object::record(b));
+    EXPECT_TRUE(a->field("missing").isAbsent());
+}
+
+TEST(NotificationCenter, DeliversInRegistrationOrderByName) {
+    NotificationCenter centre;
+    std::vector<int> calls;
+    centre.addObserver("A", [&] { calls.push_back(1); });
+    auto t = centre.addObserver("B", [&] { calls.push_back(2); });
+    centre.addObserver("A", [&] { calls.push_back(3); });
+    centre.post("A");
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+    centre.removeObserver(t);
+    centre.post("B");
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+}
