@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace tavrin {
+
+// Length of the transform behind magSpectrum: every record is zero padded to this many points.
+inline constexpr std::size_t kSpectrumLength = 16384;
+
+// Largest and smallest of the samples (at least one sample), in the samples' own unit.
+void measureSignal(std::span<const double> samples, double& largest, double& smallest);
+
+// Scaled magnitude spectrum |X[k]| / 16384 of the samples zero padded to 16384 points, X the
+// unscaled forward DFT, for bins k = 0 .. samples.size() - 1 (bin k at k * fs / 16384), linear,
+// no window; largest and smallest are taken over those bins.
+// Preconditions: 1 <= samples.size() <= 16384, spectrum.size() == samples.size().
+void magSpectrum(std::span<const double> samples, double& largest, double& smallest,
+                 std::span<double> spectrum);
+
+}  // namespace tavrin
