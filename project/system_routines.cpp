@@ -1,0 +1,54 @@
+#include "project/system_routines.h"
+
+#include <algorithm>
+
+#include "platform/vector_ops.h"
+#include "project/multirate_chain.h"
+
+namespace tavrin {
+namespace {
+
+// v times the multiplier of a sign code: 0 -> +v, 1 -> -v, any other code -> 0.
+double signedTerm(int signCode, double v) {
+    if (signCode == 0) return v;
+    if (signCode == 1) return -v;
+    return 0.0;
+}
+
+}  // namespace
+
+void sumTwoSignals(std::span<const double> x1, std::span<const double> x2, int signCode1,
+                   int signCode2, std::span<double> out) {
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = signedTerm(signCode1, x1[i]) + signedTerm(signCode2, x2[i]);
+}
+
+void convolutionSysOut(std::span<const double> x, std::span<const double> h,
+                       std::span<double> out) {
+    interpolateFilterDecimate(x.first(out.size()), 1, 1, h, out);
+}
+
+void interpolateSignal(std::span<const double> x, std::size_t L, std::span<double> out) {
+    // Backwards, so that x[i / L] is read before out[i / L] is written when out is x.
+    for (std::size_t i = out.size(); i-- > 0;) out[i] = i % L == 0 ? x[i / L] : 0.0;
+}
+
+void decimateSignal(std::span<const double> x, std::size_t M, std::span<double> out) {
+    const std::size_t n = x.size();
+    const std::size_t kept = (n + M - 1) / M;
+    for (std::size_t j = 0; j < kept; ++j) out[j] = x[j * M];
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept),
+              out.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+}
+
+void rescale(std::span<const double> x, int unitsIn, int& unitsOut, std::span<double> out) {
+    if (unitsIn == 0 && vec::maximum(x) < 1.0) {
+        vec::scale(x, 1000.0, out);
+        unitsOut = 1;
+        return;
+    }
+    if (out.data() != x.data()) std::copy(x.begin(), x.end(), out.begin());
+    unitsOut = unitsIn;
+}
+
+}  // namespace tavrin
