@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+namespace tavrin {
+
+// Where the filter response chart pulls its plot array from at every redraw (the filter
+// designer window, which owns the array).
+class BKLMagPhaseSource {
+public:
+    virtual ~BKLMagPhaseSource() = default;
+    // A fresh copy of the magnitude/phase plot array: empty, or the 4104 numbers of a design.
+    virtual std::vector<double> theMagPhaseArray() const = 0;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+// A position in a chart's own coordinates: logical pixels, origin at the bottom-left corner,
+// y growing upwards.
+struct ChartPoint {
+    double x = 0.0;
+    double y = 0.0;
+    friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
+};
+
+// One straight grid line, from `from` to `to` (the dash pattern starts at `from`).
+struct ChartLine {
+    ChartPoint from;
+    ChartPoint to;
+};
+
+// A text whose lower-left corner stands at `at`.
+struct ChartLabel {
+    ChartPoint at;
+    std::string text;
+};
+
+// Everything a value chart draws for one redraw, decided before any pixel is touched: the white
+// field and its black frame always, then the curve, the labels and the dashed grid over them.
+struct ChartGeometry {
+    double width = 0.0;
+    double height = 0.0;
+    QColor curveColor;
+    // Neighbouring points are joined by one straight segment each.
+    std::vector<ChartPoint> curve;
+    std::vector<ChartLabel> labels;
+    std::vector<ChartLine> grid;
+};
+
+}  // namespace tavrin

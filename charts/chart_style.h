@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPen>
+
+// Colours, line widths, dash and fonts shared by every chart and panel.
+namespace tavrin::chart_style {
+
+// Default line width of the frame and of every curve segment, logical pixels.
+inline constexpr double kLineWidth = 2.0;
+// Default line width of the block diagram, logical pixels.
+inline constexpr double kBlockDiagramLineWidth = 1.25;
+// Width of the dashed grid lines, logical pixels.
+inline constexpr double kGridLineWidth = 0.375;
+// Left margin of horizontal-line labels and height of vertical-line labels, logical pixels.
+inline constexpr double kLabelInset = 5.0;
+// Point size of the value charts' label face (one point is one logical pixel, as on the
+// original platform).
+inline constexpr int kLabelPixelSize = 12;
+
+QColor backgroundColor();
+QColor outlineColor();
+QColor gridColor();
+// Filter magnitude and time curves.
+QColor curveBlue();
+// Filter phase and spectrum curves.
+QColor curveGreen();
+// Filter blocks of the block diagram.
+QColor filterColor();
+// Up- and down-sampler blocks of the block diagram.
+QColor multiColor();
+
+// Pen of a curve segment or frame: `width` logical pixels, flat caps (each segment is its own
+// stroke, so the ends must not overhang).
+QPen solidPen(const QColor& color, double width);
+// The grid pen: grey, 0.375 wide, 4 on and 6 off from the start of each line. Qt counts dashes in
+// pen widths with a unit of at least one pixel, and a flat cap keeps each dash at its length.
+QPen gridPen();
+
+// The value charts' label face: 12-pixel Helvetica, or its metric twin Nimbus Sans.
+QFont labelFont();
+// "Palatino-Roman" at `pixelSize` logical pixels, or its metric twin P052.
+QFont palatinoFont(int pixelSize);
+
+}  // namespace tavrin::chart_style
