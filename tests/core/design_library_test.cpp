@@ -1,32 +1,18 @@
-#include "platform/DesignLibrary.h"
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/DesignLibrary.h"
+#include "support/TempDir.h"
 
 using namespace tavrin;
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() / ("tavrin-lib-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(counter_++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
+using test::TempDir;
 
 void writeFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
@@ -49,7 +35,8 @@ TEST(DesignLibrary, RefusesNamesThatLeaveTheFolder) {
     }
     DesignLibrary lib("/tmp/x");
     EXPECT_FALSE(lib.designPath(DesignFolder::Filter, "..").has_value());
-    EXPECT_EQ(*lib.designPath(DesignFolder::ProjectTwo, "m"), fs::path("/tmp/x/projectTwo/m.tavrin"));
+    EXPECT_EQ(*lib.designPath(DesignFolder::ProjectTwo, "m"),
+              fs::path("/tmp/x/projectTwo/m.tavrin"));
 }
 
 TEST(DesignLibrary, FirstStartCreatesFiveFoldersAndCopiesOnlyMissingSamples) {
@@ -60,13 +47,15 @@ TEST(DesignLibrary, FirstStartCreatesFiveFoldersAndCopiesOnlyMissingSamples) {
     }
     DesignLibrary lib(home.path() / "Tavrin");
     lib.create();
-    for (auto f : {DesignFolder::Filter, DesignFolder::Signal, DesignFolder::ProjectOne, DesignFolder::ProjectTwo}) {
+    for (auto f : {DesignFolder::Filter, DesignFolder::Signal, DesignFolder::ProjectOne,
+                   DesignFolder::ProjectTwo}) {
         EXPECT_TRUE(fs::is_directory(lib.folder(f))) << DesignLibrary::folderName(f);
     }
     writeFile(lib.folder(DesignFolder::Filter) / "lp300fc25.filt", "the user's own");
     lib.seedFrom(samples.path());
     EXPECT_EQ(readFile(lib.folder(DesignFolder::Filter) / "lp300fc25.filt"), "the user's own");
-    EXPECT_EQ(readFile(lib.folder(DesignFolder::Signal) / "Cos1MHz.signal"), "sample Cos1MHz.signal");
+    EXPECT_EQ(readFile(lib.folder(DesignFolder::Signal) / "Cos1MHz.signal"),
+              "sample Cos1MHz.signal");
     EXPECT_TRUE(lib.exists(DesignFolder::ProjectOne, "Cos10M3andCos35"));
     EXPECT_TRUE(lib.exists(DesignFolder::ProjectTwo, "multirateUser300to450"));
     EXPECT_FALSE(fs::exists(lib.folder(DesignFolder::Filter) / "notASample.filt"));

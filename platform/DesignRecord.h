@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/KeyedArchive.h"
+#include "platform/Object.h"
+
+namespace tavrin {
+
+// A design record coded by key: a fixed class name and a fixed list of field keys, each field an
+// object that is absent until set. Encoding writes every field under its key, absent ones as nil;
+// decoding reads each key back and leaves a missing key absent.
+class DesignRecord {
+public:
+    const std::string& className() const { return className_; }
+    const std::vector<std::string>& keys() const { return keys_; }
+
+    // The field under key; absent when never set (or not one of this record's keys).
+    const Object& field(const std::string& key) const;
+    // Replaces the field under one of this record's keys.
+    void setField(const std::string& key, Object value);
+
+    // This record as the keyed coder holds it: every key, absent fields included.
+    Record encodeWithCoder() const;
+
+protected:
+    DesignRecord(std::string className, std::initializer_list<const char*> keys);
+
+    // The record of type R decoded from a keyed coder of R's class; nullopt for another class.
+    template <class R>
+    static std::optional<R> decode(const Record& coder) {
+        if (coder.className != R::kClassName) return std::nullopt;
+        R record;
+        record.readFields(coder);
+        return record;
+    }
+
+private:
+    // Takes each of this record's keys from a decoded record.
+    void readFields(const Record& coder);
+
+    std::string className_;
+    std::vector<std::string> keys_;
+    Dictionary fields_;
+};
+
+// Writes the record as the one element of a design file's root list, atomically; false when the
+// write failed (an existing file is then left as it was).
+bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& path);
+
+// The last record of the design file at path, decoded as R; nullopt when the file is missing,
+// unreadable, holds an empty list or ends in a record of another class.
+template <class R>
+std::optional<R> readDesignFile(const std::filesystem::path& path) {
+    auto coder = unarchiveLastRecordWithFile(path, {R::kClassName});
+    if (!coder) return std::nullopt;
+    return R::initWithCoder(*coder);
+}
+
+}  // namespace tavrin
