@@ -5,6 +5,7 @@
 #include "platform/Object.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ public:
     double dynamicRangeError() const { return dynamicRangeError_; }
 
 private:
+    // The note line of the window, when there is one.
+    void note(const std::string& text, std::optional<double> value, bool flag);
+    // A refused request: its note, without or with the limit it names; answers false.
+    bool refuse(const std::string& text);
+    bool refuse(const std::string& text, double limit);
+
     std::vector<double> dBmagAndPhaseArray_;
     bool validResultsFlag_ = false;
     double thetaSamplingFreq_ = 0.0;

@@ -6,6 +6,12 @@
 // through 0.5 at the centre to 1 at the last (x[n] = n / (N - 1)).
 namespace tavrin {
 
+// Largest parameters for which the windows keep their promise: up to beta 9 the eleven-term Bessel
+// series leaves the Kaiser sidelobes within 0.2 dB of the true window's; up to upsilon 6 (120 dB)
+// the single-precision spectrum samples leave the Chebyshev sidelobes within 0.1 dB of 20 upsilon.
+inline constexpr double kKaiserBetaLimit = 9.0;
+inline constexpr double kChebyshevUpsilonLimit = 6.0;
+
 // Window windowIndex (0 Rectangular, 1 Blackman, 2 Hamming, 3 Hann, 4 Blackman-Harris, 5 Cosine,
 // 6 Nutall, 7 Blackman-Nutall, 8 Flat Top, 9 Kaiser with beta = parameter, 10 Chebyshev with
 // upsilon = parameter) over N = w.size() >= 2 taps; an index outside 0..10 leaves w untouched.

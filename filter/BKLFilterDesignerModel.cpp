@@ -1,0 +1,220 @@
+#include "filter/BKLFilterDesignerModel.h"
+
+#include <cmath>
+
+#include "filter/filter_keys.h"
+#include "filter/ideal_response.h"
+#include "filter/quantisation.h"
+#include "filter/response.h"
+#include "filter/windows.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kNorm = 0;
+constexpr int kBandPass = 1;
+constexpr int kHighPass = 2;
+constexpr int kKaiser = 9;
+constexpr int kChebyshev = 10;
+constexpr double kLowestLength = 25.0;
+constexpr double kHighestLength = 255.0;
+
+// The entry is a whole number from 0 to last, of either kind of number.
+bool isIndex(const Dictionary& parameters, const char* key, int last) {
+    auto it = parameters.find(key);
+    if (it == parameters.end() || !it->second.isNumber()) return false;
+    const double value = it->second.doubleValue();
+    return value >= 0.0 && value <= last && value == std::floor(value);
+}
+
+bool isNumber(const Dictionary& parameters, const char* key) {
+    auto it = parameters.find(key);
+    return it != parameters.end() && it->second.isNumber();
+}
+
+// The nine entries of a request, each a number, the four choices within their lists.
+bool isWellFormed(const Dictionary& parameters) {
+    return isIndex(parameters, keys::kFpUnits, 2) && isIndex(parameters, keys::kFpFilterType, 2) &&
+           isIndex(parameters, keys::kFpFilterWidth, 13) &&
+           isIndex(parameters, keys::kFpWindowType, 10) &&
+           isNumber(parameters, keys::kFpSamplingFreq) &&
+           isNumber(parameters, keys::kFpCutoffFreq) && isNumber(parameters, keys::kFpCenterFreq) &&
+           isNumber(parameters, keys::kFpFilterLength) &&
+           isNumber(parameters, keys::kFpBetaUpsilon);
+}
+
+bool isOddLengthInRange(double n) {
+    return n >= kLowestLength && n <= kHighestLength && n == std::floor(n) &&
+           std::fmod(n, 2.0) == 1.0;
+}
+
+}  // namespace
+
+void BKLFilterDesignerModel::designFilterWithParameters(const Dictionary& parameters) {
+    if (!isWellFormed(parameters)) return;
+    unitsType_ = parameters.at(keys::kFpUnits);
+    filterType_ = parameters.at(keys::kFpFilterType);
+    filterWidth_ = parameters.at(keys::kFpFilterWidth);
+    windowType_ = parameters.at(keys::kFpWindowType);
+    thetaSamplingFreq_ = parameters.at(keys::kFpSamplingFreq).doubleValue();
+    filterLengthN_ = parameters.at(keys::kFpFilterLength).doubleValue();
+    betaUpsilon_ = parameters.at(keys::kFpBetaUpsilon).doubleValue();
+    const double cutoff = parameters.at(keys::kFpCutoffFreq).doubleValue();
+    const double centre = parameters.at(keys::kFpCenterFreq).doubleValue();
+    if (checkParametersWithCutoffFreq(cutoff, centre)) firFilter();
+}
+
+bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double centre) {
+    const auto units = unitsType_.integerValue();
+    const auto type = filterType_.integerValue();
+    const auto window = windowType_.integerValue();
+    const double fs = thetaSamplingFreq_;
+
+    // Every test below is written as the condition a valid request meets, so that a NaN fails it.
+    double low = 0.01;
+    double high = 0.99;
+    bool normalised = true;
+    if (units == kNorm) {
+        thetaCutoffFreqNormalized_ = cutoff;
+        if (type == kBandPass) thetaCenterFreqNormalized_ = centre;
+    } else {
+        low = 0.0;
+        high = 0.0;
+        normalised = fs > 0.0;
+        if (normalised) {
+            const double half = fs * 0.5;
+            thetaCutoffFreqNormalized_ = cutoff / half;
+            if (type == kBandPass) thetaCenterFreqNormalized_ = centre / half;
+            low = half * 0.01;
+            high = half * 0.99;
+        }
+    }
+    const double entered = thetaCutoffFreqNormalized_;
+    if (type == kHighPass && normalised) thetaCutoffFreqNormalized_ = 1.0 - entered;
+
+    note("", std::nullopt, false);
+    if (!std::isfinite(fs) || (units != kNorm && !(fs > 0.0)))
+        return refuse("VALID RANGE: fsampling > 0");
+    if (!(entered >= 0.01)) return refuse("VALID RANGE: fcutoff ≥ ", low);
+    if (!(entered <= 0.99)) return refuse("VALID RANGE: fcutoff ≤ ", high);
+    if (window == kKaiser) {
+        if (!(betaUpsilon_ > 0.0)) return refuse("VALID RANGE: β > 0");
+        if (!(betaUpsilon_ <= kKaiserBetaLimit))
+            return refuse("VALID RANGE: β ≤ ", kKaiserBetaLimit);
+    } else if (window == kChebyshev) {
+        if (!(betaUpsilon_ > 0.0)) return refuse("VALID RANGE: ϒ > 0");
+        if (!(betaUpsilon_ <= kChebyshevUpsilonLimit))
+            return refuse("VALID RANGE: ϒ ≤ ", kChebyshevUpsilonLimit);
+    } else if (!std::isfinite(betaUpsilon_)) {
+        return refuse("VALID RANGE: β > 0");
+    }
+    if (type == kBandPass) {
+        const double center = thetaCenterFreqNormalized_;
+        if (!(center - entered >= 0.01)) return refuse("VALID RANGE: (fcenter - fcutoff) ≥ ", low);
+        if (!(center + entered <= 0.99)) return refuse("VALID RANGE: (fcenter + fcutoff) ≤ ", high);
+    } else if (!std::isfinite(centre)) {
+        return refuse("VALID RANGE: (fcenter - fcutoff) ≥ ", low);
+    }
+    if (!isOddLengthInRange(filterLengthN_)) return refuse("VALID RANGE: 25 ≤ N ≤ 255 (odd)");
+    return true;
+}
+
+void BKLFilterDesignerModel::firFilter() {
+    const auto n = static_cast<std::size_t>(filterLengthN_);
+    const int type = static_cast<int>(filterType_.integerValue());
+    const int width = static_cast<int>(filterWidth_.integerValue());
+    std::vector<double> samples(n), ideal(n), window(n), windowed(n), c(n), precision(n);
+    std::vector<std::int32_t> integers(n);
+
+    idealLowPassSamples(thetaCutoffFreqNormalized_, samples);
+    iDFTforSinc(samples, ideal);
+    winfun(static_cast<int>(windowType_.integerValue()), betaUpsilon_, window);
+    winSync(window, ideal, windowed);
+    filt(type, windowed, thetaCenterFreqNormalized_, c);
+    bitPrecison(width, c, dynamicRange_, dynamicRangeError_, integers, precision);
+    displayNoticeWithSymmetry(verifySymmetry(width, c, integers));
+
+    // The chart and the measurement show the quantised filter, the phase the double one; without
+    // quantisation both are the same coefficients and one transform serves.
+    std::vector<double> magnitude(kResponseBins), doubleMagnitude(kResponseBins);
+    std::vector<double> phase(kResponseBins), unwrapped(kResponseBins);
+    if (width == 0) {
+        fftFilter(c, magnitude, phase);
+        doubleMagnitude = magnitude;
+    } else {
+        fftFilter(precision, magnitude, {});
+        fftFilter(c, doubleMagnitude, phase);
+    }
+    const PhaseExtremes phaseRange = unwrapPhase(phase, doubleMagnitude, unwrapped);
+    const ThreeDbPoints points = calcFilt3dB(type, magnitude, thetaCenterFreqNormalized_);
+    gimeldbLow_ = points.lower;
+    gimeldbHigh_ = points.upper;
+    gimeldbBandwidth_ = points.bandwidth;
+    passbandRipple_ = points.ripple;
+    validResultsFlag_ = points.valid;
+
+    if (!validResultsFlag_) {
+        if (winFilterDesign_) winFilterDesign_->clearFilterDesignResults();
+        note("WARNING: Increase Filter Length (3dB Point Not Found)", std::nullopt, false);
+        return;
+    }
+    displayFilterDesignResults();
+    const bool norm = unitsType_.integerValue() == kNorm;
+    dBmagAndPhaseArray_ = {static_cast<double>(kResponseBins),
+                           points.largest,
+                           points.smallest,
+                           norm ? 1.0 : thetaSamplingFreq_ * 0.5,
+                           phaseRange.largest,
+                           phaseRange.smallest,
+                           0.0,
+                           0.0};
+    dBmagAndPhaseArray_.insert(dBmagAndPhaseArray_.end(), magnitude.begin(), magnitude.end());
+    dBmagAndPhaseArray_.insert(dBmagAndPhaseArray_.end(), unwrapped.begin(), unwrapped.end());
+    if (winFilterDesign_) winFilterDesign_->plotMagnitudeAndPhaseWithArray(dBmagAndPhaseArray_);
+    filterCoefficients_ = c;
+    filterPrecisionCoefficients_ = precision;
+    integerCoefficients_ = integers;
+}
+
+void BKLFilterDesignerModel::displayFilterDesignResults() {
+    const double scale = unitsType_.integerValue() == kNorm ? 1.0 : thetaSamplingFreq_ * 0.5;
+    filterResultsDictionary_[keys::kFdr3dBLow] = Object::real(gimeldbLow_ * scale);
+    filterResultsDictionary_[keys::kFdr3dBHigh] = Object::real(gimeldbHigh_ * scale);
+    filterResultsDictionary_[keys::kFdr3dBBandwidth] = Object::real(gimeldbBandwidth_ * scale);
+    filterResultsDictionary_[keys::kFdrPassbandRipple] = Object::real(passbandRipple_);
+    filterResultsDictionary_[keys::kFdrDynamicRange] = Object::real(dynamicRange_);
+    filterResultsDictionary_[keys::kFdrDynamicRangeError] = Object::real(dynamicRangeError_);
+    if (filterResultsDictionary_.size() == 6 && winFilterDesign_)
+        winFilterDesign_->displayFilterDesignResults(filterResultsDictionary_);
+}
+
+void BKLFilterDesignerModel::displayNoticeWithSymmetry(int symmetry) {
+    switch (symmetry) {
+        case 1:
+            note("Filter Coefficients: Negative Symmetry", std::nullopt, false);
+            break;
+        case 2:
+            note("Filter Coefficients: Positive Symmetry", std::nullopt, false);
+            break;
+        default:
+            note("ERROR: Filter Coefficients are not Symmetric", std::nullopt, false);
+            break;
+    }
+}
+
+void BKLFilterDesignerModel::note(const std::string& text, std::optional<double> value, bool flag) {
+    if (winFilterDesign_) winFilterDesign_->displayNoteField(text, value, flag);
+}
+
+bool BKLFilterDesignerModel::refuse(const std::string& text) {
+    note(text, std::nullopt, false);
+    return false;
+}
+
+bool BKLFilterDesignerModel::refuse(const std::string& text, double limit) {
+    note(text, limit, true);
+    return false;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,161 @@
+#include "filter/response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/Fft.h"
+#include "platform/vector_ops.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr double kZeroBin = 1e-10;
+
+bool isZeroBin(double re, double im) {
+    return std::fabs(re) <= kZeroBin && std::fabs(im) <= kZeroBin;
+}
+
+// The full 4096-point spectrum of h from the transform of a real input: bins above 2048 are the
+// complex conjugates of those below.
+void spectrum(std::span<const double> h, std::vector<double>& re, std::vector<double>& im) {
+    std::vector<double> x(kResponsePoints, 0.0);
+    std::copy(h.begin(), h.end(), x.begin());
+    re.assign(kResponsePoints, 0.0);
+    im.assign(kResponsePoints, 0.0);
+    Fft::ofSize(kResponsePoints).forwardReal(x, re, im);
+    for (std::size_t k = kResponsePoints / 2 + 1; k < kResponsePoints; ++k) {
+        re[k] = re[kResponsePoints - k];
+        im[k] = -im[kResponsePoints - k];
+    }
+}
+
+// Replaces the bins of modulus ~0 in 0..count-1 so that no zero reaches the logarithm.
+void replaceZeroBins(std::vector<double>& re, std::vector<double>& im, std::size_t count) {
+    std::size_t first = 0;
+    while (first + 1 < re.size() && isZeroBin(re[first], im[first])) ++first;
+    for (std::size_t k = 0; k < std::min(first, count); ++k) {
+        re[k] = re[first];
+        im[k] = im[first];
+    }
+    for (std::size_t k = first + 1; k < count; ++k) {
+        if (!isZeroBin(re[k], im[k])) continue;
+        re[k] = re[k - 1];
+        im[k] = im[k - 1];
+    }
+}
+
+}  // namespace
+
+void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::span<double> phase) {
+    const std::size_t count = magnitudeDb.size();
+    std::vector<double> re, im;
+    spectrum(h, re, im);
+    replaceZeroBins(re, im, count);
+    vec::magnitude(std::span(re).first(count), std::span(im).first(count), magnitudeDb);
+    vec::decibels(magnitudeDb, 1.0, magnitudeDb);
+    for (std::size_t k = 0; k < phase.size(); ++k) phase[k] = std::atan(im[k] / re[k]);
+}
+
+PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const double> magnitudeDb,
+                          std::span<double> unwrapped) {
+    const std::size_t count = wrapped.size();
+    std::vector<double> rise(count, 0.0);
+    for (std::size_t i = 1; i < count; ++i)
+        rise[i] = std::max(magnitudeDb[i] - magnitudeDb[i - 1], 0.0);
+    // A zero of the response: no rise into k, a rise into k + 1, at least 0.5 dB into k + 2 and
+    // less into k + 3.
+    std::vector<bool> notch(count, false);
+    for (std::size_t k = 2; k + 4 <= count; ++k) {
+        notch[k] =
+            rise[k] == 0.0 && rise[k + 1] > 0.0 && rise[k + 2] >= 0.5 && rise[k + 2] > rise[k + 3];
+    }
+    double offset = 0.0;
+    unwrapped[0] = wrapped[0];
+    for (std::size_t j = 0; j + 1 < count; ++j) {
+        const bool rises = wrapped[j + 1] > wrapped[j];
+        if (rises && !notch[j]) offset -= std::numbers::pi;
+        if (!rises && notch[j]) offset += std::numbers::pi;
+        unwrapped[j + 1] = wrapped[j + 1] + offset;
+    }
+    return {vec::maximum(unwrapped.first(count)), vec::minimum(unwrapped.first(count))};
+}
+
+ThreeDbPoints calcFilt3dB(int filterType, std::span<const double> magnitudeDb, double centre) {
+    const std::size_t count = magnitudeDb.size();
+    std::vector<double> m(magnitudeDb.begin(), magnitudeDb.end());
+    ThreeDbPoints result;
+    result.largest = vec::maximum(m);
+    result.smallest = vec::minimum(m);
+    if (result.largest < -3.0 || result.smallest > -3.0) return result;
+
+    std::size_t start = 0;
+    if (filterType == 1) start = static_cast<std::size_t>(std::floor(centre * count));
+    if (filterType == 2) vec::reverse(m);
+
+    std::size_t i3 = 0;
+    for (std::size_t i = count; i-- > start;) {
+        if (m[i] > -3.0) {
+            i3 = i;
+            break;
+        }
+    }
+    // Linear interpolation of the -3 dB crossing between bins i3 and i3 + 1, beyond the last bin
+    // counted as 0 dB; a flat pair puts the crossing on bin i3.
+    const double next = i3 + 1 < count ? m[i3 + 1] : 0.0;
+    const double drop = m[i3] - next;
+    const double fraction = drop != 0.0 ? (m[i3] + 3.0) / drop : 0.0;
+    const double f3 = (static_cast<double>(i3) + fraction) / static_cast<double>(count - 1);
+
+    std::size_t j0 = 0;
+    for (std::size_t j = i3; j > start; --j) {
+        if (m[j] >= 0.0) {
+            j0 = j;
+            break;
+        }
+    }
+    double ripple = 0.0;
+    for (std::size_t j = start + 1; j <= j0; ++j) ripple = std::max(ripple, std::fabs(m[j]));
+    result.ripple = ripple;
+
+    switch (filterType) {
+        case 1:
+            result.lower = centre - (f3 - centre);
+            result.upper = f3;
+            result.bandwidth = result.upper - result.lower;
+            break;
+        case 2:
+            result.lower = 1.0 - f3;
+            result.bandwidth = f3;
+            break;
+        default:
+            result.lower = f3;
+            result.bandwidth = f3;
+            break;
+    }
+    result.valid = true;
+    return result;
+}
+
+int verifySymmetry(int widthIndex, std::span<const double> c,
+                   std::span<const std::int32_t> integers) {
+    const std::size_t n = c.size();
+    bool equal = true;
+    bool opposite = true;
+    for (std::size_t i = 0; i < (n - 1) / 2; ++i) {
+        const std::size_t j = n - 1 - i;
+        if (widthIndex == 0) {
+            equal = equal && std::fabs(c[i] - c[j]) < 1e-10;
+            opposite = opposite && std::fabs(c[i] + c[j]) < 1e-10;
+        } else {
+            equal = equal && integers[i] == integers[j];
+            opposite = opposite && integers[i] + integers[j] == 0;
+        }
+    }
+    if (equal) return 2;
+    return opposite ? 1 : 0;
+}
+
+}  // namespace tavrin
