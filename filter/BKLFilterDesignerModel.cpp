@@ -7,6 +7,7 @@
 #include "filter/quantisation.h"
 #include "filter/response.h"
 #include "filter/windows.h"
+#include "platform/NotificationCenter.h"
 
 namespace tavrin {
 
@@ -42,6 +43,37 @@ bool isWellFormed(const Dictionary& parameters) {
            isNumber(parameters, keys::kFpCutoffFreq) && isNumber(parameters, keys::kFpCenterFreq) &&
            isNumber(parameters, keys::kFpFilterLength) &&
            isNumber(parameters, keys::kFpBetaUpsilon);
+}
+
+template <class T>
+Object numberList(const std::vector<T>& values) {
+    Array list;
+    list.reserve(values.size());
+    for (T v : values) {
+        list.push_back(std::is_integral_v<T> ? Object::integer(static_cast<std::int64_t>(v))
+                                             : Object::real(static_cast<double>(v)));
+    }
+    return Object::array(std::move(list));
+}
+
+// A stored choice: a number holding a whole value from 0 to last.
+bool isStoredIndex(const Object& value, int last) {
+    const double x = value.doubleValue();
+    return value.isNumber() && x >= 0.0 && x <= last && x == std::floor(x);
+}
+
+bool isStoredReal(const Object& value) {
+    return value.isNumber() && std::isfinite(value.doubleValue());
+}
+
+// The nine parameters of a filter file are of the kinds and ranges the designer can show.
+bool hasRestorableParameters(const BKLFilter& f) {
+    return isStoredIndex(f.unitsType(), 2) && isStoredIndex(f.filterType(), 2) &&
+           isStoredIndex(f.filterWidth(), 13) && isStoredIndex(f.windowType(), 10) &&
+           isStoredReal(f.dfThetaSamplingFreq()) && isStoredReal(f.dfFilterLengthN()) &&
+           isStoredReal(f.dfBetaUpsilon()) && isStoredReal(f.dfThetaCutoffFreqNormalized()) &&
+           (f.dfThetaCenterFreqNormalized().isAbsent() ||
+            isStoredReal(f.dfThetaCenterFreqNormalized()));
 }
 
 bool isOddLengthInRange(double n) {
@@ -175,6 +207,15 @@ void BKLFilterDesignerModel::firFilter() {
     filterCoefficients_ = c;
     filterPrecisionCoefficients_ = precision;
     integerCoefficients_ = integers;
+    designed_ = {unitsType_,
+                 filterType_,
+                 filterWidth_,
+                 windowType_,
+                 thetaSamplingFreq_,
+                 filterLengthN_,
+                 betaUpsilon_,
+                 thetaCutoffFreqNormalized_,
+                 thetaCenterFreqNormalized_};
 }
 
 void BKLFilterDesignerModel::displayFilterDesignResults() {
@@ -201,6 +242,68 @@ void BKLFilterDesignerModel::displayNoticeWithSymmetry(int symmetry) {
             note("ERROR: Filter Coefficients are not Symmetric", std::nullopt, false);
             break;
     }
+}
+
+BKLFilter BKLFilterDesignerModel::designRecord() const {
+    BKLFilter f;
+    f.setFilterType(designed_.filterType);
+    f.setWindowType(designed_.windowType);
+    f.setFilterWidth(designed_.filterWidth);
+    f.setUnitsType(designed_.unitsType);
+    f.setDfThetaSamplingFreq(Object::real(designed_.samplingFreq));
+    f.setDfFilterLengthN(Object::real(designed_.lengthN));
+    f.setDfBetaUpsilon(Object::real(designed_.betaUpsilon));
+    f.setDfThetaCutoffFreqNormalized(Object::real(designed_.cutoffNormalized));
+    f.setDfThetaCenterFreqNormalized(Object::real(designed_.centerNormalized));
+    f.setDfGimeldbLow(Object::real(gimeldbLow_));
+    f.setDfGimeldbHigh(Object::real(gimeldbHigh_));
+    f.setDfGimeldbBandwidth(Object::real(gimeldbBandwidth_));
+    f.setDfPassbandRipple(Object::real(passbandRipple_));
+    f.setDfDynamicRange(Object::real(dynamicRange_));
+    f.setDfDynamicRangeError(Object::real(dynamicRangeError_));
+    f.setIntegerCoefficients(numberList(integerCoefficients_));
+    f.setFilterCoefficients(numberList(filterCoefficients_));
+    f.setFilterPrecisionCoefficients(numberList(filterPrecisionCoefficients_));
+    return f;
+}
+
+bool BKLFilterDesignerModel::saveFilterDesignWithFileName(const std::string& name) {
+    if (!validResultsFlag_ || !library_) return false;
+    const auto path = library_->designPath(DesignFolder::Filter, name);
+    if (!path || !writeDesignFile(designRecord(), *path)) return false;
+    NotificationCenter::defaultCenter().post(kNotifyNewFiltFile);
+    return true;
+}
+
+bool BKLFilterDesignerModel::openFilterDesignWithFileName(const std::string& name) {
+    if (!library_) return false;
+    const auto path = library_->designPath(DesignFolder::Filter, name);
+    if (!path) return false;
+    const auto record = readDesignFile<BKLFilter>(*path);
+    if (!record || !hasRestorableParameters(*record)) return false;
+
+    const bool norm = record->unitsType().integerValue() == kNorm;
+    const double half = record->dfThetaSamplingFreq().doubleValue() * 0.5;
+    double cutoff = record->dfThetaCutoffFreqNormalized().doubleValue();
+    if (record->filterType().integerValue() == kHighPass) cutoff = 1.0 - cutoff;
+    double centre = record->dfThetaCenterFreqNormalized().doubleValue();
+    if (!norm) {
+        cutoff *= half;
+        centre *= half;
+    }
+    filterRestorationDictionary_ = {
+        {keys::kFpUnits, record->unitsType()},
+        {keys::kFpFilterType, record->filterType()},
+        {keys::kFpFilterWidth, record->filterWidth()},
+        {keys::kFpWindowType, record->windowType()},
+        {keys::kFpSamplingFreq, record->dfThetaSamplingFreq()},
+        {keys::kFpFilterLength, record->dfFilterLengthN()},
+        {keys::kFpBetaUpsilon, record->dfBetaUpsilon()},
+        {keys::kFpCutoffFreq, Object::real(cutoff)},
+        {keys::kFpCenterFreq, Object::real(centre)},
+    };
+    if (winFilterDesign_) winFilterDesign_->restoreFilterParameters(filterRestorationDictionary_);
+    return true;
 }
 
 void BKLFilterDesignerModel::note(const std::string& text, std::optional<double> value, bool flag) {

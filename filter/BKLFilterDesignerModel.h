@@ -1,13 +1,14 @@
 #pragma once
 
-#include "filter/BKLFilterDesignerWindow.h"
-#include "platform/DesignLibrary.h"
-#include "platform/Object.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "filter/BKLFilter.h"
+#include "filter/BKLFilterDesignerWindow.h"
+#include "platform/DesignLibrary.h"
+#include "platform/Object.h"
 
 namespace tavrin {
 
@@ -40,7 +41,9 @@ public:
     bool validResultsFlag() const { return validResultsFlag_; }
     const std::vector<double>& dBmagAndPhaseArray() const { return dBmagAndPhaseArray_; }
     const std::vector<double>& filterCoefficients() const { return filterCoefficients_; }
-    const std::vector<double>& filterPrecisionCoefficients() const { return filterPrecisionCoefficients_; }
+    const std::vector<double>& filterPrecisionCoefficients() const {
+        return filterPrecisionCoefficients_;
+    }
     const std::vector<std::int32_t>& integerCoefficients() const { return integerCoefficients_; }
     const Dictionary& filterResultsDictionary() const { return filterResultsDictionary_; }
     const Dictionary& filterRestorationDictionary() const { return filterRestorationDictionary_; }
@@ -55,6 +58,16 @@ private:
     // A refused request: its note, without or with the limit it names; answers false.
     bool refuse(const std::string& text);
     bool refuse(const std::string& text, double limit);
+    // The record of the last successful design, with the request that produced it.
+    BKLFilter designRecord() const;
+
+    // The request of the run that produced the stored results; a refused request leaves it.
+    struct DesignedRequest {
+        Object unitsType, filterType, filterWidth, windowType;
+        double samplingFreq = 0.0, lengthN = 0.0, betaUpsilon = 0.0;
+        double cutoffNormalized = 0.0, centerNormalized = 0.0;
+    };
+    DesignedRequest designed_;
 
     std::vector<double> dBmagAndPhaseArray_;
     bool validResultsFlag_ = false;

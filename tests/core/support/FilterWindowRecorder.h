@@ -1,0 +1,33 @@
+#pragma once
+
+#include "filter/BKLFilterDesignerWindow.h"
+#include "platform/note_format.h"
+
+#include <string>
+#include <vector>
+
+namespace tavrin::test {
+
+// Stands in for the filter designer window: keeps every message the model sends.
+class FilterWindowRecorder : public BKLFilterDesignerWindow {
+public:
+    void displayNoteField(const std::string& text, std::optional<double> value, bool flag) override {
+        notes.push_back(formatNote(text, value, flag));
+    }
+    void displayFilterDesignResults(const Dictionary& r) override { results.push_back(r); }
+    void clearFilterDesignResults() override { ++clears; }
+    void plotMagnitudeAndPhaseWithArray(std::span<const double> a) override {
+        plots.emplace_back(a.begin(), a.end());
+    }
+    void restoreFilterParameters(const Dictionary& p) override { restored.push_back(p); }
+
+    std::string lastNote() const { return notes.empty() ? std::string() : notes.back(); }
+
+    std::vector<std::string> notes;
+    std::vector<Dictionary> results;
+    int clears = 0;
+    std::vector<std::vector<double>> plots;
+    std::vector<Dictionary> restored;
+};
+
+}  // namespace tavrin::test
