@@ -1,15 +1,19 @@
 #include "project/multirate_chain.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
 namespace tavrin {
 namespace {
 
-// Outputs of one phase formed together: they share every tap load and run side by side in vector
-// registers.
-constexpr std::size_t kBlock = 16;
+// Eight doubles handled as one value; each clone below maps it onto its widest vector registers.
+using Lanes = double __attribute__((vector_size(64)));
+constexpr std::size_t kLanes = 8;
+constexpr std::size_t kAccumulators = 4;
+// Outputs of one phase formed together: they share every tap and run side by side in registers.
+constexpr std::size_t kBlock = kLanes * kAccumulators;
 
 // The taps of one output phase that meet one input stream:
 // out[a] += sum_u taps[u] * stream[a + offset + u].
@@ -23,7 +27,10 @@ struct Branch {
 // each `length` long and zero beyond the record, laid end to end.
 std::vector<double> splitStreams(std::span<const double> x, std::size_t count, std::size_t length) {
     std::vector<double> streams(count * length, 0.0);
-    for (std::size_t i = 0; i < x.size(); ++i) streams[(i % count) * length + i / count] = x[i];
+    for (std::size_t c = 0; c < count; ++c) {
+        double* stream = streams.data() + c * length;
+        for (std::size_t i = c; i < x.size(); i += count) *stream++ = x[i];
+    }
     return streams;
 }
 
@@ -46,12 +53,37 @@ std::vector<Branch> branchesOfPhase(std::span<const double> h, std::size_t L, st
     return byStream;
 }
 
-// acc[i] += sum_u taps[u] * xs[i + u] for the kBlock outputs of one block.
-void accumulateBlock(std::span<const double> taps, const double* xs, double* acc) {
-    for (std::size_t u = 0; u < taps.size(); ++u) {
-        const double t = taps[u];
-        const double* p = xs + u;
-        for (std::size_t i = 0; i < kBlock; ++i) acc[i] += t * p[i];
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TAVRIN_VECTOR_CLONES \
+    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define TAVRIN_VECTOR_CLONES
+#endif
+
+// Writes out[a * stride] for a < count: the sum over the branches of one phase, kBlock outputs at a
+// time. Every stream holds count + kBlock - 1 + the largest offset + tap count samples.
+TAVRIN_VECTOR_CLONES
+void formPhase(std::span<const Branch> branches, const double* streams, std::size_t streamLength,
+               std::size_t count, std::size_t stride, double* out) {
+    for (std::size_t a0 = 0; a0 < count; a0 += kBlock) {
+        Lanes sums[kAccumulators] = {};
+        for (const Branch& branch : branches) {
+            const double* p = streams + branch.stream * streamLength + branch.offset + a0;
+            for (const double t : branch.taps) {
+                const Lanes tap = {t, t, t, t, t, t, t, t};
+#pragma GCC unroll 4
+                for (std::size_t j = 0; j < kAccumulators; ++j) {
+                    Lanes x;
+                    std::memcpy(&x, p + j * kLanes, sizeof x);
+                    sums[j] += tap * x;
+                }
+                ++p;
+            }
+        }
+        double block[kBlock];
+        std::memcpy(block, sums, sizeof block);
+        for (std::size_t i = 0; i < std::min(kBlock, count - a0); ++i)
+            out[(a0 + i) * stride] = block[i];
     }
 }
 
@@ -72,16 +104,8 @@ void interpolateFilterDecimate(std::span<const double> x, std::size_t L, std::si
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0);
     for (std::size_t b = 0; b < std::min(Lp, kept); ++b) {
         const std::vector<Branch> branches = branchesOfPhase(h, L, M, Mp, b);
-        const std::size_t count = (kept - b + Lp - 1) / Lp;
-        for (std::size_t a0 = 0; a0 < count; a0 += kBlock) {
-            double acc[kBlock] = {};
-            for (const Branch& branch : branches)
-                accumulateBlock(branch.taps,
-                                streams.data() + branch.stream * streamLength + a0 + branch.offset,
-                                acc);
-            for (std::size_t i = 0; i < std::min(kBlock, count - a0); ++i)
-                out[(a0 + i) * Lp + b] = acc[i];
-        }
+        formPhase(branches, streams.data(), streamLength, (kept - b + Lp - 1) / Lp, Lp,
+                  out.data() + b);
     }
 }
 
