@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace tavrin {
+
+// The record classes of the design files.
+inline const std::vector<std::string> kDesignRecordClasses{"BKLFilter", "BKLSignal", "BKLProject"};
+
+// Writes the root list of records as a keyed archive (see encodeKeyedArchive) to path, replacing
+// any file there atomically: the bytes go to a temporary file in the same folder, are synced and
+// renamed over the target. false when the records have no archive form or any step fails; an
+// existing file at path is then left as it was and no temporary file remains.
+bool archiveRootObject(const std::vector<Record>& root, const std::filesystem::path& path);
+
+// The records of the root list of the keyed archive at path, only of the given record classes
+// (see decodeKeyedArchive). nullopt for a missing file, one that is not a regular file or is
+// larger than kPlistMaxBytes, and one that is not a readable archive. An empty list is answered
+// as an empty vector.
+std::optional<std::vector<Record>> unarchiveObjectWithFile(
+    const std::filesystem::path& path, const std::vector<std::string>& recordClasses);
+
+// The last record of the root list at path, as every design reader takes it; nullopt when the
+// file answers nothing or an empty list.
+std::optional<Record> unarchiveLastRecordWithFile(const std::filesystem::path& path,
+                                                  const std::vector<std::string>& recordClasses);
+
+}  // namespace tavrin

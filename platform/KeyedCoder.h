@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/BinaryPlist.h"
+#include "platform/Object.h"
+
+namespace tavrin {
+
+// What the decoder produces at most from one archive: objects (counted once per reference, so
+// a shared array costs each time it is used), bytes of text, and arrays and records nested in
+// one another. A signal record needs about 16,400 objects and a nesting of 3.
+inline constexpr std::size_t kArchiveMaxDecodedObjects = 1u << 18;
+inline constexpr std::size_t kArchiveMaxDecodedTextBytes = 8u << 20;
+inline constexpr std::size_t kArchiveMaxNesting = 32;
+
+// The platform's keyed archive of a root list of records, as a binary plist: "$archiver"
+// "NSKeyedArchiver", "$version" 100000, "$top" {root: UID 1}, "$objects" with "$null" at 0.
+// Lists become NSMutableArray objects, records objects of their class name, numbers and strings
+// plain values, every record field a UID (an absent field UID 0, as nil is encoded); each class
+// dictionary is written once. nullopt when something has no archive form: an absent array
+// element, a string that is not UTF-8, a record without a class name or with a
+// field key starting with "$", nesting deeper than the
+// decoder accepts.
+std::optional<Bytes> encodeKeyedArchive(const std::vector<Record>& root);
+
+// The records of the root list of a keyed archive. Accepts NSArray and NSMutableArray lists,
+// integers, reals (4 or 8 bytes) and strings (also as NSString / NSMutableString objects), and
+// records of the classes in recordClasses; objects shared among several references, fields that
+// are nil (decoded as an absent entry under their key), any length of "$classes" chain. nullopt,
+// with nothing partial, for anything else: not a binary plist, another archiver or version, no
+// "$null" at 0, a nil root or nil list element, a UID out of range, an unexpected class or kind,
+// or more than the limits above.
+std::optional<std::vector<Record>> decodeKeyedArchive(
+    std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses);
+
+}  // namespace tavrin
