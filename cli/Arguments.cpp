@@ -5,7 +5,8 @@
 
 namespace tavrin::cli {
 
-Arguments::Arguments(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+Arguments::Arguments(const std::vector<std::string>& words,
+                     const std::set<std::string>& valueOptions,
                      const std::set<std::string>& flags) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
@@ -46,11 +47,13 @@ double Arguments::number(const std::string& name, double fallback) const {
     char* end = nullptr;
     errno = 0;
     double x = std::strtod(begin, &end);
-    if (end == begin || *end != '\0') throw UsageError("--" + name + " takes a number, not \"" + *t + "\"");
+    if (end == begin || *end != '\0')
+        throw UsageError("--" + name + " takes a number, not \"" + *t + "\"");
     return x;
 }
 
-int Arguments::choice(const std::string& name, const std::vector<std::string>& words, int fallback) const {
+int Arguments::choice(const std::string& name, const std::vector<std::string>& words,
+                      int fallback) const {
     auto t = text(name);
     if (!t) return fallback;
     for (std::size_t i = 0; i < words.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "cli/commands.h"
+#include "cli/library_option.h"
 #include "filter/BKLFilterDesignerModel.h"
 #include "filter/filter_keys.h"
 #include "platform/note_format.h"
@@ -15,14 +16,18 @@ namespace {
 struct FilterRequest {
     Dictionary parameters;
     bool curves = false;
+    std::optional<std::string> library;
+    std::optional<std::string> save;
+    std::optional<std::string> open;
 };
 
 // Reads the options; an omitted one takes the designer window's start value (25 taps, Double,
 // Rectangular, Low Pass), Norm units, or 0 as an empty field reads.
 FilterRequest parseFilterRequest(const std::vector<std::string>& words) {
-    const Arguments args(
-        words, {"units", "type", "fs", "cutoff", "center", "taps", "width", "window", "param"},
-        {"curves"});
+    const Arguments args(words,
+                         {"units", "type", "fs", "cutoff", "center", "taps", "width", "window",
+                          "param", "library", "save", "open"},
+                         {"curves"});
     if (!args.positional().empty())
         throw UsageError("filter takes no word \"" + args.positional().front() + "\"");
     const std::vector<std::string> widths = {"double", "20", "19", "18", "17", "16", "15",
@@ -43,6 +48,16 @@ FilterRequest parseFilterRequest(const std::vector<std::string>& words) {
     p[keys::kFpFilterLength] = Object::real(args.number("taps", 25.0));
     p[keys::kFpBetaUpsilon] = Object::real(args.number("param", 0.0));
     request.curves = args.flag("curves");
+    request.library = args.text("library");
+    request.save = args.text("save");
+    request.open = args.text("open");
+    if (request.open) {
+        for (const char* design :
+             {"units", "type", "fs", "cutoff", "center", "taps", "width", "window", "param"})
+            if (args.has(design))
+                throw UsageError(
+                    std::string("--open takes its parameters from the design, not --") + design);
+    }
     return request;
 }
 
@@ -56,11 +71,13 @@ public:
     void displayFilterDesignResults(const Dictionary&) override {}
     void clearFilterDesignResults() override {}
     void plotMagnitudeAndPhaseWithArray(std::span<const double>) override {}
-    void restoreFilterParameters(const Dictionary&) override {}
+    void restoreFilterParameters(const Dictionary& parameters) override { restored_ = parameters; }
     const std::string& text() const { return text_; }
+    const Dictionary& restored() const { return restored_; }
 
 private:
     std::string text_;
+    Dictionary restored_;
 };
 
 void writeDesign(const BKLFilterDesignerModel& model, bool curves, Json& json) {
@@ -89,15 +106,30 @@ int runFilterCommand(const std::vector<std::string>& words, std::ostream& out) {
     const FilterRequest request = parseFilterRequest(words);
     NoteLine noteLine;
     BKLFilterDesignerModel model(&noteLine);
-    model.designFilterWithParameters(request.parameters);
+    const bool needsLibrary = request.library || request.save || request.open;
+    const DesignLibrary library =
+        needsLibrary ? prepareLibrary(request.library) : DesignLibrary({});
+    model.setLibrary(&library);
     Json json;
     json.beginObject();
+    if (request.open && !model.openFilterDesignWithFileName(*request.open)) {
+        json.key("note").value("The filter design \"" + *request.open + "\" cannot be opened");
+        json.key("valid").value(false).endObject();
+        out << json.text() << "\n";
+        return 1;
+    }
+    model.designFilterWithParameters(request.open ? noteLine.restored() : request.parameters);
     json.key("note").value(noteLine.text());
     json.key("valid").value(model.validResultsFlag());
+    bool saved = true;
+    if (request.save) {
+        saved = model.saveFilterDesignWithFileName(*request.save);
+        json.key("saved").value(saved);
+    }
     writeDesign(model, request.curves, json);
     json.endObject();
     out << json.text() << "\n";
-    return model.validResultsFlag() ? 0 : 1;
+    return model.validResultsFlag() && saved ? 0 : 1;
 }
 
 }  // namespace tavrin::cli

@@ -10,19 +10,29 @@ std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out + "\"";
@@ -110,20 +120,28 @@ Json& Json::value(std::span<const double> numbers) {
 
 Json& Json::value(const Object& object) {
     switch (object.kind()) {
-    case Object::Kind::Absent: return null();
-    case Object::Kind::Integer: return value(object.integerValue());
-    case Object::Kind::Real: return value(object.doubleValue());
-    case Object::Kind::String: return value(std::string_view(object.stringValue()));
-    case Object::Kind::Array:
-        beginArray();
-        for (const Object& element : object.arrayValue()) value(element);
-        return endArray();
-    case Object::Kind::Record: {
-        const Record& record = *object.recordValue();
-        beginObject().key("class").value(std::string_view(record.className)).key("fields").beginObject();
-        for (const auto& [name, field] : record.fields) key(name).value(field);
-        return endObject().endObject();
-    }
+        case Object::Kind::Absent:
+            return null();
+        case Object::Kind::Integer:
+            return value(object.integerValue());
+        case Object::Kind::Real:
+            return value(object.doubleValue());
+        case Object::Kind::String:
+            return value(std::string_view(object.stringValue()));
+        case Object::Kind::Array:
+            beginArray();
+            for (const Object& element : object.arrayValue()) value(element);
+            return endArray();
+        case Object::Kind::Record: {
+            const Record& record = *object.recordValue();
+            beginObject()
+                .key("class")
+                .value(std::string_view(record.className))
+                .key("fields")
+                .beginObject();
+            for (const auto& [name, field] : record.fields) key(name).value(field);
+            return endObject().endObject();
+        }
     }
     return null();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Object.h"
-
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/Object.h"
 
 namespace tavrin::cli {
 

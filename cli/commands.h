@@ -11,5 +11,6 @@ namespace tavrin::cli {
 using Command = int (*)(const std::vector<std::string>& words, std::ostream& out);
 
 int runFilterCommand(const std::vector<std::string>& words, std::ostream& out);
+int runInspectCommand(const std::vector<std::string>& words, std::ostream& out);
 
 }  // namespace tavrin::cli

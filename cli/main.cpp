@@ -1,15 +1,16 @@
-#include "cli/Arguments.h"
-#include "cli/commands.h"
-
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "cli/Arguments.h"
+#include "cli/commands.h"
+
 namespace {
 
 const std::map<std::string, tavrin::cli::Command> kCommands = {
     {"filter", tavrin::cli::runFilterCommand},
+    {"inspect", tavrin::cli::runInspectCommand},
 };
 
 int usage(const std::string& message) {
