@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Run {
+    std::string out;
+    int status = -1;
+};
+
+// Runs the built tavrin-cli with the given words (output of stderr dropped).
+Run cli(const std::string& words) {
+    const std::string program = std::string(TAVRIN_BINARY_ROOT) + "/tavrin-cli";
+    EXPECT_TRUE(std::filesystem::exists(program)) << "build the tavrin-cli target first";
+    Run run;
+    FILE* pipe = popen((program + " " + words + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The number of elements of the JSON array under key.
+std::size_t arrayLength(const std::string& json, const std::string& key) {
+    const auto start = json.find("\"" + key + "\":[");
+    if (start == std::string::npos) return 0;
+    const auto open = json.find('[', start);
+    const auto close = json.find(']', open);
+    if (close == open + 1) return 0;
+    return std::count(json.begin() + open, json.begin() + close, ',') + 1;
+}
+
+TEST(FilterCommand, PrintsTheSixteenBitIntegers) {
+    const auto run =
+        cli("filter --type lowpass --taps 25 --window hamming --cutoff 0.3 --width 16");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("\"integerCoefficients\":[246,-44,-516,-591,492,1985,1384,-2399,-5716,"
+                           "-2128,10585,25872,32767,25872,10585,-2128,-5716,-2399,1384,1985,492,"
+                           "-591,-516,-44,246]"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"note\":\"Filter Coefficients: Positive Symmetry\""),
+              std::string::npos);
+    EXPECT_NE(run.out.find("\"valid\":true"), std::string::npos);
+    EXPECT_NE(run.out.find("\"KEYFDR_3DB_HIGH\":-1.0"), std::string::npos);
+    for (const char* key : {"KEYFDR_3DB_LOW", "KEYFDR_3DB_BANDWIDTH", "KEYFDR_PASSBAND_RIPPLE",
+                            "KEYFDR_DYNAMIC_RNG\"", "KEYFDR_DYNAMIC_RNG_ERR"})
+        EXPECT_NE(run.out.find(key), std::string::npos) << key;
+    EXPECT_EQ(arrayLength(run.out, "filterCoefficients"), 25u);
+    EXPECT_EQ(arrayLength(run.out, "filterPrecisionCoefficients"), 25u);
+    EXPECT_EQ(run.out.find("\"magnitude\""), std::string::npos);
+}
+
+TEST(FilterCommand, CurvesAndStartValues) {
+    // 25 taps, Double, Rectangular, Low Pass, Norm.
+    const auto run = cli("filter --cutoff 0.4 --curves");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(arrayLength(run.out, "magnitude"), 2048u);
+    EXPECT_EQ(arrayLength(run.out, "phase"), 2048u);
+    EXPECT_NE(
+        run.out.find("\"integerCoefficients\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]"),
+        std::string::npos);
+}
+
+TEST(FilterCommand, RefusalAndUsageStatus) {
+    auto run = cli("filter --units khz --fs 100 --cutoff 0.4");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(
+        run.out,
+        "{\"note\":\"VALID RANGE: fcutoff ≥  0.500\",\"valid\":false,\"filterCoefficients\":[],"
+        "\"integerCoefficients\":[],\"filterPrecisionCoefficients\":[]}\n");
+    run = cli("filter --cutoff 0.3 --taps nan");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("VALID RANGE: 25 ≤ N ≤ 255 (odd)"), std::string::npos);
+    for (const char* words : {"filter --width 7", "filter --window bartlett", "filter --cutoff x",
+                              "filter --taps", "filter --colour red", "filter extra"}) {
+        run = cli(words);
+        EXPECT_EQ(run.status, 2) << words;
+        EXPECT_TRUE(run.out.empty()) << words;
+    }
+}
+
+}  // namespace
