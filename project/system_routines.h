@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <span>
 
+#include "signal/spectrum.h"
+
 // The vector routines a project run applies to its signals. Each reads its inputs before it writes,
 // so an output may be the same array as an input.
 namespace tavrin {
@@ -29,5 +31,17 @@ void decimateSignal(std::span<const double> x, std::size_t M, std::span<double> 
 // 1.0, out = 1000 * x and unitsOut = 1 (mV); otherwise out = x and unitsOut = unitsIn.
 // x and out hold the same number of samples.
 void rescale(std::span<const double> x, int unitsIn, int& unitsOut, std::span<double> out);
+
+// Largest and smallest sample of x (x not empty): the signal designer's measurement.
+inline void measureSigAmplitude(std::span<const double> x, double& largest, double& smallest) {
+    measureSignal(x, largest, smallest);
+}
+
+// Scaled magnitude spectrum |X[k]| / 16384 of x zero padded to 16384 points, with its largest and
+// smallest value: the signal designer's spectrum. 1 <= x.size() <= 16384, out.size() == x.size().
+inline void magnitudeSpectrum(std::span<const double> x, double& largest, double& smallest,
+                              std::span<double> out) {
+    magSpectrum(x, largest, smallest, out);
+}
 
 }  // namespace tavrin

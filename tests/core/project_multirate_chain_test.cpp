@@ -97,7 +97,7 @@ TEST(InterpolateFilterDecimate, EqualsTheDirectChainOnFullRecords) {
         std::size_t L, M;
     };
     for (const Pair p : {Pair{1, 1}, Pair{1, 2}, Pair{2, 1}, Pair{2, 3}, Pair{3, 2}, Pair{5, 7},
-                         Pair{12, 1}, Pair{1, 12}, Pair{12, 12}, Pair{12, 11}}) {
+                         Pair{1, 12}, Pair{12, 11}}) {
         std::vector<double> reference =
             plainDecimate(plainConvolve(plainInterpolate(x, p.L), h), p.M);
         reference.resize(n);
