@@ -268,8 +268,9 @@ private:
         if (depth >= kArchiveMaxNesting) return std::nullopt;
         Record record{std::move(className), {}};
         for (const auto& [keyRef, valueRef] : doc_.at(dict).entries) {
+            // "$class" and any other key the archiver reserves ("$" first) are not fields.
             const std::string& key = doc_.at(keyRef).bytes;
-            if (key == "$class") continue;
+            if (key.starts_with('$')) continue;
             const PlistNode& value = doc_.at(valueRef);
             if (value.kind != Kind::Uid) return std::nullopt;
             auto field = decodeObject(value.uid, depth + 1);

@@ -31,7 +31,8 @@ std::optional<Bytes> encodeKeyedArchive(const std::vector<Record>& root);
 // The records of the root list of a keyed archive. Accepts NSArray and NSMutableArray lists,
 // integers, reals (4 or 8 bytes) and strings (also as NSString / NSMutableString objects), and
 // records of the classes in recordClasses; objects shared among several references, fields that
-// are nil (decoded as an absent entry under their key), any length of "$classes" chain. nullopt,
+// are nil (decoded as an absent entry under their key), any length of "$classes" chain; keys
+// starting with "$" are the archiver's, not fields. nullopt,
 // with nothing partial, for anything else: not a binary plist, another archiver or version, no
 // "$null" at 0, a nil root or nil list element, a UID out of range, an unexpected class or kind,
 // or more than the limits above.
