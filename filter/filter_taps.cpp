@@ -1,0 +1,27 @@
+#include "filter/filter_taps.h"
+
+#include <cmath>
+
+namespace tavrin {
+
+std::optional<std::size_t> filterLength(const BKLFilter& filter) {
+    const Object& n = filter.dfFilterLengthN();
+    const double value = n.doubleValue();
+    if (!n.isNumber() || !(value >= 1.0 && value <= kMaxFilterTaps) || value != std::floor(value))
+        return std::nullopt;
+    return static_cast<std::size_t>(value);
+}
+
+std::optional<std::vector<double>> filterTaps(const BKLFilter& filter) {
+    const auto n = filterLength(filter);
+    const Array& list = filter.filterPrecisionCoefficients().arrayValue();
+    if (!n || list.size() < *n) return std::nullopt;
+    std::vector<double> taps(*n);
+    for (std::size_t j = 0; j < *n; ++j) {
+        if (!list[j].isNumber() || !std::isfinite(list[j].doubleValue())) return std::nullopt;
+        taps[j] = list[j].doubleValue();
+    }
+    return taps;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,370 @@
+#include "project/BKLProjectModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "filter/filter_taps.h"
+#include "project/BKLProject.h"
+#include "project/auto_lowpass.h"
+#include "project/multirate_chain.h"
+#include "project/project_keys.h"
+#include "project/system_routines.h"
+#include "signal/signal_samples.h"
+#include "signal/spectrum.h"
+
+namespace tavrin {
+
+namespace {
+
+// Signal frequency unit codes, voltage unit codes and filter units indices.
+constexpr int kMHz = 0;
+constexpr int kKHz = 1;
+constexpr int kVolts = 0;
+constexpr int kMilliVolts = 1;
+constexpr int kFilterNorm = 0;
+constexpr int kFilterKHz = 1;
+constexpr int kFilterMHz = 2;
+// Sign code of a signal left out of the sum, and the automatic multirate filter choice.
+constexpr int kUnused = 2;
+constexpr int kAutomaticFilter = 1;
+constexpr int kLargestFactor = 12;
+// Two rates match when they differ by less than this, in their common unit.
+constexpr double kRateTolerance = 1e-6;
+constexpr std::size_t kHalfHeader = 8;
+constexpr std::size_t kPlottedBins = BKLProjectModel::kRecordLength / 2;
+
+const char* const kSumAndFilterRateNote = "ERROR - Both x₁[n] and x₂[n] must have same fs as H[n]";
+const char* const kMultirateRateNote =
+    "ERROR - Both x₁[n] and x₂[n] must have same fs; H[m] requires rate of L*fs";
+
+// What a run takes from a signal record, each value checked.
+struct SignalInput {
+    std::vector<double> samples;
+    double samplingFreq = 0.0;
+    double maxFreq = 0.0;
+    int freqUnits = kMHz;
+    int voltUnits = kVolts;
+};
+
+// What a run takes from its filter: the units index, the rate in that unit and the taps.
+struct FilterInput {
+    int unitsType = kFilterNorm;
+    double samplingFreq = 1.0;
+    std::vector<double> taps;
+};
+
+// The system rate and the signal frequency unit it is expressed in.
+struct SystemRate {
+    double fs = 0.0;
+    int unit = kMHz;
+};
+
+// The frequency unit code and the highest signal frequency of the system, in that unit.
+struct FrequencyUnit {
+    int code = kMHz;
+    double maxFreq = 0.0;
+};
+
+int saturatedInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+int codeOf(const Dictionary& parameters, const char* key) {
+    auto it = parameters.find(key);
+    return it == parameters.end() ? 0 : saturatedInt(it->second.integerValue());
+}
+
+std::string nameOf(const Dictionary& parameters, const char* key) {
+    auto it = parameters.find(key);
+    return it == parameters.end() ? std::string() : it->second.stringValue();
+}
+
+// A unit code read from a record: a missing one reads as 0; any value but 0 and 1 is refused.
+std::optional<int> unitCode(const Object& value) {
+    const double code = value.doubleValue();
+    if (code != 0.0 && code != 1.0) return std::nullopt;
+    return static_cast<int>(code);
+}
+
+// The run's input from a signal record: 16384 finite samples, finite rate and highest
+// frequency, unit codes from their lists; none for anything else.
+std::optional<SignalInput> signalInput(const std::optional<BKLSignal>& record) {
+    if (!record) return std::nullopt;
+    auto samples = signalSamples(*record);
+    const auto freqUnits = unitCode(record->freqUnits());
+    const auto voltUnits = unitCode(record->voltUnits());
+    const double fs = record->samplingFreq().doubleValue();
+    const double maxFreq = record->maxFreq().doubleValue();
+    if (!samples || !freqUnits || !voltUnits || !std::isfinite(fs) || !std::isfinite(maxFreq))
+        return std::nullopt;
+    return SignalInput{std::move(*samples), fs, maxFreq, *freqUnits, *voltUnits};
+}
+
+// The run's input from a filter record: its taps, its units index as stored, and its rate, which
+// must be finite when the units give it a meaning; none for anything else.
+std::optional<FilterInput> filterInput(const std::optional<BKLFilter>& record) {
+    if (!record) return std::nullopt;
+    auto taps = filterTaps(*record);
+    const int units = saturatedInt(record->unitsType().integerValue());
+    const double fs = record->dfThetaSamplingFreq().doubleValue();
+    const bool hasRate = units == kFilterKHz || units == kFilterMHz;
+    if (!taps || (hasRate && !std::isfinite(fs))) return std::nullopt;
+    return FilterInput{units, fs, std::move(*taps)};
+}
+
+FilterInput automaticFilter(std::size_t L, std::size_t M) {
+    FilterInput filter;
+    filter.taps.resize(kAutoLowpassTaps);
+    autoGenLPF(L, M, filter.taps);
+    return filter;
+}
+
+// A rate given in one signal frequency unit, expressed in another.
+double inUnit(double rate, int from, int to) {
+    if (from == to) return rate;
+    return from == kKHz ? rate / 1000.0 : rate * 1000.0;
+}
+
+bool ratesMatch(double a, double b) {
+    return std::fabs(a - b) < kRateTolerance;
+}
+
+// The rate of the signals in use: that of the only one used, or that of signal one when both are
+// used and the two match; none when neither is used or the two differ.
+std::optional<double> signalRate(double fs1, double fs2, int sign1, int sign2) {
+    const bool used1 = sign1 != kUnused;
+    const bool used2 = sign2 != kUnused;
+    if (used1 && !used2) return fs1;
+    if (used2 && !used1) return fs2;
+    if (used1 && used2 && ratesMatch(fs1, fs2)) return fs1;
+    return std::nullopt;
+}
+
+// The rate check: the system rate when the signals in use share one rate and, for a filter with
+// a unit, that rate is the filter's; none otherwise. Rates in KHz and MHz are compared in the
+// filter's unit, or in MHz for a normalised filter; a lone signal keeps its own rate and unit.
+std::optional<SystemRate> rateCheck(const SignalInput& one, const SignalInput& two, int sign1,
+                                    int sign2, const FilterInput& filter) {
+    if (filter.unitsType == kFilterNorm) {
+        if ((sign1 == kUnused) != (sign2 == kUnused)) {
+            const SignalInput& lone = sign1 == kUnused ? two : one;
+            return SystemRate{lone.samplingFreq, lone.freqUnits};
+        }
+        const int unit = one.freqUnits == two.freqUnits ? one.freqUnits : kMHz;
+        const auto fs = signalRate(inUnit(one.samplingFreq, one.freqUnits, unit),
+                                   inUnit(two.samplingFreq, two.freqUnits, unit), sign1, sign2);
+        if (!fs) return std::nullopt;
+        return SystemRate{*fs, unit};
+    }
+    if (filter.unitsType != kFilterKHz && filter.unitsType != kFilterMHz) return std::nullopt;
+    const int unit = filter.unitsType == kFilterKHz ? kKHz : kMHz;
+    const auto fs = signalRate(inUnit(one.samplingFreq, one.freqUnits, unit),
+                               inUnit(two.samplingFreq, two.freqUnits, unit), sign1, sign2);
+    if (!fs || !ratesMatch(*fs, filter.samplingFreq)) return std::nullopt;
+    return SystemRate{filter.samplingFreq, unit};
+}
+
+// The voltage-unit rule: with both signals in one unit, that unit; otherwise the samples of the
+// signal in mV are brought to V (used or not) and the unit is V.
+int voltUnits(SignalInput& one, SignalInput& two) {
+    if (one.voltUnits == two.voltUnits) return one.voltUnits;
+    SignalInput& inMillivolts = one.voltUnits == kMilliVolts ? one : two;
+    for (double& v : inMillivolts.samples) v /= 1000.0;
+    return kVolts;
+}
+
+// The frequency-unit rule: the unit and highest frequency of the only signal used, or of both
+// when they share a unit, otherwise MHz and the larger of the two in MHz.
+FrequencyUnit freqUnits(const SignalInput& one, const SignalInput& two, int sign1, int sign2) {
+    if (sign2 == kUnused) return {one.freqUnits, one.maxFreq};
+    if (sign1 == kUnused) return {two.freqUnits, two.maxFreq};
+    if (one.freqUnits == two.freqUnits) return {one.freqUnits, std::max(one.maxFreq, two.maxFreq)};
+    return {kMHz, std::max(inUnit(one.maxFreq, one.freqUnits, kMHz),
+                           inUnit(two.maxFreq, two.freqUnits, kMHz))};
+}
+
+// One half of both arrays: the header entries at index h of each, the samples of the half into
+// timeSamples and bins 0 .. 8191 of their magnitude spectrum into bins.
+void writeHalf(std::span<const double> samples, double rate, const FrequencyUnit& freq, int volts,
+               std::span<double> timeHeader, std::span<double> timeSamples,
+               std::span<double> freqHeader, std::span<double> bins) {
+    double largest = 0.0, smallest = 0.0;
+    measureSignal(samples, largest, smallest);
+    std::vector<double> spectrum(samples.size());
+    double binLargest = 0.0, binSmallest = 0.0;
+    magSpectrum(samples, binLargest, binSmallest, spectrum);
+    const double units[4] = {rate, freq.maxFreq, static_cast<double>(volts),
+                             static_cast<double>(freq.code)};
+    std::copy(std::begin(units), std::end(units), timeHeader.begin());
+    std::copy(std::begin(units), std::end(units), freqHeader.begin());
+    timeHeader[4] = largest;
+    timeHeader[5] = smallest;
+    freqHeader[4] = binLargest;
+    freqHeader[5] = binSmallest;
+    std::copy(samples.begin(), samples.end(), timeSamples.begin());
+    std::copy(spectrum.begin(), spectrum.begin() + static_cast<std::ptrdiff_t>(bins.size()),
+              bins.begin());
+}
+
+}  // namespace
+
+void BKLProjectModel::designProjectWithParameters(const Dictionary& parameters) {
+    blockDiagramNumber_ = codeOf(parameters, keys::kModBlockDiagram);
+    filterName_ = nameOf(parameters, keys::kModFilterName);
+    signalOneName_ = nameOf(parameters, keys::kModSigOneName);
+    signalTwoName_ = nameOf(parameters, keys::kModSigTwoName);
+    signalOneSign_ = codeOf(parameters, keys::kModSigOneSign);
+    signalTwoSign_ = codeOf(parameters, keys::kModSigTwoSign);
+    multirateL_ = codeOf(parameters, keys::kModMultirateL);
+    multirateM_ = codeOf(parameters, keys::kModMultirateM);
+    multirateFilterType_ = codeOf(parameters, keys::kModMultirateFilt);
+    if (parameters.size() != 9 || !checkAllParameters()) return;
+    designProject();
+}
+
+bool BKLProjectModel::checkAllParameters() const {
+    auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    return !filterName_.empty() && !signalOneName_.empty() && !signalTwoName_.empty() &&
+           within(blockDiagramNumber_, kSumAndFilter, kMultirate) &&
+           within(signalOneSign_, 0, kUnused) && within(signalTwoSign_, 0, kUnused) &&
+           within(multirateL_, 1, kLargestFactor) && within(multirateM_, 1, kLargestFactor) &&
+           within(multirateFilterType_, 0, kAutomaticFilter);
+}
+
+void BKLProjectModel::designProject() {
+    validResultsFlag_ = false;
+    auto one = signalInput(getSignalRecordWithFileName(signalOneName_));
+    if (!one) return note("ERROR - The signal design \"" + signalOneName_ + "\" cannot be read");
+    auto two = signalInput(getSignalRecordWithFileName(signalTwoName_));
+    if (!two) return note("ERROR - The signal design \"" + signalTwoName_ + "\" cannot be read");
+
+    const bool multirate = blockDiagramNumber_ == kMultirate;
+    const auto L = static_cast<std::size_t>(multirateL_);
+    const auto M = static_cast<std::size_t>(multirateM_);
+    std::optional<FilterInput> filter;
+    if (multirate && multirateFilterType_ == kAutomaticFilter) {
+        filter = automaticFilter(L, M);
+    } else {
+        filter = filterInput(getFilterRecordWithFileName(filterName_));
+        if (!filter)
+            return note("ERROR - The filter design \"" + filterName_ + "\" cannot be read");
+        // A filter for the Multirate Model is designed at the interpolated rate L * fs.
+        if (multirate) filter->samplingFreq /= static_cast<double>(L);
+    }
+
+    const auto rate = rateCheck(*one, *two, signalOneSign_, signalTwoSign_, *filter);
+    if (!rate) return note(multirate ? kMultirateRateNote : kSumAndFilterRateNote);
+    validResultsFlag_ = true;
+    note("");
+
+    const int inputVolts = voltUnits(*one, *two);
+    const FrequencyUnit freq = freqUnits(*one, *two, signalOneSign_, signalTwoSign_);
+    // The header names the rate's unit by the frequency unit code, so the rate is given in it.
+    const double fs = inUnit(rate->fs, rate->unit, freq.code);
+    std::vector<double> x(kRecordLength), y(kRecordLength);
+    sumTwoSignals(one->samples, two->samples, signalOneSign_, signalTwoSign_, x);
+    double outputRate = fs;
+    if (!multirate) {
+        convolutionSysOut(x, filter->taps, y);
+    } else if (L == 1 && M == 1) {
+        y = x;
+    } else {
+        interpolateFilterDecimate(x, L, M, filter->taps, y);
+        outputRate = static_cast<double>(L) * fs / static_cast<double>(M);
+    }
+    int outputVolts = inputVolts;
+    rescale(y, inputVolts, outputVolts, y);
+
+    timeDomainArray_.assign(kTimeArrayLength, 0.0);
+    freqDomainArray_.assign(kFreqArrayLength, 0.0);
+    std::span<double> time(timeDomainArray_), bins(freqDomainArray_);
+    writeHalf(x, fs, freq, inputVolts, time.subspan(0, kHalfHeader),
+              time.subspan(kHeaderLength, kRecordLength), bins.subspan(0, kHalfHeader),
+              bins.subspan(kHeaderLength, kPlottedBins));
+    writeHalf(y, outputRate, freq, outputVolts, time.subspan(kHalfHeader, kHalfHeader),
+              time.subspan(kHeaderLength + kRecordLength, kRecordLength),
+              bins.subspan(kHalfHeader, kHalfHeader),
+              bins.subspan(kHeaderLength + kPlottedBins, kPlottedBins));
+    if (winProject_) {
+        winProject_->plotTimeWithArray(timeDomainArray_);
+        winProject_->plotFreqWithArray(freqDomainArray_);
+    }
+}
+
+std::optional<BKLSignal> BKLProjectModel::getSignalRecordWithFileName(
+    const std::string& name) const {
+    const auto path = library_ ? library_->designPath(DesignFolder::Signal, name) : std::nullopt;
+    if (!path) return std::nullopt;
+    return readDesignFile<BKLSignal>(*path);
+}
+
+std::optional<BKLFilter> BKLProjectModel::getFilterRecordWithFileName(
+    const std::string& name) const {
+    const auto path = library_ ? library_->designPath(DesignFolder::Filter, name) : std::nullopt;
+    if (!path) return std::nullopt;
+    return readDesignFile<BKLFilter>(*path);
+}
+
+bool BKLProjectModel::saveProjectWithFilePath(const std::filesystem::path& path) {
+    if (!validResultsFlag_ || path.empty()) return false;
+    BKLProject project;
+    project.setBlockDiagramNumber(Object::integer(blockDiagramNumber_));
+    project.setSignalOneSign(Object::integer(signalOneSign_));
+    project.setSignalTwoSign(Object::integer(signalTwoSign_));
+    project.setMultirateL(Object::integer(multirateL_));
+    project.setMultirateM(Object::integer(multirateM_));
+    project.setMultirateFilterType(Object::integer(multirateFilterType_));
+    project.setFilterName(Object::string(filterName_));
+    project.setSignalOneName(Object::string(signalOneName_));
+    project.setSignalTwoName(Object::string(signalTwoName_));
+    return writeDesignFile(project, path);
+}
+
+bool BKLProjectModel::openProjectWithFilePath(const std::filesystem::path& path) {
+    if (path.empty()) return false;
+    const auto project = readDesignFile<BKLProject>(path);
+    if (!project) return false;
+
+    // A value absent from the file, or of the wrong kind, leaves its key out.
+    Dictionary& restored = projectRestorationDictionary_;
+    restored.clear();
+    auto code = [&restored](const char* key, const Object& value) {
+        if (value.isNumber()) restored[key] = Object::integer(value.integerValue());
+    };
+    auto name = [&restored](const char* key, const Object& value) {
+        if (value.isString()) restored[key] = value;
+    };
+    code(keys::kModBlockDiagram, project->blockDiagramNumber());
+    name(keys::kModFilterName, project->filterName());
+    name(keys::kModSigOneName, project->signalOneName());
+    code(keys::kModSigOneSign, project->signalOneSign());
+    name(keys::kModSigTwoName, project->signalTwoName());
+    code(keys::kModSigTwoSign, project->signalTwoSign());
+    code(keys::kModMultirateL, project->multirateL());
+    code(keys::kModMultirateM, project->multirateM());
+    code(keys::kModMultirateFilt, project->multirateFilterType());
+
+    const bool found = libraryLists(DesignFolder::Filter, project->filterName().stringValue()) &&
+                       libraryLists(DesignFolder::Signal, project->signalOneName().stringValue()) &&
+                       libraryLists(DesignFolder::Signal, project->signalTwoName().stringValue());
+    if (restored.size() != 9 || !found) return false;
+    if (winProject_) winProject_->restoreProjectParameters(restored);
+    return true;
+}
+
+void BKLProjectModel::note(const std::string& text) {
+    if (winProject_) winProject_->displayNoteField(text, std::nullopt, false);
+}
+
+bool BKLProjectModel::libraryLists(DesignFolder folder, const std::string& name) const {
+    if (!library_) return false;
+    const std::string fileName = name + DesignLibrary::extension(folder);
+    const auto entries = library_->list(folder);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const DesignLibrary::Entry& e) { return e.fileName == fileName; });
+}
+
+}  // namespace tavrin

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "filter/BKLFilter.h"
+#include "platform/DesignLibrary.h"
+#include "platform/Object.h"
+#include "project/BKLProjectWindow.h"
+#include "signal/BKLSignal.h"
+
+namespace tavrin {
+
+// Runs one of the two block-diagram systems on saved designs: checks a parameter dictionary,
+// reads the named signals and filter from the library, checks that their rates fit together,
+// computes the system input and output in time and frequency and hands both arrays to its window.
+// It keeps the parameters of the last request, which a project file stores.
+class BKLProjectModel {
+public:
+    // Project kinds (block-diagram numbers).
+    static constexpr int kSumAndFilter = 1;
+    static constexpr int kMultirate = 2;
+    // Samples per signal, header entries in front of each array, and the two array lengths.
+    static constexpr std::size_t kRecordLength = 16384;
+    static constexpr std::size_t kHeaderLength = 16;
+    static constexpr std::size_t kTimeArrayLength = kHeaderLength + 2 * kRecordLength;
+    static constexpr std::size_t kFreqArrayLength = kHeaderLength + kRecordLength;
+
+    BKLProjectModel() = default;
+    explicit BKLProjectModel(BKLProjectWindow* window) : winProject_(window) {}
+
+    void setWindow(BKLProjectWindow* window) { winProject_ = window; }
+    // The library the designs are read from; none means no design can be read or found.
+    void setLibrary(const DesignLibrary* library) { library_ = library; }
+
+    // Copies the nine values into the fields; runs the project when the dictionary holds exactly
+    // nine entries and they pass checkAllParameters. A refused dictionary shows no note.
+    void designProjectWithParameters(const Dictionary& parameters);
+    // The names are not empty, the kind is 1 or 2, each sign code 0 .. 2, L and M 1 .. 12 and
+    // the multirate filter choice 0 or 1.
+    bool checkAllParameters() const;
+    // One run on the stored parameters; refused with a note when a design cannot be read or the
+    // rates do not fit together.
+    void designProject();
+
+    // The last record of name + ".signal" (".filt") in the library; none when the name is refused
+    // or the file is missing, unreadable or holds no such record.
+    std::optional<BKLSignal> getSignalRecordWithFileName(const std::string& name) const;
+    std::optional<BKLFilter> getFilterRecordWithFileName(const std::string& name) const;
+
+    // Writes the current parameters as a project file at path (a full path); false when no run
+    // has passed its rate check since the last one that failed, the path is empty or the write
+    // failed.
+    bool saveProjectWithFilePath(const std::filesystem::path& path);
+    // Reads the project file at path and sends its nine parameters to the window; false when it
+    // is unreadable, lacks a value or names a filter or signal design the library does not hold.
+    bool openProjectWithFilePath(const std::filesystem::path& path);
+
+    bool validResultsFlag() const { return validResultsFlag_; }
+    // The arrays of the last successful run (empty before the first).
+    const std::vector<double>& timeDomainArray() const { return timeDomainArray_; }
+    const std::vector<double>& freqDomainArray() const { return freqDomainArray_; }
+    // The parameters of the last request, refused or not.
+    int blockDiagramNumber() const { return blockDiagramNumber_; }
+    int multirateFilterType() const { return multirateFilterType_; }
+    int signalOneSign() const { return signalOneSign_; }
+    int signalTwoSign() const { return signalTwoSign_; }
+    int multirateL() const { return multirateL_; }
+    int multirateM() const { return multirateM_; }
+    const std::string& filterName() const { return filterName_; }
+    const std::string& signalOneName() const { return signalOneName_; }
+    const std::string& signalTwoName() const { return signalTwoName_; }
+    // The nine parameters of the last project file opened.
+    const Dictionary& projectRestorationDictionary() const { return projectRestorationDictionary_; }
+
+private:
+    void note(const std::string& text);
+    // Whether the library holds a design of that name, by listing its folder.
+    bool libraryLists(DesignFolder folder, const std::string& name) const;
+
+    std::vector<double> timeDomainArray_;
+    std::vector<double> freqDomainArray_;
+    bool validResultsFlag_ = false;
+    int blockDiagramNumber_ = 0;
+    int multirateFilterType_ = 0;
+    int signalOneSign_ = 0;
+    int signalTwoSign_ = 0;
+    int multirateL_ = 0;
+    int multirateM_ = 0;
+    std::string filterName_;
+    std::string signalOneName_;
+    std::string signalTwoName_;
+    Dictionary projectRestorationDictionary_;
+    BKLProjectWindow* winProject_ = nullptr;
+    const DesignLibrary* library_ = nullptr;
+};
+
+}  // namespace tavrin
