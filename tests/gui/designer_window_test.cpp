@@ -1,0 +1,422 @@
+// The filter designer window driven through its controls, with the real model, chart and panel.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+
+#include "charts/BKLViewFiltDesign.h"
+#include "charts/BKLViewResults.h"
+#include "designer_test_main.h"
+#include "filter/BKLWinFilterDesign.h"
+#include "filter/filter_keys.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum Units { Norm = 0, KHz = 1, MHz = 2 };
+enum FilterType { LowPass = 0, BandPass = 1, HighPass = 2 };
+enum Window { Rectangular = 0, Hamming = 2, Hann = 3, Kaiser = 9, Chebyshev = 10 };
+
+class DesignerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        library.create();
+        model.setLibrary(&library);
+        window.resize(1000, 640);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void TearDown() override {
+        while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    }
+
+    template <class T>
+    T* control(const char* name) {
+        T* found = window.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QLineEdit* field(const char* name) { return control<QLineEdit>(name); }
+    QString text(const char* name) { return field(name)->text(); }
+    QString note() { return text("noteField"); }
+    bool shown(const char* name) { return !control<QWidget>(name)->isHidden(); }
+
+    // As the user picks an item: the popup changes and sends its action.
+    void choose(const char* popupName, int index) {
+        QComboBox* popup = control<QComboBox>(popupName);
+        popup->setCurrentIndex(index);
+        emit popup->activated(index);
+    }
+    void type(const char* name, const QString& value) {
+        QLineEdit* f = field(name);
+        f->clear();
+        QTest::keyClicks(f, value);
+    }
+    void pressDesign() {
+        QTest::mouseClick(control<QPushButton>("designFilterBut"), Qt::LeftButton);
+    }
+
+    void enterDesign(Units units, FilterType type_, Window window_, const QString& fs,
+                     const QString& cutoff, const QString& centre = {}, const QString& n = "25",
+                     const QString& beta = {}) {
+        choose("unitsPopUp", units);
+        choose("filterTypePopUp", type_);
+        choose("windowTypePopUp", window_);
+        type("thetaSamplingField", fs);
+        type("thetaCutoffField", cutoff);
+        type("thetaCenterField", centre);
+        type("filterLengthField", n);
+        type("betaUpsilonField", beta);
+    }
+
+    BKLViewResults* results() { return control<BKLViewResults>("viewResult"); }
+    BKLViewFiltDesign* chart() { return control<BKLViewFiltDesign>("viewFiltDesign"); }
+
+    QTemporaryDir dir;
+    DesignLibrary library{fs::path(dir.path().toStdString()) / "Tavrin"};
+    BKLFilterDesignerModel model;
+    BKLWinFilterDesign window{model, library};
+};
+
+TEST_F(DesignerWindowTest, StartsWithItsTitlesDefaultsAndHints) {
+    const struct {
+        const char* popup;
+        const char* titles;
+        int selected;
+    } popups[] = {
+        {"unitsPopUp", "Norm,KHz,MHz", 2},
+        {"filterTypePopUp", "Low Pass,Band Pass,High Pass", 0},
+        {"bitWidthPopUp",
+         "Double,20-bit,19-bit,18-bit,17-bit,16-bit,15-bit,14-bit,13-bit,12-bit,11-bit,10-bit,"
+         "9-bit,8-bit",
+         0},
+        {"windowTypePopUp",
+         "Rectangular,Blackman,Hamming,Hann,Blackman-Harris,Cosine,Nutall,Blackman-Nutall,Flat "
+         "Top,Kaiser,Chebyshev",
+         0},
+        {"chartTypePopUp", "Magnitude,Phase", 0},
+    };
+    for (const auto& p : popups) {
+        QComboBox* popup = control<QComboBox>(p.popup);
+        QStringList items;
+        for (int i = 0; i < popup->count(); ++i) items << popup->itemText(i);
+        EXPECT_EQ(items.join(','), p.titles) << p.popup;
+        EXPECT_EQ(popup->currentIndex(), p.selected) << p.popup;
+    }
+    EXPECT_EQ(window.previousUnitsSelected(), MHz);
+    EXPECT_EQ(text("filterLengthField"), "25");
+    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_FALSE(window.filterFilename());
+
+    const struct {
+        const char* control;
+        const char* hint;
+    } hints[] = {
+        {"unitsPopUp",
+         "Range of Normalized is 0:1 where unity represents one-half the Sampling Frequency"},
+        {"bitWidthPopUp", "Fixed-Point required for export of FIR coefficients"},
+        {"windowTypePopUp", "Select a Windowing Function to optimize the Filter design"},
+        {"chartTypePopUp", "Filter's Magnitude or (Unwrapped) Phase Response"},
+        {"thetaSamplingField", "Input the system's Sampling Frequency"},
+        {"thetaCutoffField", "Input the Filter's Cutoff Frequency"},
+        {"thetaCenterField", "Input the Center Frequency for the Bandpass Filter"},
+        {"filterLengthField", "Length of Filter (25 to 255 taps in odd increments)"},
+        {"filterLengthStepper", "Length of Filter (25 to 255 taps in odd increments)"},
+        {"betaUpsilonField", "Select a small fractional value (less than 10) to optimize response"},
+        {"filterTypePopUp", ""},
+    };
+    for (const auto& h : hints)
+        EXPECT_EQ(control<QWidget>(h.control)->toolTip(), QString::fromUtf8(h.hint)) << h.control;
+}
+
+TEST_F(DesignerWindowTest, FieldsShowAndHideAndRelabelWithUnitsTypeAndWindow) {
+    const struct {
+        Units units;
+        FilterType type;
+        Window window;
+        bool sampling, centre, beta;
+        const char* betaLabel;  // when shown
+        const char* sampUnit;
+        const char* unit;
+    } cases[] = {
+        {Norm, LowPass, Rectangular, false, false, false, nullptr, "    ", "Norm"},
+        {KHz, BandPass, Kaiser, true, true, true, "β:", "KHz", "KHz"},
+        {MHz, HighPass, Chebyshev, true, false, true, "ϒ:", "MHz", "MHz"},
+        {MHz, BandPass, Hann, true, true, false, nullptr, "MHz", "MHz"},
+        {Norm, BandPass, Kaiser, false, true, true, "β:", "    ", "Norm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "units " << c.units << ", type " << c.type << ", window " << c.window);
+        choose("unitsPopUp", c.units);
+        choose("filterTypePopUp", c.type);
+        choose("windowTypePopUp", c.window);
+        for (const char* name : {"thetaSamplingField", "nameThetaSampling", "unitsSampFreq"})
+            EXPECT_EQ(shown(name), c.sampling) << name;
+        for (const char* name : {"thetaCenterField", "nameThetaCenter", "unitsCenterFreq"})
+            EXPECT_EQ(shown(name), c.centre) << name;
+        for (const char* name : {"betaUpsilonField", "nameBetaUpsilon"})
+            EXPECT_EQ(shown(name), c.beta) << name;
+        if (c.betaLabel) {
+            EXPECT_EQ(control<QLabel>("nameBetaUpsilon")->text(), QString::fromUtf8(c.betaLabel));
+        }
+        EXPECT_EQ(control<QLabel>("unitsSampFreq")->text(), c.sampUnit);
+        EXPECT_EQ(control<QLabel>("unitsCutoffFreq")->text(), c.unit);
+        EXPECT_EQ(control<QLabel>("unitsCenterFreq")->text(), c.unit);
+    }
+}
+
+TEST_F(DesignerWindowTest, ChangingUnitsConvertsTheEntriesAndRedesigns) {
+    const struct {
+        Units from, to;
+        FilterType type;
+        const char *fs, *cutoff, *centre;
+        const char *fsAfter, *cutoffAfter, *centreAfter;
+        const char* noteStart;
+    } cases[] = {
+        {MHz, KHz, LowPass, "10", "2", "3", "10000", "2000", "3", "Filter Coefficients"},
+        {MHz, KHz, BandPass, "10", "1", "3", "10000", "1000", "3000", "Filter Coefficients"},
+        {KHz, MHz, LowPass, "48", "6", "", "0.048", "0.006", "", "Filter Coefficients"},
+        {KHz, MHz, LowPass, "48", "", "", "48", "", "", "VALID RANGE: fcutoff"},
+        {KHz, MHz, BandPass, "48", "6", "0", "0.048", "0.006", "0", "VALID RANGE: (fcenter"},
+        {KHz, Norm, BandPass, "48", "6", "12", "48", "0.25", "0.5", "Filter Coefficients"},
+        {KHz, Norm, LowPass, "48", "6", "12", "48", "0.25", "12", "Filter Coefficients"},
+        {Norm, MHz, LowPass, "48", "0.3", "", "0", "0.3", "", "VALID RANGE: fsampling > 0"},
+        {Norm, KHz, BandPass, "", "0.1", "0.5", "0", "0.1", "0.5", "VALID RANGE: fsampling > 0"},
+        {MHz, MHz, LowPass, "10", "2", "", "10", "2", "", "Filter Coefficients"},
+        // No sampling rate to normalise by: the entry stays as typed rather than become inf.
+        {KHz, Norm, LowPass, "", "6", "", "", "6", "", "VALID RANGE: fcutoff ≤"},
+        // inf / inf would be no number at all.
+        {KHz, Norm, LowPass, "inf", "inf", "", "inf", "inf", "", "VALID RANGE: fsampling > 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "units " << c.from << " -> " << c.to << ", type " << c.type << ", fs "
+                     << c.fs << ", cutoff " << c.cutoff << ", centre " << c.centre);
+        // Reach the starting unit with empty entries, which no change converts.
+        enterDesign(MHz, c.type, Hamming, "", "");
+        choose("unitsPopUp", c.from);
+        type("thetaSamplingField", c.fs);
+        type("thetaCutoffField", c.cutoff);
+        type("thetaCenterField", c.centre);
+        field("noteField")->clear();
+
+        choose("unitsPopUp", c.to);
+        EXPECT_EQ(text("thetaSamplingField"), c.fsAfter);
+        EXPECT_EQ(text("thetaCutoffField"), c.cutoffAfter);
+        EXPECT_EQ(text("thetaCenterField"), c.centreAfter);
+        EXPECT_TRUE(note().startsWith(QString::fromUtf8(c.noteStart))) << note().toStdString();
+        EXPECT_EQ(window.previousUnitsSelected(), c.to);
+    }
+}
+
+TEST_F(DesignerWindowTest, ADesignReachesThePanelAndTheChartAndTheChartFollowsItsPopup) {
+    enterDesign(KHz, LowPass, Hamming, "48", "6");
+    pressDesign();
+    EXPECT_EQ(note(), "Filter Coefficients: Positive Symmetry");
+    ASSERT_TRUE(results()->validResultsFlag());
+    const std::vector<ChartLabel> lines = results()->displayedLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(QString::fromStdString(lines[1].text).endsWith(" KHz")) << lines[1].text;
+
+    const std::vector<double> plotted = window.theMagPhaseArray();
+    EXPECT_EQ(plotted, model.dBmagAndPhaseArray());
+    EXPECT_EQ(plotted.size(), 4104u);
+    EXPECT_EQ(chart()->chartType(), 0);
+    EXPECT_EQ(chart()->freqUnitsString(), "KHz");
+    choose("chartTypePopUp", 1);
+    EXPECT_EQ(chart()->chartType(), 1);
+    chart()->repaint();
+    EXPECT_EQ(chart()->dBmagAndPhaseArray(), plotted);
+
+    // A refused request leaves the results and the chart's array as they were.
+    type("thetaCutoffField", "0.2");
+    pressDesign();
+    EXPECT_EQ(note(), QString::fromUtf8("VALID RANGE: fcutoff ≥  0.240"));
+    EXPECT_TRUE(results()->validResultsFlag());
+    EXPECT_EQ(window.theMagPhaseArray(), plotted);
+}
+
+TEST_F(DesignerWindowTest, TheStepperStepsByTwoAndWraps) {
+    QSpinBox* stepper = control<QSpinBox>("filterLengthStepper");
+    stepper->setFocus();
+    QTest::keyClick(stepper, Qt::Key_Down);
+    EXPECT_EQ(text("filterLengthField"), "255");
+    QTest::keyClick(stepper, Qt::Key_Up);
+    EXPECT_EQ(text("filterLengthField"), "25");
+    for (int expected = 27; expected <= 255; expected += 2) {
+        QTest::keyClick(stepper, Qt::Key_Up);
+        ASSERT_EQ(text("filterLengthField"), QString::number(expected));
+    }
+    QTest::keyClick(stepper, Qt::Key_Up);
+    EXPECT_EQ(text("filterLengthField"), "25");
+
+    // A typed length is not held to the stepper; the model judges it.
+    type("filterLengthField", "24");
+    EXPECT_EQ(stepper->value(), 25);
+    enterDesign(Norm, LowPass, Hamming, "", "0.3", "", "24");
+    pressDesign();
+    EXPECT_TRUE(note().startsWith("VALID RANGE: ")) << note().toStdString();
+}
+
+TEST_F(DesignerWindowTest, AnyTextInAnyFieldEndsInANoteAndNeverInANaN) {
+    const char* fields[] = {"thetaSamplingField", "thetaCutoffField", "thetaCenterField",
+                            "filterLengthField", "betaUpsilonField"};
+    const char* texts[] = {"",  "abc", "nan",    "-nan", "inf",    "-inf",  "1e400",   "-1e400",
+                           "0", "-1",  "100000", "2.5",  "1e-400", "12abc", "NaN(0x1)"};
+    for (const char* name : fields) {
+        for (const char* t : texts) {
+            SCOPED_TRACE(testing::Message() << name << " = \"" << t << "\"");
+            enterDesign(KHz, BandPass, Kaiser, "48", "3", "12", "101", "4");
+            type(name, t);
+            field("noteField")->clear();
+            pressDesign();
+            EXPECT_FALSE(note().isEmpty());
+            EXPECT_FALSE(note().contains("nan", Qt::CaseInsensitive)) << note().toStdString();
+            for (const ChartLabel& line : results()->displayedLines())
+                EXPECT_EQ(QString::fromStdString(line.text).indexOf("nan", 0, Qt::CaseInsensitive),
+                          -1)
+                    << line.text;
+            for (double v : window.theMagPhaseArray()) ASSERT_FALSE(std::isnan(v));
+        }
+    }
+}
+
+TEST_F(DesignerWindowTest, RestoreFillsTheControlsAndSetsTheUnitsBeforeTheNextChange) {
+    Dictionary restored = {{keys::kFpUnits, Object::integer(Norm)},
+                           {keys::kFpFilterType, Object::integer(HighPass)},
+                           {keys::kFpFilterWidth, Object::integer(5)},
+                           {keys::kFpWindowType, Object::integer(Chebyshev)},
+                           {keys::kFpSamplingFreq, Object::real(48.0)},
+                           {keys::kFpCutoffFreq, Object::real(1.0 - 0.7)},
+                           {keys::kFpCenterFreq, Object::real(0.0)},
+                           {keys::kFpFilterLength, Object::real(51.0)},
+                           {keys::kFpBetaUpsilon, Object::real(3.5)}};
+    // An incomplete dictionary is ignored.
+    Dictionary incomplete = restored;
+    incomplete.erase(keys::kFpBetaUpsilon);
+    window.restoreFilterParameters(incomplete);
+    EXPECT_EQ(control<QComboBox>("unitsPopUp")->currentIndex(), MHz);
+
+    window.restoreFilterParameters(restored);
+    EXPECT_EQ(control<QComboBox>("unitsPopUp")->currentIndex(), Norm);
+    EXPECT_EQ(control<QComboBox>("filterTypePopUp")->currentIndex(), HighPass);
+    EXPECT_EQ(control<QComboBox>("bitWidthPopUp")->currentIndex(), 5);
+    EXPECT_EQ(control<QComboBox>("windowTypePopUp")->currentIndex(), Chebyshev);
+    EXPECT_EQ(text("thetaCutoffField"), "0.3");
+    EXPECT_EQ(text("filterLengthField"), "51");
+    EXPECT_EQ(text("betaUpsilonField"), "3.5");
+    EXPECT_EQ(control<QSpinBox>("filterLengthStepper")->value(), 51);
+    EXPECT_EQ(window.previousUnitsSelected(), Norm);
+    EXPECT_FALSE(shown("thetaSamplingField"));
+    EXPECT_EQ(control<QLabel>("nameBetaUpsilon")->text(), QString::fromUtf8("ϒ:"));
+
+    // Opened in Norm while MHz was shown: choosing KHz is a Norm -> KHz change.
+    choose("unitsPopUp", KHz);
+    EXPECT_EQ(text("thetaSamplingField"), "0");
+    EXPECT_EQ(note(), "VALID RANGE: fsampling > 0");
+}
+
+TEST_F(DesignerWindowTest, NewClearsTheWindowWhileTheModelKeepsItsDesign) {
+    enterDesign(KHz, BandPass, Kaiser, "48", "3", "12", "101", "4");
+    choose("bitWidthPopUp", 5);
+    pressDesign();
+    ASSERT_TRUE(model.validResultsFlag());
+    const std::vector<double> designed = model.dBmagAndPhaseArray();
+
+    window.newMenuItem();
+    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    for (const char* name :
+         {"thetaSamplingField", "thetaCutoffField", "thetaCenterField", "betaUpsilonField"})
+        EXPECT_EQ(text(name), "") << name;
+    EXPECT_EQ(text("filterLengthField"), "25");
+    EXPECT_EQ(note(), "");
+    EXPECT_EQ(control<QComboBox>("unitsPopUp")->currentIndex(), MHz);
+    EXPECT_EQ(control<QComboBox>("filterTypePopUp")->currentIndex(), LowPass);
+    EXPECT_EQ(control<QComboBox>("windowTypePopUp")->currentIndex(), Rectangular);
+    EXPECT_EQ(control<QComboBox>("bitWidthPopUp")->currentIndex(), 0);
+    EXPECT_EQ(control<QSpinBox>("filterLengthStepper")->value(), 25);
+    EXPECT_EQ(window.previousUnitsSelected(), MHz);
+    EXPECT_FALSE(results()->validResultsFlag());
+    EXPECT_TRUE(window.theMagPhaseArray().empty());
+
+    EXPECT_TRUE(model.validResultsFlag());
+    EXPECT_EQ(model.dBmagAndPhaseArray(), designed);
+    // ... so that a save after new still writes the last design.
+    window.saveAsMenuItem();
+    QWidget* sheet = QApplication::activeModalWidget();
+    ASSERT_NE(sheet, nullptr);
+    sheet->findChild<QLineEdit*>("saveSheetText")->setText("kept");
+    QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
+    EXPECT_TRUE(fs::exists(library.folder(DesignFolder::Filter) / "kept.filt"));
+    EXPECT_EQ(window.windowTitle(), "kept");
+}
+
+TEST_F(DesignerWindowTest, SavedDesignsOpenUnderTheirNameAndARefusedSaveKeepsTheTitle) {
+    // No design yet: the model refuses, the title stays and an alert says why.
+    window.saveMenuItem();
+    QWidget* sheet = QApplication::activeModalWidget();
+    ASSERT_NE(sheet, nullptr);
+    sheet->findChild<QLineEdit*>("saveSheetText")->setText("early");
+    QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
+    auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), "The design could not be saved.");
+    EXPECT_TRUE(alert->informativeText().contains("no valid filter design"))
+        << alert->informativeText().toStdString();
+    alert->close();
+    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_FALSE(window.filterFilename());
+    EXPECT_FALSE(fs::exists(library.folder(DesignFolder::Filter) / "early.filt"));
+
+    enterDesign(Norm, HighPass, Hamming, "", "0.3");
+    pressDesign();
+    window.saveAsMenuItem();
+    sheet = QApplication::activeModalWidget();
+    sheet->findChild<QLineEdit*>("saveSheetText")->setText("highpass");
+    QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
+    EXPECT_EQ(window.windowTitle(), "highpass");
+
+    window.newMenuItem();
+    window.openMenuItem();
+    sheet = QApplication::activeModalWidget();
+    ASSERT_NE(sheet, nullptr);
+    auto* table = sheet->findChild<QTableView*>("openSheetTable");
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), "highpass.filt");
+    QTest::mouseClick(sheet->findChild<QPushButton*>("openSheetOpenButton"), Qt::LeftButton);
+    EXPECT_EQ(window.windowTitle(), "highpass");
+    EXPECT_EQ(window.filterFilename(), "highpass");
+    EXPECT_EQ(control<QComboBox>("filterTypePopUp")->currentIndex(), HighPass);
+    EXPECT_EQ(control<QComboBox>("unitsPopUp")->currentIndex(), Norm);
+    EXPECT_EQ(text("thetaCutoffField"), "0.3");
+    // The open ends in a design from the restored parameters.
+    EXPECT_TRUE(results()->validResultsFlag());
+    EXPECT_EQ(window.theMagPhaseArray().size(), 4104u);
+
+    // Save of the opened design asks to overwrite it, by name.
+    window.saveMenuItem();
+    alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(),
+              "\"highpass\" already exists. Do you want to overwrite its original contents?");
+    EXPECT_EQ(alert->informativeText(),
+              "This Filter design has already been saved. Overwriting it will change the "
+              "original Filter design.");
+}
+
+}  // namespace
+}  // namespace tavrin
