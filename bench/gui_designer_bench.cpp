@@ -1,0 +1,65 @@
+// From pressing the design button to the repainted response chart, in a window of a realistic
+// size on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QWindow>
+
+#include "charts/BKLViewFiltDesign.h"
+#include "filter/BKLWinFilterDesign.h"
+#include "filter/filter_keys.h"
+
+namespace {
+
+using tavrin::Object;
+namespace keys = tavrin::keys;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "gui_designer_bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+tavrin::Dictionary request(int filterType, int window, double length) {
+    return {{keys::kFpUnits, Object::integer(1)},
+            {keys::kFpFilterType, Object::integer(filterType)},
+            {keys::kFpFilterWidth, Object::integer(5)},
+            {keys::kFpWindowType, Object::integer(window)},
+            {keys::kFpSamplingFreq, Object::real(48.0)},
+            {keys::kFpCutoffFreq, Object::real(3.0)},
+            {keys::kFpCenterFreq, Object::real(12.0)},
+            {keys::kFpFilterLength, Object::real(length)},
+            {keys::kFpBetaUpsilon, Object::real(6.0)}};
+}
+
+// args: filter type, window, number of taps.
+void BM_DesignToRepaintedChart(benchmark::State& state) {
+    application();
+    tavrin::DesignLibrary library("/nonexistent/tavrin-bench");
+    tavrin::BKLFilterDesignerModel model;
+    tavrin::BKLWinFilterDesign window(model, library);
+    window.resize(1100, 640);
+    window.show();
+    while (!window.windowHandle()->isExposed()) QApplication::processEvents();
+    window.restoreFilterParameters(request(static_cast<int>(state.range(0)),
+                                           static_cast<int>(state.range(1)),
+                                           static_cast<double>(state.range(2))));
+    auto* design = window.findChild<QPushButton*>("designFilterBut");
+    auto* chart = window.findChild<tavrin::BKLViewFiltDesign*>("viewFiltDesign");
+    for (auto _ : state) {
+        design->click();
+        chart->repaint();
+    }
+    if (window.theMagPhaseArray().empty()) state.SkipWithError("the design failed");
+}
+BENCHMARK(BM_DesignToRepaintedChart)
+    ->Args({0, 2, 25})
+    ->Args({1, 9, 101})
+    ->Args({1, 10, 255})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
