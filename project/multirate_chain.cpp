@@ -89,6 +89,10 @@ void formPhase(std::span<const Branch> branches, const double* streams, std::siz
 
 }  // namespace
 
+// Sample k of the chain is p[k M] = sum_q h[k M + N - 1 - L q] x[q] over the taps that exist. With
+// g = gcd(L, M), Lp = L / g, Mp = M / g and k = a Lp + b, the tap index becomes N - 1 - (L v - b M)
+// for q = a Mp + v: each output phase b is a fixed filter sliding one input stream sample per
+// output, so it runs as blocked direct-form correlations over the Mp input streams.
 void interpolateFilterDecimate(std::span<const double> x, std::size_t L, std::size_t M,
                                std::span<const double> h, std::span<double> out) {
     const std::size_t n = x.size();

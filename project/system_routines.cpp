@@ -29,8 +29,15 @@ void convolutionSysOut(std::span<const double> x, std::span<const double> h,
 }
 
 void interpolateSignal(std::span<const double> x, std::size_t L, std::span<double> out) {
-    // Backwards, so that x[i / L] is read before out[i / L] is written when out is x.
-    for (std::size_t i = out.size(); i-- > 0;) out[i] = i % L == 0 ? x[i / L] : 0.0;
+    // Backwards, sample q before the L outputs from q * L on, which only reach samples already
+    // used when out is x.
+    const std::size_t n = out.size();
+    for (std::size_t q = (n + L - 1) / L; q-- > 0;) {
+        const double sample = x[q];
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(q * L + 1),
+                  out.begin() + static_cast<std::ptrdiff_t>(std::min(n, q * L + L)), 0.0);
+        out[q * L] = sample;
+    }
 }
 
 void decimateSignal(std::span<const double> x, std::size_t M, std::span<double> out) {
