@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <numbers>
 #include <numeric>
 #include <vector>
 
@@ -161,4 +163,30 @@ TEST(Rescale, VoltsBelowOneBecomeMillivolts) {
         rescale(inPlace, c.unitsIn, unitsOut, inPlace);
         EXPECT_EQ(inPlace, out) << "in place, first sample " << c.x[0];
     }
+}
+
+TEST(MagnitudeSpectrum, ConstantAndCosineLandOnTheirBins) {
+    const std::size_t n = 16384;
+    double largest = 0.0, smallest = 0.0;
+    std::vector<double> spectrum(n);
+    magnitudeSpectrum(std::vector<double>(n, 1.0), largest, smallest, spectrum);
+    EXPECT_NEAR(spectrum[0], 1.0, 1e-12);
+    EXPECT_NEAR(largest, 1.0, 1e-12);
+    EXPECT_NEAR(smallest, 0.0, 1e-12);
+
+    std::vector<double> cosine(n);
+    for (std::size_t i = 0; i < n; ++i)
+        cosine[i] = 0.8 * std::cos(2.0 * std::numbers::pi * 1024.0 * double(i) / double(n));
+    magnitudeSpectrum(cosine, largest, smallest, spectrum);
+    EXPECT_NEAR(spectrum[1024], 0.4, 1e-12);
+    EXPECT_NEAR(spectrum[n - 1024], 0.4, 1e-12);
+    EXPECT_NEAR(largest, 0.4, 1e-12);
+    EXPECT_NEAR(spectrum[1000], 0.0, 1e-12);
+}
+
+TEST(MeasureSigAmplitude, ReportsSignedExtremes) {
+    double largest = 0.0, smallest = 0.0;
+    measureSigAmplitude(std::vector<double>{-3.0, -0.5, -7.25}, largest, smallest);
+    EXPECT_EQ(largest, -0.5);
+    EXPECT_EQ(smallest, -7.25);
 }
