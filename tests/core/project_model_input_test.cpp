@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "filter/filter_taps.h"
+#include "signal/signal_samples.h"
+#include "support/ProjectModelFixture.h"
+
+using namespace tavrin;
+using namespace tavrin::test;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const std::string kSignalOneNote = "ERROR - The signal design \"one\" cannot be read";
+const std::string kSignalTwoNote = "ERROR - The signal design \"two\" cannot be read";
+const std::string kFilterNote = "ERROR - The filter design \"h\" cannot be read";
+
+// Writes a design whose record has one field replaced.
+bool writeSignalWith(const ProjectLibrary& lib, const std::string& name, const char* key,
+                     Object value) {
+    BKLSignal r = signalRecord(SignalSpec());
+    r.setField(key, std::move(value));
+    return writeDesignFile(r, lib.path(DesignFolder::Signal, name));
+}
+
+bool writeFilterWith(const ProjectLibrary& lib, const char* key, Object value,
+                     FilterSpec spec = FilterSpec()) {
+    BKLFilter r = filterRecord(spec);
+    r.setField(key, std::move(value));
+    return writeDesignFile(r, lib.path(DesignFolder::Filter, "h"));
+}
+
+Object samplesWith(std::size_t count, std::size_t at, Object odd) {
+    Array list(count, Object::real(2.0));
+    if (at < count) list[at] = std::move(odd);
+    return Object::array(std::move(list));
+}
+
+Object tapsOf(std::initializer_list<double> values) {
+    std::vector<double> v(values);
+    return numberList(v);
+}
+
+struct Case {
+    const char* what;
+    // Replaces some of the good designs "one", "two" and "h" written before it runs.
+    std::function<bool(const ProjectLibrary&)> spoil;
+    // The note of a refused run; empty for a run that goes ahead.
+    std::string note;
+    ProjectRequest request = ProjectRequest();
+};
+
+ProjectRequest automatic() {
+    ProjectRequest r;
+    r.kind = 2;
+    r.M = 2;
+    r.filterChoice = 1;
+    return r;
+}
+
+}  // namespace
+
+TEST(ProjectModelInput, DesignsReadFromFilesAreCheckedBeforeTheRun) {
+    using L = const ProjectLibrary&;
+    const Case cases[] = {
+        {"signal one missing",
+         [](L lib) { return std::filesystem::remove(lib.path(DesignFolder::Signal, "one")); },
+         kSignalOneNote},
+        {"signal two not an archive",
+         [](L lib) {
+             std::ofstream(lib.path(DesignFolder::Signal, "two")) << "not a design";
+             return true;
+         },
+         kSignalTwoNote},
+        {"a filter file in the signal's place",
+         [](L lib) {
+             return writeDesignFile(filterRecord(FilterSpec()),
+                                    lib.path(DesignFolder::Signal, "one"));
+         },
+         kSignalOneNote},
+        {"100 samples",
+         [](L lib) {
+             return writeSignalWith(lib, "one", "sampledSignalArray", samplesWith(100, 100, {}));
+         },
+         kSignalOneNote},
+        {"16385 samples",
+         [](L lib) {
+             return writeSignalWith(lib, "two", "sampledSignalArray",
+                                    samplesWith(16385, 16385, {}));
+         },
+         kSignalTwoNote},
+        {"no samples",
+         [](L lib) { return writeSignalWith(lib, "one", "sampledSignalArray", Object()); },
+         kSignalOneNote},
+        {"a NaN sample",
+         [](L lib) {
+             return writeSignalWith(lib, "one", "sampledSignalArray",
+                                    samplesWith(16384, 16383, Object::real(kNaN)));
+         },
+         kSignalOneNote},
+        {"a string among the samples",
+         [](L lib) {
+             return writeSignalWith(lib, "two", "sampledSignalArray",
+                                    samplesWith(16384, 7, Object::string("7")));
+         },
+         kSignalTwoNote},
+        {"an infinite rate",
+         [](L lib) { return writeSignalWith(lib, "one", "samplingFreq", Object::real(kInf)); },
+         kSignalOneNote},
+        {"a NaN highest frequency",
+         [](L lib) { return writeSignalWith(lib, "two", "maxFreq", Object::real(kNaN)); },
+         kSignalTwoNote},
+        {"frequency unit 2",
+         [](L lib) { return writeSignalWith(lib, "one", "freqUnits", Object::integer(2)); },
+         kSignalOneNote},
+        {"voltage unit -1",
+         [](L lib) { return writeSignalWith(lib, "two", "voltUnits", Object::integer(-1)); },
+         kSignalTwoNote},
+        {"an unused signal is still read (its voltage unit counts)",
+         [](L lib) { return std::filesystem::remove(lib.path(DesignFolder::Signal, "two")); },
+         kSignalTwoNote,
+         [] {
+             ProjectRequest r;
+             r.sign2 = 2;
+             return r;
+         }()},
+        {"filter missing",
+         [](L lib) { return std::filesystem::remove(lib.path(DesignFolder::Filter, "h")); },
+         kFilterNote},
+        {"filter length 0",
+         [](L lib) { return writeFilterWith(lib, "dfFilterLengthN", Object::real(0)); },
+         kFilterNote},
+        {"filter length 256",
+         [](L lib) { return writeFilterWith(lib, "dfFilterLengthN", Object::real(256)); },
+         kFilterNote},
+        {"filter length 2.5",
+         [](L lib) { return writeFilterWith(lib, "dfFilterLengthN", Object::real(2.5)); },
+         kFilterNote},
+        {"filter length NaN",
+         [](L lib) { return writeFilterWith(lib, "dfFilterLengthN", Object::real(kNaN)); },
+         kFilterNote},
+        {"filter length missing",
+         [](L lib) { return writeFilterWith(lib, "dfFilterLengthN", Object()); }, kFilterNote},
+        {"fewer coefficients than the length",
+         [](L lib) {
+             return writeFilterWith(lib, "dfFilterLengthN", Object::real(3), {{1.0, 2.0}});
+         },
+         kFilterNote},
+        {"an infinite tap",
+         [](L lib) {
+             return writeFilterWith(lib, "filterPrecisionCoefficients", tapsOf({1.0, kInf}),
+                                    {{1.0, 2.0}});
+         },
+         kFilterNote},
+        {"a KHz filter without a finite rate",
+         [](L lib) {
+             FilterSpec f;
+             f.unitsType = 1;
+             return writeFilterWith(lib, "dfThetaSamplingFreq", Object::real(kNaN), f);
+         },
+         kFilterNote},
+        {"a normalised filter's rate plays no part",
+         [](L lib) { return writeFilterWith(lib, "dfThetaSamplingFreq", Object::real(kNaN)); }, ""},
+        {"an integer length, and a list longer than it",
+         [](L lib) {
+             return writeFilterWith(lib, "dfFilterLengthN", Object::integer(2), {{0.5, 0.5, 7.0}});
+         },
+         ""},
+        {"255 taps",
+         [](L lib) {
+             FilterSpec f;
+             f.taps.assign(255, 0.01);
+             return lib.writeFilter("h", f);
+         },
+         ""},
+        {"the automatic filter does not read the user filter",
+         [](L lib) { return std::filesystem::remove(lib.path(DesignFolder::Filter, "h")); }, "",
+         automatic()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectLibrary lib;
+        ASSERT_TRUE(lib.writeSignal("one", SignalSpec()));
+        ASSERT_TRUE(lib.writeSignal("two", SignalSpec()));
+        ASSERT_TRUE(lib.writeFilter("h", FilterSpec()));
+        ASSERT_TRUE(c.spoil(lib));
+        lib.model.designProjectWithParameters(c.request.parameters());
+        EXPECT_EQ(lib.window.lastNote(), c.note);
+        EXPECT_EQ(lib.model.validResultsFlag(), c.note.empty());
+        EXPECT_EQ(lib.window.times.size(), c.note.empty() ? 1u : 0u);
+    }
+}
+
+TEST(ProjectModelInput, SampleAndTapReadersAnswerTheValuesInOrder) {
+    SignalSpec s;
+    for (std::size_t i = 0; i < s.samples.size(); ++i) s.samples[i] = static_cast<double>(i) - 3.5;
+    const auto samples = signalSamples(signalRecord(s));
+    ASSERT_TRUE(samples.has_value());
+    EXPECT_EQ(*samples, s.samples);
+
+    BKLFilter f = filterRecord({{0.25, -0.5, 0.125, 9.0}});
+    f.setDfFilterLengthN(Object::real(3.0));
+    EXPECT_EQ(filterLength(f), 3u);
+    EXPECT_EQ(filterTaps(f), (std::vector<double>{0.25, -0.5, 0.125}));
+}
