@@ -95,6 +95,26 @@ void BM_ConvolutionSysOut(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvolutionSysOut)->Arg(25)->Arg(255)->Unit(benchmark::kMicrosecond);
 
+void BM_InterpolateFilterDecimate(benchmark::State& state) {
+    const std::vector<double> x = testSignal(0.05, 0.4);
+    const std::vector<double> h = testTaps(255);
+    std::vector<double> out(kSamples);
+    for (auto _ : state) {
+        interpolateFilterDecimate(x, static_cast<std::size_t>(state.range(0)),
+                                  static_cast<std::size_t>(state.range(1)), h, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_InterpolateFilterDecimate)
+    ->Args({1, 2})
+    ->Args({2, 1})
+    ->Args({2, 3})
+    ->Args({3, 2})
+    ->Args({12, 1})
+    ->Args({1, 12})
+    ->Args({12, 11})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_AutoGenLPF(benchmark::State& state) {
     std::vector<double> taps(kAutoLowpassTaps);
     for (auto _ : state) {
