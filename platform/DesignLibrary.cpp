@@ -110,7 +110,9 @@ bool DesignLibrary::exists(DesignFolder f, std::string_view name) const {
 
 void DesignLibrary::create() const {
     std::error_code ec;
-    for (const fs::path& p : {root_, folder(DesignFolder::Filter), folder(DesignFolder::Signal),
+    // The root may lie under folders a new account does not have yet (~/.local/share).
+    if (!fs::is_directory(root_, ec)) fs::create_directories(root_, ec);
+    for (const fs::path& p : {folder(DesignFolder::Filter), folder(DesignFolder::Signal),
                               folder(DesignFolder::ProjectOne), folder(DesignFolder::ProjectTwo)}) {
         if (!fs::is_directory(p, ec)) fs::create_directory(p, ec);
     }

@@ -42,7 +42,8 @@ public:
     std::optional<std::filesystem::path> designPath(DesignFolder folder, std::string_view name) const;
     bool exists(DesignFolder folder, std::string_view name) const;
 
-    // Creates the root and then the four subfolders where missing; failures are skipped.
+    // Creates the root (with any missing parents) and then the four subfolders where missing;
+    // failures are skipped.
     void create() const;
     // Copies each sample design that the library lacks from the samples folder; an existing file
     // of a sample's name is never touched, and a missing source is skipped.

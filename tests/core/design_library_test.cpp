@@ -45,7 +45,7 @@ TEST(DesignLibrary, FirstStartCreatesFiveFoldersAndCopiesOnlyMissingSamples) {
                              "multirateUser300to450.tavrin", "notASample.filt"}) {
         writeFile(samples.path() / name, std::string("sample ") + name);
     }
-    DesignLibrary lib(home.path() / "Tavrin");
+    DesignLibrary lib(home.path() / ".local" / "share" / "Tavrin");
     lib.create();
     for (auto f : {DesignFolder::Filter, DesignFolder::Signal, DesignFolder::ProjectOne,
                    DesignFolder::ProjectTwo}) {
