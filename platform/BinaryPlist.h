@@ -58,9 +58,9 @@ struct PlistDocument {
 };
 
 // What the reader believes at most: file size, objects in the table, containers nested from the
-// top object. A signal archive holds about 33,000 objects in about 300 KB.
-inline constexpr std::size_t kPlistMaxBytes = 16u << 20;
-inline constexpr std::size_t kPlistMaxObjects = 1u << 20;
+// top object. A signal archive holds about 33,000 objects in about 400 KB.
+inline constexpr std::size_t kPlistMaxBytes = 8u << 20;
+inline constexpr std::size_t kPlistMaxObjects = 1u << 18;
 inline constexpr std::size_t kPlistMaxDepth = 64;
 
 // Lays the document out as "bplist00": integers, offsets, references and UIDs in the fewest

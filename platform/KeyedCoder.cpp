@@ -27,8 +27,8 @@ bool isStringClass(std::string_view name) {
     return name == "NSString" || name == "NSMutableString";
 }
 
-// Builds the plist object table of an archive. Equal strings, numbers and UIDs share one plist
-// object; every archived value still gets its own entry in "$objects".
+// Builds the plist object table of an archive. Equal strings and numbers share one plist object;
+// every archived value still gets its own entry in "$objects".
 class KeyedEncoder {
 public:
     std::optional<Bytes> encode(const std::vector<Record>& root) {
@@ -66,11 +66,8 @@ private:
         if (added) it->second = doc_.add(PlistNode::realNumber(v));
         return it->second;
     }
-    Ref uid(std::uint64_t v) {
-        auto [it, added] = uids_.try_emplace(v, 0);
-        if (added) it->second = doc_.add(PlistNode::uidValue(v));
-        return it->second;
-    }
+    // UIDs are not shared: nearly every one is referenced once.
+    Ref uid(std::uint64_t v) { return doc_.add(PlistNode::uidValue(v)); }
 
     std::uint64_t reserve() {
         archive_.push_back(kPending);
@@ -162,7 +159,6 @@ private:
     std::map<std::string, Ref, std::less<>> strings_;
     std::unordered_map<std::int64_t, Ref> integers_;
     std::unordered_map<std::uint64_t, Ref> reals_;
-    std::unordered_map<std::uint64_t, Ref> uids_;
     std::map<std::string, std::uint64_t, std::less<>> classes_;
 };
 

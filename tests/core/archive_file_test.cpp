@@ -10,22 +10,16 @@
 
 #include "platform/BinaryPlist.h"
 #include "platform/KeyedArchive.h"
+#include "support/TempDir.h"
 
 using namespace tavrin;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test.
 class ArchiveFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavrin-archive-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
@@ -33,7 +27,8 @@ protected:
         return names;
     }
 
-    fs::path dir;
+    test::TempDir temp;
+    const fs::path& dir = temp.path();
 };
 
 Record signalRecord(double fs, std::size_t samples) {

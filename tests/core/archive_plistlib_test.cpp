@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/KeyedArchive.h"
+#include "support/TempDir.h"
 
 using namespace tavrin;
 namespace fs = std::filesystem;
@@ -165,13 +166,11 @@ TEST(ArchivePlistlib, PythonReadsTheGraphWeWrite) {
                {{"samplingFreq", Object::real(300.0)},
                 {"sampledSignalArray", Object::array(samples)}}},
     };
-    std::string pattern = (fs::temp_directory_path() / "tavrin-plistlib-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const test::TempDir temp;
+    const fs::path& dir = temp.path();
     ASSERT_TRUE(archiveRootObject(root, dir / "archive.signal"));
     std::ofstream(dir / "dump.py") << kDumpScript;
     const std::string seen = run("python3 '" + (dir / "dump.py").string() + "' '" +
                                  (dir / "archive.signal").string() + "' 2>&1");
-    fs::remove_all(dir);
     EXPECT_EQ(seen, expectedDump(root));
 }

@@ -1,0 +1,68 @@
+// Writing and reading a signal-sized keyed archive: one record of 13 numbers and a list of 16384
+// reals, about 16,400 archived objects with 2-byte references.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/KeyedArchive.h"
+#include "platform/KeyedCoder.h"
+
+using namespace tavrin;
+
+namespace {
+
+std::vector<Record> signalArchive() {
+    Record r{"BKLSignal", {}};
+    r.fields["samplingFreq"] = Object::real(300.0);
+    r.fields["yStepIndex"] = Object::real(3.0);
+    r.fields["freqUnits"] = Object::integer(0);
+    r.fields["voltUnits"] = Object::integer(0);
+    for (int k = 1; k <= 6; ++k) r.fields["parm" + std::to_string(k)] = Object::real(0.5 * k);
+    r.fields["maxAmplitude"] = Object::real(1.25);
+    r.fields["minAmplitude"] = Object::real(-1.25);
+    r.fields["maxFreq"] = Object::real(150.0);
+    Array samples;
+    for (int i = 0; i < 16384; ++i) samples.push_back(Object::real(std::sin(0.01 * i) + 1e-7 * i));
+    r.fields["sampledSignalArray"] = Object::array(std::move(samples));
+    return {r};
+}
+
+std::filesystem::path scratchFile() {
+    return std::filesystem::temp_directory_path() /
+           ("tavrin-archive-bench-" + std::to_string(::getpid()) + ".signal");
+}
+
+void BM_EncodeSignal(benchmark::State& state) {
+    const auto root = signalArchive();
+    for (auto _ : state) benchmark::DoNotOptimize(encodeKeyedArchive(root));
+}
+BENCHMARK(BM_EncodeSignal)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeSignal(benchmark::State& state) {
+    const auto bytes = *encodeKeyedArchive(signalArchive());
+    state.counters["bytes"] = double(bytes.size());
+    for (auto _ : state) benchmark::DoNotOptimize(decodeKeyedArchive(bytes, kDesignRecordClasses));
+}
+BENCHMARK(BM_DecodeSignal)->Unit(benchmark::kMicrosecond);
+
+// Includes the fsync of the file and its folder, so it measures the disk as much as the code.
+void BM_ArchiveSignalToFile(benchmark::State& state) {
+    const auto root = signalArchive();
+    const auto path = scratchFile();
+    for (auto _ : state) benchmark::DoNotOptimize(archiveRootObject(root, path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ArchiveSignalToFile)->Unit(benchmark::kMicrosecond);
+
+void BM_UnarchiveSignalFromFile(benchmark::State& state) {
+    const auto path = scratchFile();
+    archiveRootObject(signalArchive(), path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unarchiveObjectWithFile(path, kDesignRecordClasses));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_UnarchiveSignalFromFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
