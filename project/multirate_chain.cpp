@@ -95,6 +95,11 @@ void formPhase(std::span<const Branch> branches, const double* streams, std::siz
 // output, so it runs as blocked direct-form correlations over the Mp input streams.
 void interpolateFilterDecimate(std::span<const double> x, std::size_t L, std::size_t M,
                                std::span<const double> h, std::span<double> out) {
+    if (h.empty()) {
+        // A sum over no taps.
+        std::fill(out.begin(), out.end(), 0.0);
+        return;
+    }
     const std::size_t n = x.size();
     const std::size_t paddedTaps = (h.size() + 3) / 4 * 4;
     const std::size_t filtered = L * n > paddedTaps ? L * n - paddedTaps : 0;

@@ -9,7 +9,7 @@ namespace tavrin {
 // k of decimateSignal(convolutionSysOut(interpolateSignal(x)), M) over L * x.size() positions, taps
 // h, within rounding. Only the kept samples are formed, each from the input samples and the taps
 // that meet them; the start-up offset and the zero tail are those of the direct chain.
-// L >= 1, M >= 1, h.size() >= 1, out.size() <= L * x.size(); out may be the same array as x.
+// No taps give zeros. L >= 1, M >= 1, out.size() <= L * x.size(); out may be the same array as x.
 void interpolateFilterDecimate(std::span<const double> x, std::size_t L, std::size_t M,
                                std::span<const double> h, std::span<double> out);
 

@@ -16,7 +16,7 @@ void sumTwoSignals(std::span<const double> x1, std::span<const double> x2, int s
 
 // FIR filtering with the start-up removed: with n = out.size(), N = h.size() and N' = N rounded up
 // to a multiple of 4, out[k] = sum_j h[j] * x[k + N - 1 - j] for k < n - N', and 0 for the last N'
-// samples (every sample 0 when N' >= n). x holds n samples; N >= 1.
+// samples (every sample 0 when N' >= n or N = 0). x holds n samples.
 void convolutionSysOut(std::span<const double> x, std::span<const double> h, std::span<double> out);
 
 // Zero insertion without gain: out[i] = x[i / L] when L divides i, else 0, for i < out.size().

@@ -92,10 +92,13 @@ TEST(ConvolutionSysOut, TapCountRoundedUpToFourSetsTheZeroTail) {
     }
 }
 
-TEST(ConvolutionSysOut, RecordNoLongerThanRoundedTapsGivesZeros) {
+TEST(ConvolutionSysOut, NoTapsOrTooShortARecordGiveZeros) {
     std::vector<double> out(4, 99.0);
     convolutionSysOut(std::vector<double>(4, 1.0), std::vector<double>(3, 1.0), out);
     EXPECT_EQ(out, std::vector<double>(4, 0.0));
+    std::vector<double> none(64, 99.0);
+    convolutionSysOut(std::vector<double>(64, 1.0), std::vector<double>{}, none);
+    EXPECT_EQ(none, std::vector<double>(64, 0.0));
 }
 
 TEST(ConvolutionSysOut, InPlaceEqualsSeparateOutput) {
