@@ -46,6 +46,28 @@ double minimum(std::span<const double> x) {
     return m;
 }
 
+void extremes(std::span<const double> x, double& largest, double& smallest) {
+    constexpr std::size_t kWays = 8;
+    double high[kWays], low[kWays];
+    for (std::size_t w = 0; w < kWays; ++w) {
+        high[w] = -std::numeric_limits<double>::infinity();
+        low[w] = std::numeric_limits<double>::infinity();
+    }
+    const std::size_t whole = x.size() / kWays * kWays;
+    for (std::size_t i = 0; i < whole; i += kWays) {
+        for (std::size_t w = 0; w < kWays; ++w) {
+            high[w] = x[i + w] > high[w] ? x[i + w] : high[w];
+            low[w] = x[i + w] < low[w] ? x[i + w] : low[w];
+        }
+    }
+    largest = maximum(x.subspan(whole));
+    smallest = minimum(x.subspan(whole));
+    for (std::size_t w = 0; w < kWays; ++w) {
+        largest = high[w] > largest ? high[w] : largest;
+        smallest = low[w] < smallest ? low[w] : smallest;
+    }
+}
+
 double sum(std::span<const double> x) {
     double s = 0.0;
     for (double v : x) s += v;

@@ -26,6 +26,8 @@ void reverse(std::span<double> x);
 double maximum(std::span<const double> x);
 // Smallest element; +infinity for an empty array.
 double minimum(std::span<const double> x);
+// maximum(x) and minimum(x) in one pass with independent partial results (for long arrays).
+void extremes(std::span<const double> x, double& largest, double& smallest);
 // Sum of the elements.
 double sum(std::span<const double> x);
 // y[i] = 20 * log10(a[i] / reference): amplitude in dB.

@@ -91,8 +91,12 @@ public:
     const Dictionary& signalRestorationDictionary() const { return signalRestorationDictionary_; }
 
 private:
+    // The test every validation routine begins with: fs > 0 (and finite).
+    bool checkSamplingFreq();
+    // Shows the note (with its bound) and answers false.
+    bool refuse(const char* note);
+    bool refuse(const char* note, double bound);
     void showNote(const std::string& text);
-    void showNote(const std::string& text, double bound);
     void publishPlotArrays(std::span<const double> samples, std::span<const double> spectrum,
                            double spectrumLargest, double spectrumSmallest);
 

@@ -1,0 +1,242 @@
+#include "signal/BKLSignalDesignerModel.h"
+
+#include <cmath>
+
+#include "signal/signal_generators.h"
+#include "signal/signal_keys.h"
+#include "signal/spectrum.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr const char* kNoteSamplingFreq = "VALID RANGE: f samp > 0";
+constexpr const char* kNoteAmplitude = "VALID RANGE: |A| > 0";
+constexpr const char* kNoteFreqPositive = "VALID RANGE: fₐ > 0";
+constexpr const char* kNoteFreqBelow = "VALID RANGE: fₐ < ";
+constexpr const char* kNoteHarmonicsBelow = "VALID RANGE: M * fₐ < ";
+constexpr const char* kNoteMixerBelow = "VALID RANGE: fₐ₁ + fₐ₂ < ";
+constexpr const char* kNoteTau = "VALID RANGE: 0 < τ ≤ ";
+constexpr const char* kNoteSigmaNonNegative = "VALID RANGE: σ ≥ 0";
+constexpr const char* kNoteSigmaPositive = "VALID RANGE: σ > 0";
+constexpr const char* kNoteBeta = "VALID RANGE: |β| > 0";
+// Phase and mean take any finite value; these refuse the non-finite ones.
+constexpr const char* kNotePhase = "VALID RANGE: |ϕ| < ∞";
+constexpr const char* kNoteMean = "VALID RANGE: |μ| < ∞";
+constexpr const char* kNoteOptimalRate = "OPTIMAL RATE: f samp ≥ 10 fₐ";
+
+constexpr std::size_t kParameterCount = 10;
+constexpr unsigned kNoFunction = 11;
+
+// The function index as an unsigned whole number (a fraction cut off); kNoFunction when it
+// lies outside 0 .. 10 or is not a number.
+unsigned functionIndexOf(const Object& index) {
+    const double value = index.doubleValue();
+    if (!(value > -1.0 && value < 11.0)) return kNoFunction;
+    return static_cast<unsigned>(value);
+}
+
+bool isFinite(double x) {
+    return std::isfinite(x);
+}
+
+bool isNonZero(double x) {
+    return x != 0.0 && std::isfinite(x);
+}
+
+bool isNonNegative(double x) {
+    return x >= 0.0 && std::isfinite(x);
+}
+
+Object entry(const Dictionary& parameters, const char* key) {
+    const auto found = parameters.find(key);
+    return found == parameters.end() ? Object() : found->second;
+}
+
+}  // namespace
+
+void BKLSignalDesignerModel::designSignalWithParameters(const Dictionary& parameters) {
+    request_.freqUnits = entry(parameters, keys::kSpFreqUnits);
+    request_.voltUnits = entry(parameters, keys::kSpVoltUnits);
+    request_.yStepIndex = entry(parameters, keys::kSpYStep);
+    request_.samplingFreq = entry(parameters, keys::kSpFreqSamp).doubleValue();
+    for (std::size_t i = 0; i < request_.parm.size(); ++i) {
+        request_.parm[i] = entry(parameters, keys::kSpParms[i]).doubleValue();
+    }
+    if (parameters.size() != kParameterCount) return;
+    // A unit index goes into the plot arrays as it stands: one that is not finite is malformed.
+    if (!isFinite(request_.freqUnits.doubleValue()) ||
+        !isFinite(request_.voltUnits.doubleValue())) {
+        return;
+    }
+    if (!checkAllParameters()) return;
+    designSignal();
+}
+
+bool BKLSignalDesignerModel::checkAllParameters() {
+    showNote("");
+    switch (functionIndexOf(request_.yStepIndex)) {
+        case 0:
+        case 3:
+            return checkTrigSingle();
+        case 1:
+        case 4:
+            return checkTrigDouble();
+        case 2:
+        case 5:
+            return checkTrigSummation();
+        case 6:
+            return checkNoise();
+        case 7:
+            return checkMixer();
+        case 8:
+            return checkRectangle();
+        case 9:
+        case 10:
+            return checkSinc();
+        default:
+            return false;
+    }
+}
+
+bool BKLSignalDesignerModel::checkSamplingFreq() {
+    const double fs = request_.samplingFreq;
+    if (!(fs > 0.0 && std::isfinite(fs))) return refuse(kNoteSamplingFreq);
+    return true;
+}
+
+bool BKLSignalDesignerModel::checkTrigSingle() {
+    const auto& [a, fa, phi, sigma, mu, unused] = request_.parm;
+    const double half = request_.samplingFreq * 0.5;
+    if (!checkSamplingFreq()) return false;
+    if (!isNonZero(a)) return refuse(kNoteAmplitude);
+    if (!(fa > 0.0)) return refuse(kNoteFreqPositive);
+    if (!(fa < half)) return refuse(kNoteFreqBelow, half);
+    if (!isFinite(phi)) return refuse(kNotePhase);
+    if (!isNonNegative(sigma)) return refuse(kNoteSigmaNonNegative);
+    if (!isFinite(mu)) return refuse(kNoteMean);
+    return true;
+}
+
+bool BKLSignalDesignerModel::checkTrigDouble() {
+    const auto& [a1, fa1, a2, fa2, sigma, mu] = request_.parm;
+    const double half = request_.samplingFreq * 0.5;
+    if (!checkSamplingFreq()) return false;
+    if (!(isFinite(a1) && isFinite(a2) && a1 + a2 != 0.0)) return refuse(kNoteAmplitude);
+    if (!(fa1 > 0.0 && fa2 > 0.0)) return refuse(kNoteFreqPositive);
+    if (!(fa1 < half && fa2 < half)) return refuse(kNoteFreqBelow, half);
+    if (!isNonNegative(sigma)) return refuse(kNoteSigmaNonNegative);
+    if (!isFinite(mu)) return refuse(kNoteMean);
+    return true;
+}
+
+bool BKLSignalDesignerModel::checkTrigSummation() {
+    const auto& [a, fa, phi, m, sigma, mu] = request_.parm;
+    const double half = request_.samplingFreq * 0.5;
+    if (!checkSamplingFreq()) return false;
+    if (!isNonZero(a)) return refuse(kNoteAmplitude);
+    if (!(fa > 0.0)) return refuse(kNoteFreqPositive);
+    if (!(fa < half)) return refuse(kNoteFreqBelow, half);
+    if (!isFinite(phi)) return refuse(kNotePhase);
+    if (!(isFinite(m) && m * fa < half)) return refuse(kNoteHarmonicsBelow, half);
+    if (!isNonNegative(sigma)) return refuse(kNoteSigmaNonNegative);
+    if (!isFinite(mu)) return refuse(kNoteMean);
+    return true;
+}
+
+bool BKLSignalDesignerModel::checkMixer() {
+    const auto& [a1, fa1, a2, fa2, sigma, mu] = request_.parm;
+    const double half = request_.samplingFreq * 0.5;
+    if (!checkSamplingFreq()) return false;
+    if (!(isNonZero(a1) && isNonZero(a2))) return refuse(kNoteAmplitude);
+    if (!(fa1 > 0.0 && fa2 > 0.0)) return refuse(kNoteFreqPositive);
+    if (!(fa1 + fa2 < half)) return refuse(kNoteMixerBelow, half);
+    if (!isNonNegative(sigma)) return refuse(kNoteSigmaNonNegative);
+    if (!isFinite(mu)) return refuse(kNoteMean);
+    return true;
+}
+
+bool BKLSignalDesignerModel::checkRectangle() {
+    const auto& [a, tau, sigma, mu, unused5, unused6] = request_.parm;
+    const double recordLength = static_cast<double>(kRecordLength) / request_.samplingFreq;
+    if (!checkSamplingFreq()) return false;
+    if (!isNonZero(a)) return refuse(kNoteAmplitude);
+    if (!(tau > 0.0 && tau <= recordLength && isFinite(tau))) return refuse(kNoteTau, recordLength);
+    if (!isNonNegative(sigma)) return refuse(kNoteSigmaNonNegative);
+    if (!isFinite(mu)) return refuse(kNoteMean);
+    return true;
+}
+
+bool BKLSignalDesignerModel::checkNoise() {
+    const auto& [sigma, mu, unused3, unused4, unused5, unused6] = request_.parm;
+    if (!checkSamplingFreq()) return false;
+    if (!(sigma > 0.0 && isFinite(sigma))) return refuse(kNoteSigmaPositive);
+    if (!isFinite(mu)) return refuse(kNoteMean);
+    return true;
+}
+
+bool BKLSignalDesignerModel::checkSinc() {
+    const auto& [beta, sigma, mu, unused4, unused5, unused6] = request_.parm;
+    if (!checkSamplingFreq()) return false;
+    if (!isNonZero(beta)) return refuse(kNoteBeta);
+    if (!isNonNegative(sigma)) return refuse(kNoteSigmaNonNegative);
+    if (!isFinite(mu)) return refuse(kNoteMean);
+    return true;
+}
+
+void BKLSignalDesignerModel::designSignal() {
+    const auto& p = request_.parm;
+    std::vector<double> samples(kRecordLength, 0.0);
+    std::vector<double> spectrum(kRecordLength, 0.0);
+    signalTimeDomain(functionIndexOf(request_.yStepIndex), request_.samplingFreq, p[0], p[1], p[2],
+                     p[3], p[4], p[5], max_freq_, samples);
+    measureSignal(samples, max_amplitude_, min_amplitude_);
+    double spectrumLargest = 0.0;
+    double spectrumSmallest = 0.0;
+    magSpectrum(samples, spectrumLargest, spectrumSmallest, spectrum);
+    optimalSamplingRateCheck();
+    validResultsFlag_ = true;
+    designed_ = request_;
+    publishPlotArrays(samples, spectrum, spectrumLargest, spectrumSmallest);
+}
+
+void BKLSignalDesignerModel::optimalSamplingRateCheck() {
+    const double ratio = request_.samplingFreq / max_freq_;
+    showNote(ratio < 10.0 ? kNoteOptimalRate : "");
+}
+
+std::span<const double> BKLSignalDesignerModel::sampledSignal() const {
+    if (timeDomainArray_.size() != kHeaderLength + kRecordLength) return {};
+    return std::span<const double>(timeDomainArray_).subspan(kHeaderLength);
+}
+
+bool BKLSignalDesignerModel::refuse(const char* note) {
+    showNote(note);
+    return false;
+}
+
+bool BKLSignalDesignerModel::refuse(const char* note, double bound) {
+    if (winSignalDesign_) winSignalDesign_->displayNoteField(note, bound, true);
+    return false;
+}
+
+void BKLSignalDesignerModel::showNote(const std::string& text) {
+    if (winSignalDesign_) winSignalDesign_->displayNoteField(text, std::nullopt, false);
+}
+
+void BKLSignalDesignerModel::publishPlotArrays(std::span<const double> samples,
+                                               std::span<const double> spectrum,
+                                               double spectrumLargest, double spectrumSmallest) {
+    const double fs = request_.samplingFreq;
+    const double volt = request_.voltUnits.doubleValue();
+    const double freq = request_.freqUnits.doubleValue();
+    timeDomainArray_ = {fs, max_freq_, volt, freq, max_amplitude_, min_amplitude_, 0.0, 0.0};
+    timeDomainArray_.insert(timeDomainArray_.end(), samples.begin(), samples.end());
+    if (winSignalDesign_) winSignalDesign_->plotTimeWithArray(timeDomainArray_);
+    freqDomainArray_ = {fs, max_freq_, volt, freq, spectrumLargest, spectrumSmallest, 0.0, 0.0};
+    freqDomainArray_.insert(freqDomainArray_.end(), spectrum.begin(),
+                            spectrum.begin() + kRecordLength / 2);
+    if (winSignalDesign_) winSignalDesign_->plotFreqWithArray(freqDomainArray_);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,224 @@
+#include "signal/noise.h"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace tavrin {
+
+namespace {
+
+constexpr std::uint32_t kLow31Bits = 0x7FFFFFFFu;
+
+// Eight samples handled as one value; each clone of boxMuller maps it onto its widest registers.
+constexpr std::size_t kLanes = 8;
+using Lanes = double __attribute__((vector_size(8 * kLanes)));
+using Words = std::int64_t __attribute__((vector_size(8 * kLanes)));
+using Draws = std::uint32_t __attribute__((vector_size(4 * kLanes)));
+
+// 1 / (2k + 1) for k = 10 .. 0: the series of atanh(s) / s in s^2, to 1e-19 for |s| <= 0.1716.
+constexpr std::array<double, 11> kAtanhSeries = {1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15,
+                                                 1.0 / 13, 1.0 / 11, 1.0 / 9,  1.0 / 7,
+                                                 1.0 / 5,  1.0 / 3,  1.0};
+
+// (-1)^k / (2k + 1)! for k = 10 .. 0: the Taylor series of sin(x) / x in x^2, to 1e-18 for
+// |x| <= pi / 2.
+constexpr std::array<double, 11> kSineSeries = {1.0 / 51090942171709440000.0,
+                                                -1.0 / 121645100408832000.0,
+                                                1.0 / 355687428096000.0,
+                                                -1.0 / 1307674368000.0,
+                                                1.0 / 6227020800.0,
+                                                -1.0 / 39916800.0,
+                                                1.0 / 362880.0,
+                                                -1.0 / 5040.0,
+                                                1.0 / 120.0,
+                                                -1.0 / 6.0,
+                                                1.0};
+
+// ln 2 split so that (a whole number below 2^21) * kLn2Hi is exact.
+constexpr double kLn2Hi = 6.93147180369123816490e-01;
+constexpr double kLn2Lo = 1.90821492927058770002e-10;
+
+// y = P(x2), P the polynomial with the given coefficients, highest power first.
+inline void series(const std::array<double, 11>& coefficients, const Lanes& x2, Lanes& y) {
+    y = Lanes{};
+    for (double c : coefficients) y = y * x2 + c;
+}
+
+// y = sqrt(x) for x = 0 or x in [2^-40, 2^60], within an ulp or two: four Newton steps on
+// 1 / sqrt(x) from a first guess made from the bits of x, then y = x / sqrt(x).
+inline void squareRoot(const Lanes& x, Lanes& y) {
+    const Words guess = 0x5FE6EB50C7B537A9ll - ((Words)x >> 1);
+    Lanes reciprocal = (Lanes)guess;
+    const Lanes half = 0.5 * x;
+    for (int step = 0; step < 4; ++step) {
+        reciprocal = reciprocal * (1.5 - half * reciprocal * reciprocal);
+    }
+    y = x == 0.0 ? x : x * reciprocal;
+}
+
+// x limited to the finite doubles.
+inline void saturateLanes(Lanes& x) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const Lanes largest = Lanes{} + kLargest;
+    x = x > largest ? largest : x;
+    x = x < -largest ? -largest : x;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TAVRIN_NOISE_CLONES \
+    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define TAVRIN_NOISE_CLONES
+#endif
+
+// out[i] = base[i] + sigma * R(u1[i]) * cos(2 pi u2[i]) + mu for i < count (a multiple of
+// kLanes), each sum held at +-DBL_MAX, with u = r * 2^-31 of the low 31 bits of each draw r; no
+// base means zeros. base[i] is read before out[i] is written, so base may be out itself.
+//
+// R(u) = sqrt(2 ln(1 / (1 - u))): with m = 2^31 - r = 2^e f, f in [sqrt(1/2), sqrt(2)),
+// ln(1 / (1 - u)) = (31 - e) ln 2 - 2 atanh((f - 1) / (f + 1)). r = 0 gives f = 1 and exactly 0,
+// and a small r keeps its full relative accuracy.
+// cos(2 pi u) = sin(pi/2 (1 - 4|w|)) with w = u - round(u) in [-1/2, 1/2], formed exactly from r.
+TAVRIN_NOISE_CLONES
+void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t count, double sigma,
+               double mu, const double* base, double* out) {
+    constexpr std::int64_t kMantissaBits = 0x000FFFFFFFFFFFFFll;
+    constexpr std::int64_t kOneBits = 0x3FF0000000000000ll;
+    constexpr std::int64_t kExponentOne = std::int64_t{1} << 52;
+    constexpr double kRadiansPerStep = std::numbers::pi / 2.0 / 536870912.0;
+    for (std::size_t i = 0; i < count; i += kLanes) {
+        Draws r1, r2;
+        std::memcpy(&r1, u1 + i, sizeof r1);
+        std::memcpy(&r2, u2 + i, sizeof r2);
+        r1 &= kLow31Bits;
+        r2 &= kLow31Bits;
+
+        const Lanes m = 2147483648.0 - __builtin_convertvector(r1, Lanes);
+        // Casts between vectors of one size reinterpret their bits.
+        const Words bits = (Words)m;
+        const Words fBits = (bits & kMantissaBits) | kOneBits;
+        const Words high = (Lanes)fBits > std::numbers::sqrt2;
+        const Lanes f = (Lanes)(fBits - (high & kExponentOne));
+        const Lanes octaves = __builtin_convertvector(1054 - (bits >> 52) + high, Lanes);
+        const Lanes s = (f - 1.0) / (f + 1.0);
+        Lanes atanhOverS;
+        series(kAtanhSeries, s * s, atanhOverS);
+        const Lanes lnF = 2.0 * s * atanhOverS;
+        const Lanes twiceLn = 2.0 * (octaves * kLn2Hi - (lnF - octaves * kLn2Lo));
+        Lanes radius;
+        squareRoot(twiceLn, radius);
+
+        Words w = __builtin_convertvector(r2, Words);
+        w -= (w >= (std::int64_t{1} << 30)) & (std::int64_t{1} << 31);
+        const Words steps = (std::int64_t{1} << 29) - (w < 0 ? -w : w);
+        const Lanes x = __builtin_convertvector(steps, Lanes) * kRadiansPerStep;
+        Lanes sinOverX;
+        series(kSineSeries, x * x, sinOverX);
+        const Lanes cosine = x * sinOverX;
+
+        Lanes scaled = sigma * radius;
+        saturateLanes(scaled);
+        Lanes sample = scaled * cosine + mu;
+        saturateLanes(sample);
+        if (base) {
+            Lanes signal;
+            std::memcpy(&signal, base + i, sizeof signal);
+            sample += signal;
+            saturateLanes(sample);
+        }
+        std::memcpy(out + i, &sample, sizeof sample);
+    }
+}
+
+using Counters = std::uint64_t __attribute__((vector_size(8 * kLanes)));
+
+// The SplitMix64 output function, on one value or on lanes of them.
+template <typename T>
+inline void mix(T& z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+}
+
+// SplitMix64 (a full-period 64-bit stream of well-mixed values) in its counter form: value i is
+// the mix of seed + (i + 1) * gamma. Value i gives two 31-bit draws: out[i] its high bits and
+// out[pairs + i] its low bits, pairs = (count + 1) / 2.
+TAVRIN_NOISE_CLONES
+void splitMix64Draws(std::uint64_t seed, std::uint32_t* out, std::size_t count) {
+    constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ull;
+    const std::size_t pairs = (count + 1) / 2;
+    std::size_t i = 0;
+    for (; i + kLanes <= count / 2; i += kLanes) {
+        const Counters index = {i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7, i + 8};
+        Counters z = seed + index * kGamma;
+        mix(z);
+        const Draws high = __builtin_convertvector(z >> 33, Draws);
+        const Draws low = __builtin_convertvector(z, Draws) & kLow31Bits;
+        std::memcpy(out + i, &high, sizeof high);
+        std::memcpy(out + pairs + i, &low, sizeof low);
+    }
+    for (; i < pairs; ++i) {
+        std::uint64_t z = seed + (i + 1) * kGamma;
+        mix(z);
+        out[i] = static_cast<std::uint32_t>(z >> 33);
+        if (pairs + i < count) out[pairs + i] = static_cast<std::uint32_t>(z) & kLow31Bits;
+    }
+}
+
+// 64 bits from the system's entropy source.
+std::uint64_t entropySeed() {
+    std::uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, 0) == static_cast<ssize_t>(sizeof seed)) return seed;
+    std::random_device entropy;
+    return (std::uint64_t{entropy()} << 32) | entropy();
+}
+
+}  // namespace
+
+void entropyDraws(std::span<std::uint32_t> out) {
+    splitMix64Draws(entropySeed(), out.data(), out.size());
+}
+
+namespace {
+
+// base[i] + a fresh noise record, or the noise alone without a base; see boxMuller.
+void noiseRecord(double sigma, double mu, const double* base, std::span<double> out,
+                 const UniformDraws& draws) {
+    const std::size_t n = out.size();
+    const std::size_t whole = n / kLanes * kLanes;
+    const std::size_t padded = whole == n ? n : whole + kLanes;
+    // u1 for every sample first, then u2, each drawn afresh; the tail is padded to whole lanes.
+    std::vector<std::uint32_t> u(2 * padded, 0);
+    draws(std::span(u).first(n));
+    draws(std::span(u).subspan(padded, n));
+    boxMuller(u.data(), u.data() + padded, whole, sigma, mu, base, out.data());
+    if (whole < n) {
+        std::array<double, kLanes> tail{};
+        if (base) std::copy(base + whole, base + n, tail.begin());
+        boxMuller(u.data() + whole, u.data() + padded + whole, kLanes, sigma, mu,
+                  base ? tail.data() : nullptr, tail.data());
+        std::copy_n(tail.begin(), n - whole, out.begin() + static_cast<std::ptrdiff_t>(whole));
+    }
+}
+
+}  // namespace
+
+void gaussianSig(double sigma, double mu, std::span<double> out, const UniformDraws& draws) {
+    noiseRecord(sigma, mu, nullptr, out, draws);
+}
+
+void addGaussianNoiseSig(std::span<const double> signal, double sigma, double mu,
+                         std::span<double> out, const UniformDraws& draws) {
+    noiseRecord(sigma, mu, signal.data(), out, draws);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <span>
+
+namespace tavrin {
+
+// out[n] = cos(2 pi f n + phi) for n < out.size(): f in cycles per sample and phi in radians,
+// both finite. Takes 256 + out.size() / 64 calls of sin and cos rather than one per sample.
+void cosineWave(double f, double phi, std::span<double> out);
+
+// out[n] = sin(2 pi f n + phi) for n < out.size(), under the same terms as cosineWave.
+void sineWave(double f, double phi, std::span<double> out);
+
+}  // namespace tavrin
