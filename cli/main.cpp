@@ -11,6 +11,7 @@ namespace {
 const std::map<std::string, tavrin::cli::Command> kCommands = {
     {"filter", tavrin::cli::runFilterCommand},
     {"inspect", tavrin::cli::runInspectCommand},
+    {"project", tavrin::cli::runProjectCommand},
 };
 
 int usage(const std::string& message) {

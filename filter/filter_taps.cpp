@@ -18,8 +18,10 @@ std::optional<std::vector<double>> filterTaps(const BKLFilter& filter) {
     if (!n || list.size() < *n) return std::nullopt;
     std::vector<double> taps(*n);
     for (std::size_t j = 0; j < *n; ++j) {
-        if (!list[j].isNumber() || !std::isfinite(list[j].doubleValue())) return std::nullopt;
-        taps[j] = list[j].doubleValue();
+        // Anything but a number reads as 0, so only a zero needs its kind looked at.
+        const double v = list[j].doubleValue();
+        if (!std::isfinite(v) || (v == 0.0 && !list[j].isNumber())) return std::nullopt;
+        taps[j] = v;
     }
     return taps;
 }

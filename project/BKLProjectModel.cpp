@@ -12,7 +12,6 @@
 #include "project/project_keys.h"
 #include "project/system_routines.h"
 #include "signal/signal_samples.h"
-#include "signal/spectrum.h"
 
 namespace tavrin {
 
@@ -192,10 +191,10 @@ void writeHalf(std::span<const double> samples, double rate, const FrequencyUnit
                std::span<double> timeHeader, std::span<double> timeSamples,
                std::span<double> freqHeader, std::span<double> bins) {
     double largest = 0.0, smallest = 0.0;
-    measureSignal(samples, largest, smallest);
+    measureSigAmplitude(samples, largest, smallest);
     std::vector<double> spectrum(samples.size());
     double binLargest = 0.0, binSmallest = 0.0;
-    magSpectrum(samples, binLargest, binSmallest, spectrum);
+    magnitudeSpectrum(samples, binLargest, binSmallest, spectrum);
     const double units[4] = {rate, freq.maxFreq, static_cast<double>(volts),
                              static_cast<double>(freq.code)};
     std::copy(std::begin(units), std::end(units), timeHeader.begin());
@@ -207,6 +206,49 @@ void writeHalf(std::span<const double> samples, double rate, const FrequencyUnit
     std::copy(samples.begin(), samples.end(), timeSamples.begin());
     std::copy(spectrum.begin(), spectrum.begin() + static_cast<std::ptrdiff_t>(bins.size()),
               bins.begin());
+}
+
+// The parameters of a run that concern the computation.
+struct SystemRun {
+    bool multirate = false;
+    std::size_t L = 1;
+    std::size_t M = 1;
+    int sign1 = 0;
+    int sign2 = 0;
+};
+
+// The input and output of a run that passed its rate check, as the time and spectrum arrays.
+void computeSystem(SignalInput& one, SignalInput& two, std::span<const double> taps,
+                   const SystemRate& rate, const SystemRun& run, std::vector<double>& timeArray,
+                   std::vector<double>& freqArray) {
+    constexpr std::size_t n = BKLProjectModel::kRecordLength;
+    constexpr std::size_t header = BKLProjectModel::kHeaderLength;
+    const int inputVolts = voltUnits(one, two);
+    const FrequencyUnit freq = freqUnits(one, two, run.sign1, run.sign2);
+    // The header names the rate's unit by the frequency unit code, so the rate is given in it.
+    const double fs = inUnit(rate.fs, rate.unit, freq.code);
+    std::vector<double> x(n), y(n);
+    sumTwoSignals(one.samples, two.samples, run.sign1, run.sign2, x);
+    double outputRate = fs;
+    if (!run.multirate) {
+        convolutionSysOut(x, taps, y);
+    } else if (run.L == 1 && run.M == 1) {
+        y = x;
+    } else {
+        interpolateFilterDecimate(x, run.L, run.M, taps, y);
+        outputRate = static_cast<double>(run.L) * fs / static_cast<double>(run.M);
+    }
+    int outputVolts = inputVolts;
+    rescale(y, inputVolts, outputVolts, y);
+
+    timeArray.assign(BKLProjectModel::kTimeArrayLength, 0.0);
+    freqArray.assign(BKLProjectModel::kFreqArrayLength, 0.0);
+    const std::span<double> time(timeArray), bins(freqArray);
+    writeHalf(x, fs, freq, inputVolts, time.subspan(0, kHalfHeader), time.subspan(header, n),
+              bins.subspan(0, kHalfHeader), bins.subspan(header, kPlottedBins));
+    writeHalf(y, outputRate, freq, outputVolts, time.subspan(kHalfHeader, kHalfHeader),
+              time.subspan(header + n, n), bins.subspan(kHalfHeader, kHalfHeader),
+              bins.subspan(header + kPlottedBins, kPlottedBins));
 }
 
 }  // namespace
@@ -235,59 +277,41 @@ bool BKLProjectModel::checkAllParameters() const {
 }
 
 void BKLProjectModel::designProject() {
+    const bool automatic =
+        blockDiagramNumber_ == kMultirate && multirateFilterType_ == kAutomaticFilter;
+    designProjectWithRecords(getSignalRecordWithFileName(signalOneName_),
+                             getSignalRecordWithFileName(signalTwoName_),
+                             automatic ? std::nullopt : getFilterRecordWithFileName(filterName_));
+}
+
+void BKLProjectModel::designProjectWithRecords(const std::optional<BKLSignal>& signalOne,
+                                               const std::optional<BKLSignal>& signalTwo,
+                                               const std::optional<BKLFilter>& filterOne) {
     validResultsFlag_ = false;
-    auto one = signalInput(getSignalRecordWithFileName(signalOneName_));
+    if (!checkAllParameters()) return;
+    auto one = signalInput(signalOne);
     if (!one) return note("ERROR - The signal design \"" + signalOneName_ + "\" cannot be read");
-    auto two = signalInput(getSignalRecordWithFileName(signalTwoName_));
+    auto two = signalInput(signalTwo);
     if (!two) return note("ERROR - The signal design \"" + signalTwoName_ + "\" cannot be read");
 
-    const bool multirate = blockDiagramNumber_ == kMultirate;
-    const auto L = static_cast<std::size_t>(multirateL_);
-    const auto M = static_cast<std::size_t>(multirateM_);
+    const SystemRun run{blockDiagramNumber_ == kMultirate, static_cast<std::size_t>(multirateL_),
+                        static_cast<std::size_t>(multirateM_), signalOneSign_, signalTwoSign_};
     std::optional<FilterInput> filter;
-    if (multirate && multirateFilterType_ == kAutomaticFilter) {
-        filter = automaticFilter(L, M);
+    if (run.multirate && multirateFilterType_ == kAutomaticFilter) {
+        filter = automaticFilter(run.L, run.M);
     } else {
-        filter = filterInput(getFilterRecordWithFileName(filterName_));
+        filter = filterInput(filterOne);
         if (!filter)
             return note("ERROR - The filter design \"" + filterName_ + "\" cannot be read");
         // A filter for the Multirate Model is designed at the interpolated rate L * fs.
-        if (multirate) filter->samplingFreq /= static_cast<double>(L);
+        if (run.multirate) filter->samplingFreq /= static_cast<double>(run.L);
     }
 
-    const auto rate = rateCheck(*one, *two, signalOneSign_, signalTwoSign_, *filter);
-    if (!rate) return note(multirate ? kMultirateRateNote : kSumAndFilterRateNote);
+    const auto rate = rateCheck(*one, *two, run.sign1, run.sign2, *filter);
+    if (!rate) return note(run.multirate ? kMultirateRateNote : kSumAndFilterRateNote);
     validResultsFlag_ = true;
     note("");
-
-    const int inputVolts = voltUnits(*one, *two);
-    const FrequencyUnit freq = freqUnits(*one, *two, signalOneSign_, signalTwoSign_);
-    // The header names the rate's unit by the frequency unit code, so the rate is given in it.
-    const double fs = inUnit(rate->fs, rate->unit, freq.code);
-    std::vector<double> x(kRecordLength), y(kRecordLength);
-    sumTwoSignals(one->samples, two->samples, signalOneSign_, signalTwoSign_, x);
-    double outputRate = fs;
-    if (!multirate) {
-        convolutionSysOut(x, filter->taps, y);
-    } else if (L == 1 && M == 1) {
-        y = x;
-    } else {
-        interpolateFilterDecimate(x, L, M, filter->taps, y);
-        outputRate = static_cast<double>(L) * fs / static_cast<double>(M);
-    }
-    int outputVolts = inputVolts;
-    rescale(y, inputVolts, outputVolts, y);
-
-    timeDomainArray_.assign(kTimeArrayLength, 0.0);
-    freqDomainArray_.assign(kFreqArrayLength, 0.0);
-    std::span<double> time(timeDomainArray_), bins(freqDomainArray_);
-    writeHalf(x, fs, freq, inputVolts, time.subspan(0, kHalfHeader),
-              time.subspan(kHeaderLength, kRecordLength), bins.subspan(0, kHalfHeader),
-              bins.subspan(kHeaderLength, kPlottedBins));
-    writeHalf(y, outputRate, freq, outputVolts, time.subspan(kHalfHeader, kHalfHeader),
-              time.subspan(kHeaderLength + kRecordLength, kRecordLength),
-              bins.subspan(kHalfHeader, kHalfHeader),
-              bins.subspan(kHeaderLength + kPlottedBins, kPlottedBins));
+    computeSystem(*one, *two, filter->taps, *rate, run, timeDomainArray_, freqDomainArray_);
     if (winProject_) {
         winProject_->plotTimeWithArray(timeDomainArray_);
         winProject_->plotFreqWithArray(freqDomainArray_);

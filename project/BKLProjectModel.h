@@ -43,9 +43,17 @@ public:
     // The names are not empty, the kind is 1 or 2, each sign code 0 .. 2, L and M 1 .. 12 and
     // the multirate filter choice 0 or 1.
     bool checkAllParameters() const;
-    // One run on the stored parameters; refused with a note when a design cannot be read or the
-    // rates do not fit together.
+    // One run on the stored parameters: reads the named designs (not the filter when the
+    // automatic one is chosen) and runs designProjectWithRecords on them.
     void designProject();
+    // One run on the stored parameters and the given records, as read from the named designs;
+    // nothing when the parameters fail checkAllParameters, else refused with a note naming the
+    // design when a record is none or unusable (wrong sample count, tap count, kinds or non-finite
+    // values), or with the error note of the project kind when the rates do not fit together. The
+    // filter is not used with the automatic filter.
+    void designProjectWithRecords(const std::optional<BKLSignal>& signalOne,
+                                  const std::optional<BKLSignal>& signalTwo,
+                                  const std::optional<BKLFilter>& filterOne);
 
     // The last record of name + ".signal" (".filt") in the library; none when the name is refused
     // or the file is missing, unreadable or holds no such record.

@@ -9,8 +9,10 @@ std::optional<std::vector<double>> signalSamples(const BKLSignal& signal) {
     if (list.size() != kSignalRecordLength) return std::nullopt;
     std::vector<double> samples(kSignalRecordLength);
     for (std::size_t i = 0; i < kSignalRecordLength; ++i) {
-        if (!list[i].isNumber() || !std::isfinite(list[i].doubleValue())) return std::nullopt;
-        samples[i] = list[i].doubleValue();
+        // Anything but a number reads as 0, so only a zero needs its kind looked at.
+        const double v = list[i].doubleValue();
+        if (!std::isfinite(v) || (v == 0.0 && !list[i].isNumber())) return std::nullopt;
+        samples[i] = v;
     }
     return samples;
 }
