@@ -13,5 +13,6 @@ using Command = int (*)(const std::vector<std::string>& words, std::ostream& out
 int runFilterCommand(const std::vector<std::string>& words, std::ostream& out);
 int runInspectCommand(const std::vector<std::string>& words, std::ostream& out);
 int runProjectCommand(const std::vector<std::string>& words, std::ostream& out);
+int runSignalCommand(const std::vector<std::string>& words, std::ostream& out);
 
 }  // namespace tavrin::cli

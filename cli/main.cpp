@@ -12,6 +12,7 @@ const std::map<std::string, tavrin::cli::Command> kCommands = {
     {"filter", tavrin::cli::runFilterCommand},
     {"inspect", tavrin::cli::runInspectCommand},
     {"project", tavrin::cli::runProjectCommand},
+    {"signal", tavrin::cli::runSignalCommand},
 };
 
 int usage(const std::string& message) {
