@@ -24,9 +24,7 @@ constexpr double kHighestLength = 255.0;
 // The entry is a whole number from 0 to last, of either kind of number.
 bool isIndex(const Dictionary& parameters, const char* key, int last) {
     auto it = parameters.find(key);
-    if (it == parameters.end() || !it->second.isNumber()) return false;
-    const double value = it->second.doubleValue();
-    return value >= 0.0 && value <= last && value == std::floor(value);
+    return it != parameters.end() && holdsIndex(it->second, last);
 }
 
 bool isNumber(const Dictionary& parameters, const char* key) {
@@ -56,24 +54,15 @@ Object numberList(const std::vector<T>& values) {
     return Object::array(std::move(list));
 }
 
-// A stored choice: a number holding a whole value from 0 to last.
-bool isStoredIndex(const Object& value, int last) {
-    const double x = value.doubleValue();
-    return value.isNumber() && x >= 0.0 && x <= last && x == std::floor(x);
-}
-
-bool isStoredReal(const Object& value) {
-    return value.isNumber() && std::isfinite(value.doubleValue());
-}
-
 // The nine parameters of a filter file are of the kinds and ranges the designer can show.
 bool hasRestorableParameters(const BKLFilter& f) {
-    return isStoredIndex(f.unitsType(), 2) && isStoredIndex(f.filterType(), 2) &&
-           isStoredIndex(f.filterWidth(), 13) && isStoredIndex(f.windowType(), 10) &&
-           isStoredReal(f.dfThetaSamplingFreq()) && isStoredReal(f.dfFilterLengthN()) &&
-           isStoredReal(f.dfBetaUpsilon()) && isStoredReal(f.dfThetaCutoffFreqNormalized()) &&
+    return holdsIndex(f.unitsType(), 2) && holdsIndex(f.filterType(), 2) &&
+           holdsIndex(f.filterWidth(), 13) && holdsIndex(f.windowType(), 10) &&
+           holdsFiniteNumber(f.dfThetaSamplingFreq()) && holdsFiniteNumber(f.dfFilterLengthN()) &&
+           holdsFiniteNumber(f.dfBetaUpsilon()) &&
+           holdsFiniteNumber(f.dfThetaCutoffFreqNormalized()) &&
            (f.dfThetaCenterFreqNormalized().isAbsent() ||
-            isStoredReal(f.dfThetaCenterFreqNormalized()));
+            holdsFiniteNumber(f.dfThetaCenterFreqNormalized()));
 }
 
 bool isOddLengthInRange(double n) {

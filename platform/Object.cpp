@@ -83,17 +83,31 @@ const std::shared_ptr<const Record>& Object::recordValue() const {
 bool operator==(const Object& a, const Object& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
-    case Object::Kind::Absent: return true;
-    case Object::Kind::Integer: return a.integerValue() == b.integerValue();
-    case Object::Kind::Real: {
-        double x = a.doubleValue(), y = b.doubleValue();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    case Object::Kind::String: return a.stringValue() == b.stringValue();
-    case Object::Kind::Array: return a.arrayValue() == b.arrayValue();
-    case Object::Kind::Record: return *a.recordValue() == *b.recordValue();
+        case Object::Kind::Absent:
+            return true;
+        case Object::Kind::Integer:
+            return a.integerValue() == b.integerValue();
+        case Object::Kind::Real: {
+            double x = a.doubleValue(), y = b.doubleValue();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case Object::Kind::String:
+            return a.stringValue() == b.stringValue();
+        case Object::Kind::Array:
+            return a.arrayValue() == b.arrayValue();
+        case Object::Kind::Record:
+            return *a.recordValue() == *b.recordValue();
     }
     return false;
+}
+
+bool holdsIndex(const Object& value, std::int64_t last) {
+    const double x = value.doubleValue();
+    return value.isNumber() && x >= 0.0 && x <= static_cast<double>(last) && x == std::floor(x);
+}
+
+bool holdsFiniteNumber(const Object& value) {
+    return value.isNumber() && std::isfinite(value.doubleValue());
 }
 
 const Object& Record::field(const std::string& key) const {

@@ -54,6 +54,11 @@ private:
     Storage value_;
 };
 
+// A number of either kind holding a whole value from 0 to last (a choice index).
+bool holdsIndex(const Object& value, std::int64_t last);
+// A number of either kind holding a finite value.
+bool holdsFiniteNumber(const Object& value);
+
 using Dictionary = std::map<std::string, Object>;
 using Array = Object::ArrayType;
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/NotificationCenter.h"
+#include "signal/BKLSignal.h"
 #include "signal/signal_generators.h"
 #include "signal/signal_keys.h"
 #include "signal/spectrum.h"
@@ -51,6 +53,13 @@ bool isNonNegative(double x) {
 Object entry(const Dictionary& parameters, const char* key) {
     const auto found = parameters.find(key);
     return found == parameters.end() ? Object() : found->second;
+}
+
+Array realList(std::span<const double> values) {
+    Array list;
+    list.reserve(values.size());
+    for (double v : values) list.push_back(Object::real(v));
+    return list;
 }
 
 }  // namespace
@@ -237,6 +246,60 @@ void BKLSignalDesignerModel::publishPlotArrays(std::span<const double> samples,
     freqDomainArray_.insert(freqDomainArray_.end(), spectrum.begin(),
                             spectrum.begin() + kRecordLength / 2);
     if (winSignalDesign_) winSignalDesign_->plotFreqWithArray(freqDomainArray_);
+}
+
+BKLSignal BKLSignalDesignerModel::designRecord() const {
+    BKLSignal record;
+    record.setSamplingFreq(Object::real(designed_.samplingFreq));
+    record.setYStepIndex(Object::real(designed_.yStepIndex.doubleValue()));
+    record.setFreqUnits(designed_.freqUnits);
+    record.setVoltUnits(designed_.voltUnits);
+    record.setParm1(Object::real(designed_.parm[0]));
+    record.setParm2(Object::real(designed_.parm[1]));
+    record.setParm3(Object::real(designed_.parm[2]));
+    record.setParm4(Object::real(designed_.parm[3]));
+    record.setParm5(Object::real(designed_.parm[4]));
+    record.setParm6(Object::real(designed_.parm[5]));
+    record.setMaxAmplitude(Object::real(max_amplitude_));
+    record.setMinAmplitude(Object::real(min_amplitude_));
+    record.setMaxFreq(Object::real(max_freq_));
+    record.setSampledSignalArray(Object::array(realList(sampledSignal())));
+    return record;
+}
+
+bool BKLSignalDesignerModel::saveSignalDesignWithFileName(const std::string& name) {
+    if (!validResultsFlag_ || !library_) return false;
+    const auto path = library_->designPath(DesignFolder::Signal, name);
+    if (!path || !writeDesignFile(designRecord(), *path)) return false;
+    NotificationCenter::defaultCenter().post(kNotifyNewSigFile);
+    return true;
+}
+
+bool BKLSignalDesignerModel::openSignalDesignWithFileName(const std::string& name) {
+    if (!library_) return false;
+    const auto path = library_->designPath(DesignFolder::Signal, name);
+    if (!path) return false;
+    const auto record = readDesignFile<BKLSignal>(*path);
+    if (!record) return false;
+    Dictionary restored = {
+        {keys::kSpFreqSamp, record->samplingFreq()}, {keys::kSpYStep, record->yStepIndex()},
+        {keys::kSpFreqUnits, record->freqUnits()},   {keys::kSpVoltUnits, record->voltUnits()},
+        {keys::kSpParm1, record->parm1()},           {keys::kSpParm2, record->parm2()},
+        {keys::kSpParm3, record->parm3()},           {keys::kSpParm4, record->parm4()},
+        {keys::kSpParm5, record->parm5()},           {keys::kSpParm6, record->parm6()},
+    };
+    // Every parameter must be a finite number and every choice one the window offers: anything
+    // else is not a design it can show.
+    for (const auto& [key, value] : restored) {
+        if (!holdsFiniteNumber(value)) return false;
+    }
+    if (!holdsIndex(record->yStepIndex(), 10) || !holdsIndex(record->freqUnits(), 1) ||
+        !holdsIndex(record->voltUnits(), 1)) {
+        return false;
+    }
+    signalRestorationDictionary_ = std::move(restored);
+    if (winSignalDesign_) winSignalDesign_->restoreSignalParameters(signalRestorationDictionary_);
+    return true;
 }
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 
 #include "platform/DesignLibrary.h"
 #include "platform/Object.h"
+#include "signal/BKLSignal.h"
 #include "signal/BKLSignalDesignerWindow.h"
 
 namespace tavrin {
@@ -91,6 +92,8 @@ public:
     const Dictionary& signalRestorationDictionary() const { return signalRestorationDictionary_; }
 
 private:
+    // The record of the last successful design, with the request that produced its samples.
+    BKLSignal designRecord() const;
     // The test every validation routine begins with: fs > 0 (and finite).
     bool checkSamplingFreq();
     // Shows the note (with its bound) and answers false.
