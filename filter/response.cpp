@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "filter/decibels_and_phase.h"
 #include "platform/Fft.h"
 #include "platform/vector_ops.h"
 
@@ -18,24 +19,26 @@ bool isZeroBin(double re, double im) {
     return std::fabs(re) <= kZeroBin && std::fabs(im) <= kZeroBin;
 }
 
-// The full 4096-point spectrum of h from the transform of a real input: bins above 2048 are the
-// complex conjugates of those below.
-void spectrum(std::span<const double> h, std::vector<double>& re, std::vector<double>& im) {
+// Bins 0..count-1 of the 4096-point spectrum of h; the transform of a real input gives bins
+// 0..2048, and those above are the complex conjugates of the ones below.
+void spectrum(std::span<const double> h, std::size_t count, std::vector<double>& re,
+              std::vector<double>& im) {
     std::vector<double> x(kResponsePoints, 0.0);
     std::copy(h.begin(), h.end(), x.begin());
-    re.assign(kResponsePoints, 0.0);
-    im.assign(kResponsePoints, 0.0);
+    re.resize(kResponsePoints);
+    im.resize(kResponsePoints);
     Fft::ofSize(kResponsePoints).forwardReal(x, re, im);
-    for (std::size_t k = kResponsePoints / 2 + 1; k < kResponsePoints; ++k) {
+    for (std::size_t k = kResponsePoints / 2 + 1; k < count; ++k) {
         re[k] = re[kResponsePoints - k];
         im[k] = -im[kResponsePoints - k];
     }
 }
 
-// Replaces the bins of modulus ~0 in 0..count-1 so that no zero reaches the logarithm.
+// Replaces the bins of modulus ~0 in 0..count-1 so that no zero reaches the logarithm. The first
+// bin outside that band lies within 0..2048 if anywhere, by the symmetry of the spectrum.
 void replaceZeroBins(std::vector<double>& re, std::vector<double>& im, std::size_t count) {
     std::size_t first = 0;
-    while (first + 1 < re.size() && isZeroBin(re[first], im[first])) ++first;
+    while (first < kResponsePoints / 2 && isZeroBin(re[first], im[first])) ++first;
     for (std::size_t k = 0; k < std::min(first, count); ++k) {
         re[k] = re[first];
         im[k] = im[first];
@@ -52,35 +55,36 @@ void replaceZeroBins(std::vector<double>& re, std::vector<double>& im, std::size
 void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::span<double> phase) {
     const std::size_t count = magnitudeDb.size();
     std::vector<double> re, im;
-    spectrum(h, re, im);
+    spectrum(h, count, re, im);
     replaceZeroBins(re, im, count);
-    vec::magnitude(std::span(re).first(count), std::span(im).first(count), magnitudeDb);
-    vec::decibels(magnitudeDb, 1.0, magnitudeDb);
-    for (std::size_t k = 0; k < phase.size(); ++k) phase[k] = std::atan(im[k] / re[k]);
+    powerDecibels(re, im, magnitudeDb);
+    quotientArctangent(im, re, phase);
 }
 
 PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const double> magnitudeDb,
                           std::span<double> unwrapped) {
     const std::size_t count = wrapped.size();
-    std::vector<double> rise(count, 0.0);
+    // The rise of the magnitude into each bin, max(m[i] - m[i - 1], 0); none into bin 0.
+    std::vector<double> rise(count + 3, 0.0);
     for (std::size_t i = 1; i < count; ++i)
         rise[i] = std::max(magnitudeDb[i] - magnitudeDb[i - 1], 0.0);
-    // A zero of the response: no rise into k, a rise into k + 1, at least 0.5 dB into k + 2 and
-    // less into k + 3.
-    std::vector<bool> notch(count, false);
-    for (std::size_t k = 2; k + 4 <= count; ++k) {
-        notch[k] =
-            rise[k] == 0.0 && rise[k + 1] > 0.0 && rise[k + 2] >= 0.5 && rise[k + 2] > rise[k + 3];
-    }
     double offset = 0.0;
     unwrapped[0] = wrapped[0];
+    PhaseExtremes extremes{wrapped[0], wrapped[0]};
     for (std::size_t j = 0; j + 1 < count; ++j) {
+        // A zero of the response at j (2 <= j <= L - 4): no rise into j, a rise into j + 1, at
+        // least 0.5 dB into j + 2 and less into j + 3. Evaluated without branches, as most bins
+        // of a stopband come close to it.
+        const bool notch = (j >= 2) & (j + 4 <= count) & (rise[j] == 0.0) & (rise[j + 1] > 0.0) &
+                           (rise[j + 2] >= 0.5) & (rise[j + 2] > rise[j + 3]);
         const bool rises = wrapped[j + 1] > wrapped[j];
-        if (rises && !notch[j]) offset -= std::numbers::pi;
-        if (!rises && notch[j]) offset += std::numbers::pi;
+        if (rises && !notch) offset -= std::numbers::pi;
+        if (!rises && notch) offset += std::numbers::pi;
         unwrapped[j + 1] = wrapped[j + 1] + offset;
+        extremes.largest = std::max(extremes.largest, unwrapped[j + 1]);
+        extremes.smallest = std::min(extremes.smallest, unwrapped[j + 1]);
     }
-    return {vec::maximum(unwrapped.first(count)), vec::minimum(unwrapped.first(count))};
+    return extremes;
 }
 
 ThreeDbPoints calcFilt3dB(int filterType, std::span<const double> magnitudeDb, double centre) {

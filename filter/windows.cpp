@@ -119,13 +119,16 @@ void kaiser(std::span<const double> x, double beta, std::span<double> w) {
 }
 
 void besselTaylor(std::span<const double> u, std::span<double> y) {
+    constexpr double kInverseSquares[] = {0.0,      1.0,      1.0 / 4,  1.0 / 9,
+                                          1.0 / 16, 1.0 / 25, 1.0 / 36, 1.0 / 49,
+                                          1.0 / 64, 1.0 / 81, 1.0 / 100};
     for (std::size_t i = 0; i < u.size(); ++i) {
         const double q = (u[i] / 2.0) * (u[i] / 2.0);
         // term k = q^k / (k!)^2, built from term k - 1.
         double term = 1.0;
         double sum = 1.0;
         for (int k = 1; k <= 10; ++k) {
-            term *= q / static_cast<double>(k * k);
+            term *= q * kInverseSquares[k];
             sum += term;
         }
         y[i] = sum;
