@@ -3,7 +3,7 @@
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "cli/commands.h"
-#include "cli/library_option.h"
+#include "cli/design_files.h"
 #include "filter/BKLFilterDesignerModel.h"
 #include "filter/filter_keys.h"
 #include "platform/note_format.h"
@@ -16,10 +16,11 @@ namespace {
 struct FilterRequest {
     Dictionary parameters;
     bool curves = false;
-    std::optional<std::string> library;
-    std::optional<std::string> save;
-    std::optional<std::string> open;
+    DesignFileOptions files;
 };
+
+const std::set<std::string> kFilterOptions = {"units", "type",  "fs",     "cutoff", "center",
+                                              "taps",  "width", "window", "param"};
 
 // Reads the options; an omitted one takes the designer window's start value (25 taps, Double,
 // Rectangular, Low Pass), Norm units, or 0 as an empty field reads.
@@ -48,16 +49,7 @@ FilterRequest parseFilterRequest(const std::vector<std::string>& words) {
     p[keys::kFpFilterLength] = Object::real(args.number("taps", 25.0));
     p[keys::kFpBetaUpsilon] = Object::real(args.number("param", 0.0));
     request.curves = args.flag("curves");
-    request.library = args.text("library");
-    request.save = args.text("save");
-    request.open = args.text("open");
-    if (request.open) {
-        for (const char* design :
-             {"units", "type", "fs", "cutoff", "center", "taps", "width", "window", "param"})
-            if (args.has(design))
-                throw UsageError(
-                    std::string("--open takes its parameters from the design, not --") + design);
-    }
+    request.files = readDesignFileOptions(args, kFilterOptions);
     return request;
 }
 
@@ -106,30 +98,24 @@ int runFilterCommand(const std::vector<std::string>& words, std::ostream& out) {
     const FilterRequest request = parseFilterRequest(words);
     NoteLine noteLine;
     BKLFilterDesignerModel model(&noteLine);
-    const bool needsLibrary = request.library || request.save || request.open;
     const DesignLibrary library =
-        needsLibrary ? prepareLibrary(request.library) : DesignLibrary({});
+        request.files.needsLibrary() ? prepareLibrary(request.files.library) : DesignLibrary({});
     model.setLibrary(&library);
     Json json;
     json.beginObject();
-    if (request.open && !model.openFilterDesignWithFileName(*request.open)) {
-        json.key("note").value("The filter design \"" + *request.open + "\" cannot be opened");
-        json.key("valid").value(false).endObject();
-        out << json.text() << "\n";
-        return 1;
-    }
-    model.designFilterWithParameters(request.open ? noteLine.restored() : request.parameters);
-    json.key("note").value(noteLine.text());
-    json.key("valid").value(model.validResultsFlag());
-    bool saved = true;
-    if (request.save) {
-        saved = model.saveFilterDesignWithFileName(*request.save);
-        json.key("saved").value(saved);
-    }
+    const bool done = runDesignSteps(
+        request.files,
+        {[&](const std::string& name) { return model.openFilterDesignWithFileName(name); },
+         [&](bool opened) {
+             model.designFilterWithParameters(opened ? noteLine.restored() : request.parameters);
+         },
+         [&](const std::string& name) { return model.saveFilterDesignWithFileName(name); },
+         [&] { return noteLine.text(); }, [&] { return model.validResultsFlag(); }},
+        "filter", json);
     writeDesign(model, request.curves, json);
     json.endObject();
     out << json.text() << "\n";
-    return model.validResultsFlag() && saved ? 0 : 1;
+    return done && model.validResultsFlag() ? 0 : 1;
 }
 
 }  // namespace tavrin::cli

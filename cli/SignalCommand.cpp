@@ -3,6 +3,7 @@
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "cli/commands.h"
+#include "cli/design_files.h"
 #include "platform/note_format.h"
 #include "signal/BKLSignalDesignerModel.h"
 #include "signal/signal_keys.h"
@@ -15,15 +16,19 @@ namespace {
 struct SignalRequest {
     Dictionary parameters;
     bool arrays = false;
+    DesignFileOptions files;
 };
+
+const std::set<std::string> kSignalOptions = {"freq-units", "volt-units", "fs",    "function",
+                                              "parm1",      "parm2",      "parm3", "parm4",
+                                              "parm5",      "parm6"};
 
 // Reads the options; an omitted one takes the designer window's start value (MHz, V, function
 // 0), or 0 as an empty field reads.
 SignalRequest parseSignalRequest(const std::vector<std::string>& words) {
-    const Arguments args(words,
-                         {"freq-units", "volt-units", "fs", "function", "parm1", "parm2", "parm3",
-                          "parm4", "parm5", "parm6"},
-                         {"arrays"});
+    std::set<std::string> options = kSignalOptions;
+    options.insert(kDesignFileOptionNames.begin(), kDesignFileOptionNames.end());
+    const Arguments args(words, options, {"arrays"});
     if (!args.positional().empty())
         throw UsageError("signal takes no word \"" + args.positional().front() + "\"");
     const double function = args.number("function", 0.0);
@@ -39,6 +44,7 @@ SignalRequest parseSignalRequest(const std::vector<std::string>& words) {
         p[keys::kSpParms[i]] = Object::real(args.number("parm" + std::to_string(i + 1), 0.0));
     }
     request.arrays = args.flag("arrays");
+    request.files = readDesignFileOptions(args, kSignalOptions);
     return request;
 }
 
@@ -51,11 +57,13 @@ public:
     }
     void plotTimeWithArray(std::span<const double>) override {}
     void plotFreqWithArray(std::span<const double>) override {}
-    void restoreSignalParameters(const Dictionary&) override {}
+    void restoreSignalParameters(const Dictionary& parameters) override { restored_ = parameters; }
     const std::string& text() const { return text_; }
+    const Dictionary& restored() const { return restored_; }
 
 private:
     std::string text_;
+    Dictionary restored_;
 };
 
 // The results of the last design (null before one succeeded) and, on request, its plot arrays.
@@ -79,15 +87,24 @@ int runSignalCommand(const std::vector<std::string>& words, std::ostream& out) {
     const SignalRequest request = parseSignalRequest(words);
     NoteLine noteLine;
     BKLSignalDesignerModel model(&noteLine);
-    model.designSignalWithParameters(request.parameters);
+    const DesignLibrary library =
+        request.files.needsLibrary() ? prepareLibrary(request.files.library) : DesignLibrary({});
+    model.setLibrary(&library);
     Json json;
     json.beginObject();
-    json.key("note").value(noteLine.text());
-    json.key("valid").value(model.validResultsFlag());
+    const bool done = runDesignSteps(
+        request.files,
+        {[&](const std::string& name) { return model.openSignalDesignWithFileName(name); },
+         [&](bool opened) {
+             model.designSignalWithParameters(opened ? noteLine.restored() : request.parameters);
+         },
+         [&](const std::string& name) { return model.saveSignalDesignWithFileName(name); },
+         [&] { return noteLine.text(); }, [&] { return model.validResultsFlag(); }},
+        "signal", json);
     writeDesign(model, request.arrays, json);
     json.endObject();
     out << json.text() << "\n";
-    return model.validResultsFlag() ? 0 : 1;
+    return done && model.validResultsFlag() ? 0 : 1;
 }
 
 }  // namespace tavrin::cli

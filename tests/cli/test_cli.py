@@ -102,6 +102,24 @@ class DesignFiles(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertFalse(missing["valid"])
 
+    def test_signal_saved_and_reopened(self):
+        code, result, _ = design("signal", "--freq-units", "khz", "--fs", "300", "--function", "0",
+                                 "--parm1", "1", "--parm2", "10", "--parm4", "0.5", "--save", "cos",
+                                 "--library", self.library)
+        self.assertEqual((code, result["saved"]), (0, True))
+        with open(os.path.join(self.library, "signal", "cos.signal"), "rb") as f:
+            archive = plistlib.load(f)
+        objects = archive["$objects"]
+        root = objects[archive["$top"]["root"].data]
+        record = objects[root["NS.objects"][-1].data]
+        samples = objects[record["sampledSignalArray"].data]["NS.objects"]
+        self.assertEqual(len(samples), 16384)
+        self.assertEqual(max(objects[u.data] for u in samples), result["max_amplitude"])
+        code, reopened, _ = design("signal", "--open", "cos", "--library", self.library)
+        self.assertEqual(code, 0)
+        self.assertEqual(reopened["max_freq"], 10.0)
+        self.assertNotEqual(reopened["max_amplitude"], result["max_amplitude"])
+
     def test_inspect_refuses_what_is_not_a_design(self):
         junk = os.path.join(self.library, "junk.filt")
         with open(junk, "wb") as f:
