@@ -23,8 +23,8 @@ void convolutionSysOut(std::span<const double> x, std::span<const double> h, std
 // L >= 1; x holds at least ceil(out.size() / L) samples.
 void interpolateSignal(std::span<const double> x, std::size_t L, std::span<double> out);
 
-// Decimation over n = x.size() positions: out[j] = x[j * M] while j * M < n, then 0 up to out[n -
-// 1]. M >= 1; out holds n samples.
+// Decimation over n = x.size() positions: out[j] = x[j * M] while j * M < n, and 0 for the
+// remaining j < n. M >= 1; out holds n samples.
 void decimateSignal(std::span<const double> x, std::size_t M, std::span<double> out);
 
 // Output rescale to millivolts: when unitsIn is 0 (V) and the largest (signed) sample of x is below
