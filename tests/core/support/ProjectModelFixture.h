@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -80,6 +81,37 @@ inline BKLFilter filterRecord(const FilterSpec& f) {
     return r;
 }
 
+// The bytes of the numbers, as a key that tells designs apart.
+inline std::string bytesOf(std::span<const double> values) {
+    return std::string(reinterpret_cast<const char*>(values.data()), values.size_bytes());
+}
+inline std::string keyOf(const SignalSpec& s) {
+    const double fields[] = {s.samplingFreq, double(s.freqUnits), double(s.voltUnits), s.maxFreq};
+    return "signal" + bytesOf(fields) + bytesOf(s.samples);
+}
+inline std::string keyOf(const FilterSpec& f) {
+    const double fields[] = {double(f.unitsType), f.samplingFreq};
+    return "filter" + bytesOf(fields) + bytesOf(f.taps);
+}
+
+// Writes each distinct design once per test program and copies that file for every later
+// request: writing a 16384-sample archive is the slow part of these tests.
+inline bool writeCached(const std::string& key, const DesignRecord& record,
+                        const std::filesystem::path& path) {
+    static TempDir cache;
+    static std::map<std::string, std::filesystem::path> written;
+    auto it = written.find(key);
+    if (it == written.end()) {
+        const auto file = cache.path() / (std::to_string(written.size()) + ".archive");
+        if (!writeDesignFile(record, file)) return false;
+        it = written.emplace(key, file).first;
+    }
+    std::error_code ec;
+    std::filesystem::copy_file(it->second, path, std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    return !ec;
+}
+
 // A fresh design library in a temporary folder, with a model and a recorder wired to it.
 class ProjectLibrary {
 public:
@@ -92,10 +124,10 @@ public:
         return *library.designPath(folder, name);
     }
     bool writeSignal(const std::string& name, const SignalSpec& s) const {
-        return writeDesignFile(signalRecord(s), path(DesignFolder::Signal, name));
+        return writeCached(keyOf(s), signalRecord(s), path(DesignFolder::Signal, name));
     }
     bool writeFilter(const std::string& name, const FilterSpec& f) const {
-        return writeDesignFile(filterRecord(f), path(DesignFolder::Filter, name));
+        return writeCached(keyOf(f), filterRecord(f), path(DesignFolder::Filter, name));
     }
 
     TempDir dir;
