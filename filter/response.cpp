@@ -25,8 +25,8 @@ void spectrum(std::span<const double> h, std::size_t count, std::vector<double>&
               std::vector<double>& im) {
     std::vector<double> x(kResponsePoints, 0.0);
     std::copy(h.begin(), h.end(), x.begin());
-    re.resize(kResponsePoints);
-    im.resize(kResponsePoints);
+    re.resize(std::max(count, kResponsePoints / 2 + 1));
+    im.resize(re.size());
     Fft::ofSize(kResponsePoints).forwardReal(x, re, im);
     for (std::size_t k = kResponsePoints / 2 + 1; k < count; ++k) {
         re[k] = re[kResponsePoints - k];

@@ -263,7 +263,7 @@ TEST_F(FilterModel, MalformedDictionaryIsRefusedSilently) {
 }
 
 TEST_F(FilterModel, OnlyFiniteResultsAcrossTheDesignSpace) {
-    for (int window = 0; window <= 10; ++window) {
+    for (int windowIndex = 0; windowIndex <= 10; ++windowIndex) {
         for (int type = 0; type <= 2; ++type) {
             for (int width : {0, 1, 6, 13}) {
                 for (double taps : {25.0, 27.0, 255.0}) {
@@ -272,19 +272,25 @@ TEST_F(FilterModel, OnlyFiniteResultsAcrossTheDesignSpace) {
                                   .cutoff = cutoff,
                                   .taps = taps,
                                   .width = width,
-                                  .window = window};
+                                  .window = windowIndex};
                         if (type == 1) {
                             r.cutoff = cutoff / 2.0;
                             r.centre = std::min(0.5, 0.98 - r.cutoff);
                         }
-                        r.parameter = window == 9 ? 9.0 : 6.0;
-                        SCOPED_TRACE(testing::Message() << window << " " << type << " " << width
-                                                        << " " << taps << " " << cutoff);
-                        design(r);
-                        if (!model.validResultsFlag()) continue;
-                        for (const auto& [key, value] : model.filterResultsDictionary())
-                            ASSERT_TRUE(std::isfinite(value.doubleValue())) << key;
-                        for (double v : model.dBmagAndPhaseArray()) ASSERT_TRUE(std::isfinite(v));
+                        // The parameter at both ends of its range; a tiny upsilon makes the
+                        // Chebyshev window collapse onto its end taps.
+                        for (double parameter : {1e-9, windowIndex == 9 ? 9.0 : 6.0}) {
+                            r.parameter = parameter;
+                            SCOPED_TRACE(testing::Message()
+                                         << windowIndex << " " << type << " " << width << " "
+                                         << taps << " " << cutoff << " " << parameter);
+                            design(r);
+                            if (window.log.back() != "plot") continue;
+                            for (const auto& [key, value] : model.filterResultsDictionary())
+                                ASSERT_TRUE(std::isfinite(value.doubleValue())) << key;
+                            for (double v : model.dBmagAndPhaseArray())
+                                ASSERT_TRUE(std::isfinite(v));
+                        }
                     }
                 }
             }
