@@ -111,14 +111,15 @@ bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double
             high = half * 0.99;
         }
     }
-    const double entered = thetaCutoffFreqNormalized_;
-    if (type == kHighPass && normalised) thetaCutoffFreqNormalized_ = 1.0 - entered;
+    // The cutoff as the user entered it, normalised: the range tests below all use it.
+    const double userCutoff = thetaCutoffFreqNormalized_;
+    if (type == kHighPass && normalised) thetaCutoffFreqNormalized_ = 1.0 - userCutoff;
 
     note("", std::nullopt, false);
     if (!std::isfinite(fs) || (units != kNorm && !(fs > 0.0)))
         return refuse("VALID RANGE: fsampling > 0");
-    if (!(entered >= 0.01)) return refuse("VALID RANGE: fcutoff ≥ ", low);
-    if (!(entered <= 0.99)) return refuse("VALID RANGE: fcutoff ≤ ", high);
+    if (!(userCutoff >= 0.01)) return refuse("VALID RANGE: fcutoff ≥ ", low);
+    if (!(userCutoff <= 0.99)) return refuse("VALID RANGE: fcutoff ≤ ", high);
     if (window == kKaiser) {
         if (!(betaUpsilon_ > 0.0)) return refuse("VALID RANGE: β > 0");
         if (!(betaUpsilon_ <= kKaiserBetaLimit))
@@ -131,9 +132,11 @@ bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double
         return refuse("VALID RANGE: β > 0");
     }
     if (type == kBandPass) {
-        const double center = thetaCenterFreqNormalized_;
-        if (!(center - entered >= 0.01)) return refuse("VALID RANGE: (fcenter - fcutoff) ≥ ", low);
-        if (!(center + entered <= 0.99)) return refuse("VALID RANGE: (fcenter + fcutoff) ≤ ", high);
+        const double userCentre = thetaCenterFreqNormalized_;
+        if (!(userCentre - userCutoff >= 0.01))
+            return refuse("VALID RANGE: (fcenter - fcutoff) ≥ ", low);
+        if (!(userCentre + userCutoff <= 0.99))
+            return refuse("VALID RANGE: (fcenter + fcutoff) ≤ ", high);
     } else if (!std::isfinite(centre)) {
         return refuse("VALID RANGE: (fcenter - fcutoff) ≥ ", low);
     }
