@@ -7,35 +7,10 @@
 
 #include "filter/BKLFilterDesignerModel.h"
 #include "filter/filter_keys.h"
-#include "platform/note_format.h"
+#include "support/FilterWindowRecorder.h"
 
 namespace tavrin {
 namespace {
-
-// Stands in for the designer window: records every message in order.
-class Recorder : public BKLFilterDesignerWindow {
-public:
-    void displayNoteField(const std::string& text, std::optional<double> value,
-                          bool flag) override {
-        notes.push_back(formatNote(text, value, flag));
-        log.push_back("note");
-    }
-    void displayFilterDesignResults(const Dictionary& r) override {
-        results = r;
-        log.push_back("results");
-    }
-    void clearFilterDesignResults() override { log.push_back("clear"); }
-    void plotMagnitudeAndPhaseWithArray(std::span<const double> array) override {
-        plot.assign(array.begin(), array.end());
-        log.push_back("plot");
-    }
-    void restoreFilterParameters(const Dictionary&) override { log.push_back("restore"); }
-
-    std::vector<std::string> notes;
-    std::vector<std::string> log;
-    Dictionary results;
-    std::vector<double> plot;
-};
 
 struct Request {
     int units = 0;
@@ -64,21 +39,21 @@ struct Request {
 class FilterModel : public testing::Test {
 protected:
     void design(const Request& request) {
-        window.log.clear();
+        window.messages.clear();
         model.designFilterWithParameters(request.dictionary());
     }
     double result(const char* key) const {
         return model.filterResultsDictionary().at(key).doubleValue();
     }
 
-    Recorder window;
+    test::FilterWindowRecorder window;
     BKLFilterDesignerModel model{&window};
 };
 
 TEST_F(FilterModel, HammingLowPassDesign) {
     design({});
     ASSERT_TRUE(model.validResultsFlag());
-    EXPECT_EQ(window.log, (std::vector<std::string>{"note", "note", "results", "plot"}));
+    EXPECT_EQ(window.messages, (std::vector<std::string>{"note", "note", "results", "plot"}));
     EXPECT_EQ(window.notes,
               (std::vector<std::string>{"", "Filter Coefficients: Positive Symmetry"}));
 
@@ -88,8 +63,9 @@ TEST_F(FilterModel, HammingLowPassDesign) {
     EXPECT_EQ(model.filterPrecisionCoefficients(), c);
     EXPECT_EQ(model.integerCoefficients(), std::vector<std::int32_t>(25, 0));
 
-    EXPECT_EQ(window.results, model.filterResultsDictionary());
-    EXPECT_EQ(window.results.size(), 6u);
+    ASSERT_EQ(window.results.size(), 1u);
+    EXPECT_EQ(window.results.back(), model.filterResultsDictionary());
+    EXPECT_EQ(window.results.back().size(), 6u);
     EXPECT_NEAR(result(keys::kFdr3dBLow), 0.329, 5e-4);
     EXPECT_EQ(result(keys::kFdr3dBHigh), -1.0);
     EXPECT_EQ(result(keys::kFdr3dBBandwidth), result(keys::kFdr3dBLow));
@@ -99,7 +75,8 @@ TEST_F(FilterModel, HammingLowPassDesign) {
 
     const auto& plot = model.dBmagAndPhaseArray();
     ASSERT_EQ(plot.size(), 4104u);
-    EXPECT_EQ(window.plot, plot);
+    ASSERT_EQ(window.plots.size(), 1u);
+    EXPECT_EQ(window.plots.back(), plot);
     EXPECT_EQ(plot[0], 2048.0);
     const auto magnitude = std::vector<double>(plot.begin() + 8, plot.begin() + 2056);
     const auto phase = std::vector<double>(plot.begin() + 2056, plot.end());
@@ -153,7 +130,7 @@ TEST_F(FilterModel, FailedMeasurementWarnsAndKeepsTheLastDesign) {
     // K = 12 fills every bin: a unit impulse, flat at 0 dB, never at -3 dB.
     design({.cutoff = 0.99, .window = 0});
     EXPECT_FALSE(model.validResultsFlag());
-    EXPECT_EQ(window.log, (std::vector<std::string>{"note", "note", "clear", "note"}));
+    EXPECT_EQ(window.messages, (std::vector<std::string>{"note", "note", "clear", "note"}));
     EXPECT_EQ(window.notes.back(), "WARNING: Increase Filter Length (3dB Point Not Found)");
     EXPECT_EQ(model.dBmagAndPhaseArray(), plot);
     EXPECT_EQ(model.filterCoefficients(), c);
@@ -213,7 +190,7 @@ TEST_F(FilterModel, RefusalsNameTheirRange) {
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
         design(refusal.request);
-        EXPECT_EQ(window.log, (std::vector<std::string>{"note", "note"}));
+        EXPECT_EQ(window.messages, (std::vector<std::string>{"note", "note"}));
         EXPECT_EQ(window.notes.back(), refusal.note);
         EXPECT_TRUE(model.validResultsFlag());  // unchanged by a refusal
         EXPECT_EQ(model.dBmagAndPhaseArray(), plot);
@@ -238,7 +215,7 @@ TEST_F(FilterModel, ParameterIsIgnoredByTheOtherWindows) {
     for (double parameter : {0.0, -5.0, 1e6}) {
         design({.parameter = parameter});
         EXPECT_TRUE(model.validResultsFlag());
-        EXPECT_EQ(window.log.back(), "plot");
+        EXPECT_EQ(window.messages.back(), "plot");
     }
 }
 
@@ -253,7 +230,7 @@ TEST_F(FilterModel, MalformedDictionaryIsRefusedSilently) {
     malformed[5][keys::kFpFilterType] = Object::integer(-1);
     for (const auto& dictionary : malformed) {
         model.designFilterWithParameters(dictionary);
-        EXPECT_TRUE(window.log.empty());
+        EXPECT_TRUE(window.messages.empty());
         EXPECT_FALSE(model.validResultsFlag());
     }
     Dictionary realIndices = good;
@@ -285,7 +262,7 @@ TEST_F(FilterModel, OnlyFiniteResultsAcrossTheDesignSpace) {
                                          << windowIndex << " " << type << " " << width << " "
                                          << taps << " " << cutoff << " " << parameter);
                             design(r);
-                            if (window.log.back() != "plot") continue;
+                            if (window.messages.back() != "plot") continue;
                             for (const auto& [key, value] : model.filterResultsDictionary())
                                 ASSERT_TRUE(std::isfinite(value.doubleValue())) << key;
                             for (double v : model.dBmagAndPhaseArray())
