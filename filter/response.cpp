@@ -65,7 +65,7 @@ PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const doubl
                           std::span<double> unwrapped) {
     const std::size_t count = wrapped.size();
     // The rise of the magnitude into each bin, max(m[i] - m[i - 1], 0); none into bin 0.
-    std::vector<double> rise(count + 3, 0.0);
+    std::vector<double> rise(count, 0.0);
     for (std::size_t i = 1; i < count; ++i)
         rise[i] = std::max(magnitudeDb[i] - magnitudeDb[i - 1], 0.0);
     double offset = 0.0;
@@ -73,10 +73,9 @@ PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const doubl
     PhaseExtremes extremes{wrapped[0], wrapped[0]};
     for (std::size_t j = 0; j + 1 < count; ++j) {
         // A zero of the response at j (2 <= j <= L - 4): no rise into j, a rise into j + 1, at
-        // least 0.5 dB into j + 2 and less into j + 3. Evaluated without branches, as most bins
-        // of a stopband come close to it.
-        const bool notch = (j >= 2) & (j + 4 <= count) & (rise[j] == 0.0) & (rise[j + 1] > 0.0) &
-                           (rise[j + 2] >= 0.5) & (rise[j + 2] > rise[j + 3]);
+        // least 0.5 dB into j + 2 and less into j + 3.
+        const bool notch = j >= 2 && j + 4 <= count && rise[j] == 0.0 && rise[j + 1] > 0.0 &&
+                           rise[j + 2] >= 0.5 && rise[j + 2] > rise[j + 3];
         const bool rises = wrapped[j + 1] > wrapped[j];
         if (rises && !notch) offset -= std::numbers::pi;
         if (!rises && notch) offset += std::numbers::pi;

@@ -120,6 +120,31 @@ TEST(PhaseUnwrapping, LinearPhaseWithAJumpOfPiAtEveryStopbandZero) {
     }
 }
 
+TEST(PhaseUnwrapping, NotchRule) {
+    // Rises 0, 0.1, 0.9, 0.2 into bins 2..5: bin 2 is a zero of the response.
+    const std::vector<double> m = {0, -1, -2, -1.9, -1.0, -0.8, -0.7, -0.6};
+    const double pi = kPi;
+    struct Case {
+        std::vector<double> wrapped, expected;
+    };
+    const Case cases[] = {
+        // Falling into the zero: the hidden jump of pi is added; the later rise is a wrap.
+        {{0.5, 0.4, 0.3, 0.2, 1.4, 1.3, 1.2, 1.1}, {0.5, 0.4, 0.3, 0.2 + pi, 1.4, 1.3, 1.2, 1.1}},
+        // Rising at the zero: left in place.
+        {{0.5, 0.4, 0.3, 1.5, 1.4, 1.3, 1.2, 1.1}, {0.5, 0.4, 0.3, 1.5, 1.4, 1.3, 1.2, 1.1}},
+        // Rising elsewhere: a wrap, undone; falling into the zero then adds pi back.
+        {{0.5, 1.4, 1.3, 1.2, 1.1, 1.0, 0.9, 0.8},
+         {0.5, 1.4 - pi, 1.3 - pi, 1.2, 1.1, 1.0, 0.9, 0.8}},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> u(m.size());
+        const auto extremes = unwrapPhase(c.wrapped, m, u);
+        for (std::size_t k = 0; k < m.size(); ++k) EXPECT_NEAR(u[k], c.expected[k], 1e-15) << k;
+        EXPECT_EQ(extremes.largest, *std::max_element(u.begin(), u.end()));
+        EXPECT_EQ(extremes.smallest, *std::min_element(u.begin(), u.end()));
+    }
+}
+
 std::vector<double> curve(double passDb, double stopDb, std::size_t firstStop) {
     std::vector<double> m(kResponseBins, passDb);
     for (std::size_t k = firstStop; k < m.size(); ++k) m[k] = stopDb;
