@@ -513,7 +513,9 @@ std::optional<PlistNode::Ref> PlistDocument::find(PlistNode::Ref dict, std::stri
 // ---- entry points --------------------------------------------------------------------------
 
 std::optional<Bytes> writeBinaryPlist(const PlistDocument& document) {
-    if (document.objects.empty() || !isWellFormed(document)) return std::nullopt;
+    if (document.objects.empty() || document.objects.size() > kPlistMaxObjects ||
+        !isWellFormed(document))
+        return std::nullopt;
     const unsigned refWidth = widthFor(document.objects.size() - 1);
     Emitter e;
     e.out.assign(kMagic, kMagic + kHeaderSize);
@@ -532,6 +534,7 @@ std::optional<Bytes> writeBinaryPlist(const PlistDocument& document) {
     e.bigEndian(document.objects.size(), 8);
     e.bigEndian(document.top, 8);
     e.bigEndian(tableOffset, 8);
+    if (e.out.size() > kPlistMaxBytes) return std::nullopt;
     return std::move(e.out);
 }
 

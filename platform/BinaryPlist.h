@@ -66,7 +66,8 @@ inline constexpr std::size_t kPlistMaxDepth = 64;
 // Lays the document out as "bplist00": integers, offsets, references and UIDs in the fewest
 // bytes that hold them (negative integers in 8), reals in 8 bytes, strings as ASCII when they
 // are, else UTF-16BE. nullopt when an index is out of range, a string is not UTF-8, a
-// dictionary key is not a string, or containers nest in a cycle or deeper than kPlistMaxDepth.
+// dictionary key is not a string, containers nest in a cycle or deeper than kPlistMaxDepth, or
+// the file would hold more than the reader believes (kPlistMaxObjects, kPlistMaxBytes).
 std::optional<Bytes> writeBinaryPlist(const PlistDocument& document);
 
 // Reads a "bplist00" file into its object table, sharing as stored. Accepts 1, 2, 4 and 8-byte

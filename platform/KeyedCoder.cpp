@@ -27,6 +27,23 @@ bool isStringClass(std::string_view name) {
     return name == "NSString" || name == "NSMutableString";
 }
 
+// Counts what an archive's values cost against the decoding limits. The encoder counts the same
+// way, so whatever it writes decodes, and whatever was decoded can be written again.
+class Budget {
+public:
+    // One more value, carrying `text` bytes; false once past the limits.
+    bool spend(std::size_t text) {
+        if (++objects_ > kArchiveMaxDecodedObjects) return false;
+        if (text > kArchiveMaxDecodedTextBytes - text_) return false;
+        text_ += text;
+        return true;
+    }
+
+private:
+    std::size_t objects_ = 0;
+    std::size_t text_ = 0;
+};
+
 // Builds the plist object table of an archive. Equal strings and numbers share one plist object;
 // every archived value still gets its own entry in "$objects".
 class KeyedEncoder {
@@ -35,7 +52,7 @@ public:
         const Ref top = doc_.add(PlistNode::dictionary({}));
         archive_.push_back(string(kNull));
         const auto rootUid = encodeList(root.size(), 0, [&](std::size_t i, std::size_t depth) {
-            return encodeRecord(root[i], depth);
+            return budget_.spend(0) ? encodeRecord(root[i], depth) : std::nullopt;
         });
         if (!rootUid) return std::nullopt;
         const Ref objects = doc_.add(PlistNode::array(std::move(archive_)));
@@ -133,6 +150,7 @@ private:
 
     // The UID of a value; 0 (nil) for an absent one.
     std::optional<std::uint64_t> encodeObject(const Object& value, std::size_t depth) {
+        if (!budget_.spend(value.stringValue().size())) return std::nullopt;
         switch (value.kind()) {
             case Object::Kind::Absent:
                 return 0;
@@ -160,6 +178,7 @@ private:
     std::unordered_map<std::int64_t, Ref> integers_;
     std::unordered_map<std::uint64_t, Ref> reals_;
     std::map<std::string, std::uint64_t, std::less<>> classes_;
+    Budget budget_;
 };
 
 // Walks the archive's object graph from the root, by UID, within the decoding limits.
@@ -177,7 +196,7 @@ public:
         records.reserve(elements->size());
         for (std::uint64_t id : *elements) {
             const auto cls = instanceClass(id);
-            if (!cls || !isRecordClass(*cls) || !spend(0)) return std::nullopt;
+            if (!cls || !isRecordClass(*cls) || !budget_.spend(0)) return std::nullopt;
             auto record = decodeRecord(objects_[id], *cls, 1);
             if (!record) return std::nullopt;
             records.push_back(std::move(*record));
@@ -213,14 +232,6 @@ private:
     bool isRecordClass(std::string_view name) const {
         return std::find(recordClasses_.begin(), recordClasses_.end(), name) !=
                recordClasses_.end();
-    }
-
-    // One more object produced, carrying `text` bytes; false once past the limits.
-    bool spend(std::size_t text) {
-        if (++objectsMade_ > kArchiveMaxDecodedObjects) return false;
-        if (text > kArchiveMaxDecodedTextBytes - textMade_) return false;
-        textMade_ += text;
-        return true;
     }
 
     // The class name of the instance at a UID: a dictionary whose "$class" is a UID of a class
@@ -279,16 +290,17 @@ private:
     // The value at a UID: absent for nil, a number or string as stored, or a list, string
     // object or record of an accepted class.
     std::optional<Object> decodeObject(std::uint64_t id, std::size_t depth) {
-        if (id >= objects_.size() || !spend(0)) return std::nullopt;
-        if (id == 0) return Object();
+        if (id >= objects_.size()) return std::nullopt;
         const PlistNode& value = doc_.at(objects_[id]);
+        const bool text = id != 0 && value.kind == Kind::String;
+        if (!budget_.spend(text ? value.bytes.size() : 0)) return std::nullopt;
+        if (id == 0) return Object();
         switch (value.kind) {
             case Kind::Integer:
                 return Object::integer(value.integer);
             case Kind::Real:
                 return Object::real(value.real);
             case Kind::String:
-                if (!spend(value.bytes.size())) return std::nullopt;
                 return Object::string(value.bytes);
             case Kind::Dictionary:
                 return decodeInstance(id, depth);
@@ -314,7 +326,7 @@ private:
         }
         if (isStringClass(*cls)) {
             const PlistNode* text = node(doc_.find(objects_[id], "NS.string"), Kind::String);
-            if (!text || !spend(text->bytes.size())) return std::nullopt;
+            if (!text || !budget_.spend(text->bytes.size())) return std::nullopt;
             return Object::string(text->bytes);
         }
         if (!isRecordClass(*cls)) return std::nullopt;
@@ -326,8 +338,7 @@ private:
     const PlistDocument& doc_;
     const std::vector<std::string>& recordClasses_;
     std::vector<Ref> objects_;
-    std::size_t objectsMade_ = 0;
-    std::size_t textMade_ = 0;
+    Budget budget_;
 };
 
 }  // namespace

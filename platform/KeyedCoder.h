@@ -11,11 +11,12 @@
 
 namespace tavrin {
 
-// What the decoder produces at most from one archive: objects (counted once per reference, so
-// a shared array costs each time it is used), bytes of text, and arrays and records nested in
-// one another. A signal record needs about 16,400 objects and a nesting of 3.
-inline constexpr std::size_t kArchiveMaxDecodedObjects = 1u << 18;
-inline constexpr std::size_t kArchiveMaxDecodedTextBytes = 8u << 20;
+// What one archive holds at most, in values decoded (counted once per reference, so a value
+// shared by several references costs each time) and in bytes of text; and how deeply arrays and
+// records nest. A signal record holds about 16,400 values and nests 3 deep. The encoder keeps to
+// the same limits, and within them its output also fits the plist reader's.
+inline constexpr std::size_t kArchiveMaxDecodedObjects = 1u << 16;
+inline constexpr std::size_t kArchiveMaxDecodedTextBytes = 1u << 20;
 inline constexpr std::size_t kArchiveMaxNesting = 32;
 
 // The platform's keyed archive of a root list of records, as a binary plist: "$archiver"

@@ -288,3 +288,22 @@ TEST(KeyedArchive, RecordsWithoutAnArchiveFormAreNotEncoded) {
          {nilElement, badText, dollarKey, tooDeep, Record{"", {}}, Record{"NSArray", {}}})
         EXPECT_FALSE(encodeKeyedArchive({r})) << r.className;
 }
+
+TEST(KeyedArchive, EncoderAndDecoderCountTheSameLimit) {
+    // One record holding a list: the record, the list and its elements each count one value.
+    auto withSamples = [](std::size_t n) {
+        Array samples(n, Object::real(0.5));
+        return std::vector<Record>{Record{"BKLSignal", {{"s", Object::array(std::move(samples))}}}};
+    };
+    const auto atLimit = withSamples(kArchiveMaxDecodedObjects - 2);
+    const auto bytes = encodeKeyedArchive(atLimit);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(decodeKeyedArchive(*bytes, {"BKLSignal"}), atLimit);
+    EXPECT_FALSE(encodeKeyedArchive(withSamples(kArchiveMaxDecodedObjects - 1)));
+
+    Record text{"BKLProject",
+                {{"a", Object::string(std::string(kArchiveMaxDecodedTextBytes, 'x'))}}};
+    EXPECT_TRUE(encodeKeyedArchive({text}));
+    text.fields["b"] = Object::string("y");
+    EXPECT_FALSE(encodeKeyedArchive({text}));
+}

@@ -266,3 +266,14 @@ TEST(BinaryPlist, WriterRefusesDocumentsWithoutASoundLayout) {
         EXPECT_FALSE(writeBinaryPlist(*doc));
     EXPECT_FALSE(writeBinaryPlist(PlistDocument{}));
 }
+
+TEST(BinaryPlist, WriterKeepsToTheObjectCountTheReaderBelieves) {
+    for (std::size_t count : {kPlistMaxObjects, kPlistMaxObjects + 1}) {
+        PlistDocument doc;
+        doc.objects.assign(count, PlistNode::integerNumber(1));
+        doc.objects[0] = PlistNode::array({1, 2, 3});
+        const auto written = writeBinaryPlist(doc);
+        ASSERT_EQ(written.has_value(), count <= kPlistMaxObjects) << count;
+        EXPECT_TRUE(!written || readBinaryPlist(*written)) << count;
+    }
+}
