@@ -126,6 +126,8 @@ bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double
             return refuse("VALID RANGE: β ≤ ", kKaiserBetaLimit);
     } else if (window == kChebyshev) {
         if (!(betaUpsilon_ > 0.0)) return refuse("VALID RANGE: ϒ > 0");
+        if (!(betaUpsilon_ >= kChebyshevUpsilonLowest))
+            return refuse("VALID RANGE: ϒ ≥ ", kChebyshevUpsilonLowest);
         if (!(betaUpsilon_ <= kChebyshevUpsilonLimit))
             return refuse("VALID RANGE: ϒ ≤ ", kChebyshevUpsilonLimit);
     } else if (!std::isfinite(betaUpsilon_)) {

@@ -154,7 +154,7 @@ int verifySymmetry(int widthIndex, std::span<const double> c,
             opposite = opposite && std::fabs(c[i] + c[j]) < 1e-10;
         } else {
             equal = equal && integers[i] == integers[j];
-            opposite = opposite && integers[i] + integers[j] == 0;
+            opposite = opposite && std::int64_t{integers[i]} + integers[j] == 0;
         }
     }
     if (equal) return 2;

@@ -6,10 +6,13 @@
 // through 0.5 at the centre to 1 at the last (x[n] = n / (N - 1)).
 namespace tavrin {
 
-// Largest parameters for which the windows keep their promise: up to beta 9 the eleven-term Bessel
-// series leaves the Kaiser sidelobes within 0.2 dB of the true window's; up to upsilon 6 (120 dB)
-// the single-precision spectrum samples leave the Chebyshev sidelobes within 0.1 dB of 20 upsilon.
+// Parameters for which the windows keep their promise: up to beta 9 the eleven-term Bessel series
+// leaves the Kaiser sidelobes within 0.2 dB of the true window's; up to upsilon 6 (120 dB) the
+// single-precision spectrum samples leave the Chebyshev sidelobes within 0.1 dB of 20 upsilon, and
+// from upsilon 0.001 on they leave the window within 1e-4 of the double-precision one (below
+// about 3e-8 they all round to +-1 and the window collapses onto its two end taps).
 inline constexpr double kKaiserBetaLimit = 9.0;
+inline constexpr double kChebyshevUpsilonLowest = 0.001;
 inline constexpr double kChebyshevUpsilonLimit = 6.0;
 
 // Window windowIndex (0 Rectangular, 1 Blackman, 2 Hamming, 3 Hann, 4 Blackman-Harris, 5 Cosine,

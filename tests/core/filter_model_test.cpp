@@ -161,6 +161,7 @@ TEST_F(FilterModel, RefusalsNameTheirRange) {
         {"kaiser large", {.window = 9, .parameter = 9.01}, "VALID RANGE: β ≤  9.000"},
         {"chebyshev -1", {.window = 10, .parameter = -1}, "VALID RANGE: ϒ > 0"},
         {"chebyshev large", {.window = 10, .parameter = 6.5}, "VALID RANGE: ϒ ≤  6.000"},
+        {"chebyshev tiny", {.window = 10, .parameter = 1e-9}, "VALID RANGE: ϒ ≥  0.001"},
         {"even N", {.taps = 26}, "VALID RANGE: 25 ≤ N ≤ 255 (odd)"},
         {"short N", {.taps = 23}, "VALID RANGE: 25 ≤ N ≤ 255 (odd)"},
         {"long N", {.taps = 257}, "VALID RANGE: 25 ≤ N ≤ 255 (odd)"},
@@ -254,9 +255,9 @@ TEST_F(FilterModel, OnlyFiniteResultsAcrossTheDesignSpace) {
                             r.cutoff = cutoff / 2.0;
                             r.centre = std::min(0.5, 0.98 - r.cutoff);
                         }
-                        // The parameter at both ends of its range; a tiny upsilon makes the
-                        // Chebyshev window collapse onto its end taps.
-                        for (double parameter : {1e-9, windowIndex == 9 ? 9.0 : 6.0}) {
+                        // The parameter at both ends of its range.
+                        const double lowest = windowIndex == 10 ? 0.001 : 1e-9;
+                        for (double parameter : {lowest, windowIndex == 9 ? 9.0 : 6.0}) {
                             r.parameter = parameter;
                             SCOPED_TRACE(testing::Message()
                                          << windowIndex << " " << type << " " << width << " "

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -231,6 +232,8 @@ TEST(Symmetry, CodesForDoubleAndFixedPointCoefficients) {
         {5, {9.0, 9.0, 9.0, 1.0, 2.0}, {3, -7, 100, -7, 3}, 2},
         {5, {0, 0, 0, 0, 0}, {3, -7, 100, 7, -3}, 1},
         {13, {0, 0, 0, 0, 0}, {3, -7, 100, 7, 3}, 0},
+        {1, {0, 0, 0}, {INT32_MIN, 5, INT32_MIN}, 2},
+        {1, {0, 0, 0}, {INT32_MIN, 5, INT32_MIN + 1}, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(verifySymmetry(c.width, c.c, c.q), c.code);
 }
