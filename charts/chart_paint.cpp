@@ -1,11 +1,11 @@
 #include "charts/chart_paint.h"
 
 #include <QFontMetricsF>
-#include <QLineF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
-#include <vector>
+#include <cmath>
 
 #include "charts/chart_style.h"
 
@@ -17,16 +17,27 @@ QPointF toDevice(const ChartPoint& p, double height) {
     return {p.x, height - p.y};
 }
 
+// Half a device pixel: how far each curve segment reaches past its end points.
+constexpr double kSegmentOverlap = 0.5;
+
+// One flat-capped stroke per segment, rasterised as one path (segments need no joins). Each
+// segment reaches half a device pixel past both ends: the antialiased ends of segments shorter
+// than a pixel would otherwise blend into a lighter seam instead of the curve's colour.
 void paintCurve(QPainter& painter, const ChartGeometry& geometry) {
     if (geometry.curve.size() < 2) return;
-    std::vector<QLineF> segments;
-    segments.reserve(geometry.curve.size() - 1);
+    const double reach = kSegmentOverlap / painter.device()->devicePixelRatio();
+    QPainterPath path;
+    path.reserve(2 * static_cast<int>(geometry.curve.size()));
     for (std::size_t i = 1; i < geometry.curve.size(); ++i) {
-        segments.emplace_back(toDevice(geometry.curve[i - 1], geometry.height),
-                              toDevice(geometry.curve[i], geometry.height));
+        const QPointF from = toDevice(geometry.curve[i - 1], geometry.height);
+        const QPointF to = toDevice(geometry.curve[i], geometry.height);
+        const QPointF d = to - from;
+        const double length = std::hypot(d.x(), d.y());
+        const QPointF extra = length > 0.0 ? d * (reach / length) : QPointF();
+        path.moveTo(from - extra);
+        path.lineTo(to + extra);
     }
-    painter.setPen(chart_style::solidPen(geometry.curveColor, chart_style::kLineWidth));
-    painter.drawLines(segments.data(), static_cast<int>(segments.size()));
+    painter.strokePath(path, chart_style::solidPen(geometry.curveColor, chart_style::kLineWidth));
 }
 
 void paintGrid(QPainter& painter, const ChartGeometry& geometry) {

@@ -31,8 +31,7 @@ QColor filterColor();
 // Up- and down-sampler blocks of the block diagram.
 QColor multiColor();
 
-// Pen of a curve segment or frame: `width` logical pixels, flat caps (each segment is its own
-// stroke, so the ends must not overhang).
+// A solid pen of `width` logical pixels with flat caps, so that a line ends where it is told to.
 QPen solidPen(const QColor& color, double width);
 // The grid pen: grey, 0.375 wide, 4 on and 6 off from the start of each line. Qt counts dashes in
 // pen widths with a unit of at least one pixel, and a flat cap keeps each dash at its length.
