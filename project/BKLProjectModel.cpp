@@ -185,27 +185,18 @@ FrequencyUnit freqUnits(const SignalInput& one, const SignalInput& two, int sign
                            inUnit(two.maxFreq, two.freqUnits, kMHz))};
 }
 
-// One half of both arrays: the header entries at index h of each, the samples of the half into
-// timeSamples and bins 0 .. 8191 of their magnitude spectrum into bins.
+// The header entries of one half of both arrays, for samples already in the time array, and bins
+// 0 .. 8191 of their magnitude spectrum; spectrum is scratch room for all 16384 bins.
 void writeHalf(std::span<const double> samples, double rate, const FrequencyUnit& freq, int volts,
-               std::span<double> timeHeader, std::span<double> timeSamples,
-               std::span<double> freqHeader, std::span<double> bins) {
-    double largest = 0.0, smallest = 0.0;
-    measureSigAmplitude(samples, largest, smallest);
-    std::vector<double> spectrum(samples.size());
-    double binLargest = 0.0, binSmallest = 0.0;
-    magnitudeSpectrum(samples, binLargest, binSmallest, spectrum);
+               std::span<double> timeHeader, std::span<double> freqHeader, std::span<double> bins,
+               std::span<double> spectrum) {
     const double units[4] = {rate, freq.maxFreq, static_cast<double>(volts),
                              static_cast<double>(freq.code)};
     std::copy(std::begin(units), std::end(units), timeHeader.begin());
     std::copy(std::begin(units), std::end(units), freqHeader.begin());
-    timeHeader[4] = largest;
-    timeHeader[5] = smallest;
-    freqHeader[4] = binLargest;
-    freqHeader[5] = binSmallest;
-    std::copy(samples.begin(), samples.end(), timeSamples.begin());
-    std::copy(spectrum.begin(), spectrum.begin() + static_cast<std::ptrdiff_t>(bins.size()),
-              bins.begin());
+    measureSigAmplitude(samples, timeHeader[4], timeHeader[5]);
+    magnitudeSpectrum(samples, freqHeader[4], freqHeader[5], spectrum);
+    std::copy_n(spectrum.begin(), bins.size(), bins.begin());
 }
 
 // The parameters of a run that concern the computation.
@@ -217,7 +208,8 @@ struct SystemRun {
     int sign2 = 0;
 };
 
-// The input and output of a run that passed its rate check, as the time and spectrum arrays.
+// The input and output of a run that passed its rate check, computed in place in the time array,
+// and their spectra in the spectrum array.
 void computeSystem(SignalInput& one, SignalInput& two, std::span<const double> taps,
                    const SystemRate& rate, const SystemRun& run, std::vector<double>& timeArray,
                    std::vector<double>& freqArray) {
@@ -227,13 +219,17 @@ void computeSystem(SignalInput& one, SignalInput& two, std::span<const double> t
     const FrequencyUnit freq = freqUnits(one, two, run.sign1, run.sign2);
     // The header names the rate's unit by the frequency unit code, so the rate is given in it.
     const double fs = inUnit(rate.fs, rate.unit, freq.code);
-    std::vector<double> x(n), y(n);
+
+    timeArray.assign(BKLProjectModel::kTimeArrayLength, 0.0);
+    freqArray.assign(BKLProjectModel::kFreqArrayLength, 0.0);
+    const std::span<double> time(timeArray), bins(freqArray);
+    const std::span<double> x = time.subspan(header, n), y = time.subspan(header + n, n);
     sumTwoSignals(one.samples, two.samples, run.sign1, run.sign2, x);
     double outputRate = fs;
     if (!run.multirate) {
         convolutionSysOut(x, taps, y);
     } else if (run.L == 1 && run.M == 1) {
-        y = x;
+        std::copy(x.begin(), x.end(), y.begin());
     } else {
         interpolateFilterDecimate(x, run.L, run.M, taps, y);
         outputRate = static_cast<double>(run.L) * fs / static_cast<double>(run.M);
@@ -241,14 +237,12 @@ void computeSystem(SignalInput& one, SignalInput& two, std::span<const double> t
     int outputVolts = inputVolts;
     rescale(y, inputVolts, outputVolts, y);
 
-    timeArray.assign(BKLProjectModel::kTimeArrayLength, 0.0);
-    freqArray.assign(BKLProjectModel::kFreqArrayLength, 0.0);
-    const std::span<double> time(timeArray), bins(freqArray);
-    writeHalf(x, fs, freq, inputVolts, time.subspan(0, kHalfHeader), time.subspan(header, n),
-              bins.subspan(0, kHalfHeader), bins.subspan(header, kPlottedBins));
+    std::vector<double> spectrum(n);
+    writeHalf(x, fs, freq, inputVolts, time.subspan(0, kHalfHeader), bins.subspan(0, kHalfHeader),
+              bins.subspan(header, kPlottedBins), spectrum);
     writeHalf(y, outputRate, freq, outputVolts, time.subspan(kHalfHeader, kHalfHeader),
-              time.subspan(header + n, n), bins.subspan(kHalfHeader, kHalfHeader),
-              bins.subspan(header + kPlottedBins, kPlottedBins));
+              bins.subspan(kHalfHeader, kHalfHeader),
+              bins.subspan(header + kPlottedBins, kPlottedBins), spectrum);
 }
 
 }  // namespace
