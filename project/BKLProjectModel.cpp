@@ -304,6 +304,7 @@ void BKLProjectModel::designProjectWithRecords(const std::optional<BKLSignal>& s
     const auto rate = rateCheck(*one, *two, run.sign1, run.sign2, *filter);
     if (!rate) return note(run.multirate ? kMultirateRateNote : kSumAndFilterRateNote);
     validResultsFlag_ = true;
+    designedProject_ = projectRecord();
     note("");
     computeSystem(*one, *two, filter->taps, *rate, run, timeDomainArray_, freqDomainArray_);
     if (winProject_) {
@@ -328,6 +329,10 @@ std::optional<BKLFilter> BKLProjectModel::getFilterRecordWithFileName(
 
 bool BKLProjectModel::saveProjectWithFilePath(const std::filesystem::path& path) {
     if (!validResultsFlag_ || path.empty()) return false;
+    return writeDesignFile(designedProject_, path);
+}
+
+BKLProject BKLProjectModel::projectRecord() const {
     BKLProject project;
     project.setBlockDiagramNumber(Object::integer(blockDiagramNumber_));
     project.setSignalOneSign(Object::integer(signalOneSign_));
@@ -338,7 +343,7 @@ bool BKLProjectModel::saveProjectWithFilePath(const std::filesystem::path& path)
     project.setFilterName(Object::string(filterName_));
     project.setSignalOneName(Object::string(signalOneName_));
     project.setSignalTwoName(Object::string(signalTwoName_));
-    return writeDesignFile(project, path);
+    return project;
 }
 
 bool BKLProjectModel::openProjectWithFilePath(const std::filesystem::path& path) {

@@ -10,6 +10,7 @@
 #include "filter/BKLFilter.h"
 #include "platform/DesignLibrary.h"
 #include "platform/Object.h"
+#include "project/BKLProject.h"
 #include "project/BKLProjectWindow.h"
 #include "signal/BKLSignal.h"
 
@@ -60,9 +61,8 @@ public:
     std::optional<BKLSignal> getSignalRecordWithFileName(const std::string& name) const;
     std::optional<BKLFilter> getFilterRecordWithFileName(const std::string& name) const;
 
-    // Writes the current parameters as a project file at path (a full path); false when no run
-    // has passed its rate check since the last one that failed, the path is empty or the write
-    // failed.
+    // Writes the parameters of the last successful run as a project file at path (a full path);
+    // false when the last run did not pass its rate check, the path is empty or the write failed.
     bool saveProjectWithFilePath(const std::filesystem::path& path);
     // Reads the project file at path and sends its nine parameters to the window; false when it
     // is unreadable, lacks a value or names a filter or signal design the library does not hold.
@@ -87,6 +87,8 @@ public:
 
 private:
     void note(const std::string& text);
+    // The current parameters as a project record.
+    BKLProject projectRecord() const;
     // Whether the library holds a design of that name, by listing its folder.
     bool libraryLists(DesignFolder folder, const std::string& name) const;
 
@@ -102,6 +104,8 @@ private:
     std::string filterName_;
     std::string signalOneName_;
     std::string signalTwoName_;
+    // The parameters of the last run that passed its rate check, as a project file stores them.
+    BKLProject designedProject_;
     Dictionary projectRestorationDictionary_;
     BKLProjectWindow* winProject_ = nullptr;
     const DesignLibrary* library_ = nullptr;

@@ -99,6 +99,22 @@ TEST(ProjectModelFile, SaveNeedsARunThatPassedAndAWritablePath) {
     EXPECT_FALSE(fs::exists(file));
 }
 
+TEST(ProjectModelFile, SaveStoresTheRunThatMadeTheResultsNotALaterRefusedRequest) {
+    ProjectLibrary lib;
+    writeDesigns(lib);
+    lib.model.designProjectWithParameters(multirate().parameters());
+    ASSERT_TRUE(lib.model.validResultsFlag());
+    ProjectRequest refused = multirate();
+    refused.L = 13;
+    refused.one = "";
+    lib.model.designProjectWithParameters(refused.parameters());
+    EXPECT_EQ(lib.model.multirateL(), 13) << "the fields take the refused request";
+    const fs::path file = lib.path(DesignFolder::ProjectTwo, "p");
+    ASSERT_TRUE(lib.model.saveProjectWithFilePath(file));
+    ASSERT_TRUE(lib.model.openProjectWithFilePath(file));
+    EXPECT_EQ(lib.window.restored.at(0), multirate().parameters());
+}
+
 TEST(ProjectModelFile, ADeletedDesignMakesTheProjectUnopenableUntilItIsBack) {
     ProjectLibrary lib;
     writeDesigns(lib);
