@@ -12,16 +12,17 @@
 #include <random>
 #include <vector>
 
+#include "signal/lanes.h"
+
 namespace tavrin {
 
 namespace {
 
 constexpr std::uint32_t kLow31Bits = 0x7FFFFFFFu;
 
-// Eight samples handled as one value; each clone of boxMuller maps it onto its widest registers.
-constexpr std::size_t kLanes = 8;
-using Lanes = double __attribute__((vector_size(8 * kLanes)));
-using Words = std::int64_t __attribute__((vector_size(8 * kLanes)));
+using lanes::kLanes;
+using lanes::Lanes;
+using lanes::Words;
 using Draws = std::uint32_t __attribute__((vector_size(4 * kLanes)));
 
 // 1 / (2k + 1) for k = 10 .. 0: the series of atanh(s) / s in s^2, to 1e-19 for |s| <= 0.1716.
@@ -50,6 +51,7 @@ constexpr double kLn2Lo = 1.90821492927058770002e-10;
 // y = P(x2), P the polynomial with the given coefficients, highest power first.
 inline void series(const std::array<double, 11>& coefficients, const Lanes& x2, Lanes& y) {
     y = Lanes{};
+#pragma GCC unroll 11
     for (double c : coefficients) y = y * x2 + c;
 }
 
@@ -59,26 +61,12 @@ inline void squareRoot(const Lanes& x, Lanes& y) {
     const Words guess = 0x5FE6EB50C7B537A9ll - ((Words)x >> 1);
     Lanes reciprocal = (Lanes)guess;
     const Lanes half = 0.5 * x;
+#pragma GCC unroll 4
     for (int step = 0; step < 4; ++step) {
         reciprocal = reciprocal * (1.5 - half * reciprocal * reciprocal);
     }
     y = x == 0.0 ? x : x * reciprocal;
 }
-
-// x limited to the finite doubles.
-inline void saturateLanes(Lanes& x) {
-    constexpr double kLargest = std::numeric_limits<double>::max();
-    const Lanes largest = Lanes{} + kLargest;
-    x = x > largest ? largest : x;
-    x = x < -largest ? -largest : x;
-}
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TAVRIN_NOISE_CLONES \
-    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#else
-#define TAVRIN_NOISE_CLONES
-#endif
 
 // out[i] = base[i] + sigma * R(u1[i]) * cos(2 pi u2[i]) + mu for i < count (a multiple of
 // kLanes), each sum held at +-DBL_MAX, with u = r * 2^-31 of the low 31 bits of each draw r; no
@@ -88,7 +76,7 @@ inline void saturateLanes(Lanes& x) {
 // ln(1 / (1 - u)) = (31 - e) ln 2 - 2 atanh((f - 1) / (f + 1)). r = 0 gives f = 1 and exactly 0,
 // and a small r keeps its full relative accuracy.
 // cos(2 pi u) = sin(pi/2 (1 - 4|w|)) with w = u - round(u) in [-1/2, 1/2], formed exactly from r.
-TAVRIN_NOISE_CLONES
+TAVRIN_SIGNAL_CLONES
 void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t count, double sigma,
                double mu, const double* base, double* out) {
     constexpr std::int64_t kMantissaBits = 0x000FFFFFFFFFFFFFll;
@@ -126,16 +114,16 @@ void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t cou
         const Lanes cosine = x * sinOverX;
 
         Lanes scaled = sigma * radius;
-        saturateLanes(scaled);
+        lanes::saturate(scaled);
         Lanes sample = scaled * cosine + mu;
-        saturateLanes(sample);
+        lanes::saturate(sample);
         if (base) {
             Lanes signal;
-            std::memcpy(&signal, base + i, sizeof signal);
+            lanes::load(signal, base + i);
             sample += signal;
-            saturateLanes(sample);
+            lanes::saturate(sample);
         }
-        std::memcpy(out + i, &sample, sizeof sample);
+        lanes::store(out + i, sample);
     }
 }
 
@@ -152,7 +140,7 @@ inline void mix(T& z) {
 // SplitMix64 (a full-period 64-bit stream of well-mixed values) in its counter form: value i is
 // the mix of seed + (i + 1) * gamma. Value i gives two 31-bit draws: out[i] its high bits and
 // out[pairs + i] its low bits, pairs = (count + 1) / 2.
-TAVRIN_NOISE_CLONES
+TAVRIN_SIGNAL_CLONES
 void splitMix64Draws(std::uint64_t seed, std::uint32_t* out, std::size_t count) {
     constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ull;
     const std::size_t pairs = (count + 1) / 2;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
+#include "signal/lanes.h"
 #include "signal/saturate.h"
 #include "signal/sinusoid.h"
 
@@ -13,33 +14,67 @@ namespace tavrin {
 
 namespace {
 
+using lanes::kLanes;
+using lanes::Lanes;
+
 using Wave = void (*)(double, double, std::span<double>);
 
-// x[n] = a * x[n], held at +-DBL_MAX.
-void scaleInPlace(double a, std::span<double> x) {
-    for (double& v : x) v = saturate(a * v);
-}
-
-// a1 * (wave of fa1) combined with a2 * (wave of fa2), both at phase 0.
-template <typename Combine>
-void twoTones(Wave wave, double a1, double fa1, double a2, double fa2, double fs,
-              std::span<double> out, Combine combine) {
-    std::vector<double> second(out.size());
-    wave(fa1 / fs, 0.0, out);
-    wave(fa2 / fs, 0.0, second);
-    for (std::size_t n = 0; n < out.size(); ++n) {
-        out[n] = saturate(combine(saturate(a1 * out[n]), saturate(a2 * second[n])));
+// x[n] = a * x[n] for n < count (a multiple of kLanes), held at +-DBL_MAX.
+TAVRIN_SIGNAL_CLONES
+void scaleLanes(double a, double* x, std::size_t count) {
+    for (std::size_t n = 0; n < count; n += kLanes) {
+        Lanes v;
+        lanes::load(v, x + n);
+        v *= a;
+        lanes::saturate(v);
+        lanes::store(x + n, v);
     }
 }
 
-// The nearest whole number to x, for |x| < 2^62.
-double nearestWhole(double x) {
-    return static_cast<double>(static_cast<std::int64_t>(x + (x < 0.0 ? -0.5 : 0.5)));
+// x[n] = a * x[n], held at +-DBL_MAX.
+void scaleInPlace(double a, std::span<double> x) {
+    const std::size_t whole = x.size() / kLanes * kLanes;
+    scaleLanes(a, x.data(), whole);
+    for (std::size_t n = whole; n < x.size(); ++n) x[n] = saturate(a * x[n]);
 }
 
-// sin(pi x) with x first reduced by whole turns, so that a large x keeps its fraction.
+// first[n] = (a1 first[n]) + (a2 second[n]), or their product, each factor and the result held
+// at +-DBL_MAX, for n < count (a multiple of kLanes).
+TAVRIN_SIGNAL_CLONES
+void combineLanes(bool product, double a1, double* first, double a2, const double* second,
+                  std::size_t count) {
+    for (std::size_t n = 0; n < count; n += kLanes) {
+        Lanes x, y;
+        lanes::load(x, first + n);
+        lanes::load(y, second + n);
+        x *= a1;
+        y *= a2;
+        lanes::saturate(x);
+        lanes::saturate(y);
+        x = product ? x * y : x + y;
+        lanes::saturate(x);
+        lanes::store(first + n, x);
+    }
+}
+
+// a1 * (wave of fa1) plus, or times, a2 * (wave of fa2), both at phase 0.
+void twoTones(Wave wave, bool product, double a1, double fa1, double a2, double fa2, double fs,
+              std::span<double> out) {
+    std::vector<double> second(out.size());
+    wave(fa1 / fs, 0.0, out);
+    wave(fa2 / fs, 0.0, second);
+    const std::size_t whole = out.size() / kLanes * kLanes;
+    combineLanes(product, a1, out.data(), a2, second.data(), whole);
+    for (std::size_t n = whole; n < out.size(); ++n) {
+        const double x = saturate(a1 * out[n]);
+        const double y = saturate(a2 * second[n]);
+        out[n] = saturate(product ? x * y : x + y);
+    }
+}
+
+// sin(pi x), with x first reduced by whole turns, so that a large x keeps its fraction.
 double sinPi(double x) {
-    return std::sin(std::numbers::pi * (x - 2.0 * nearestWhole(0.5 * x)));
+    return std::sin(std::numbers::pi * std::remainder(x, 2.0));
 }
 
 // The harmonic series sum over m = 1 .. k of cos(2 m x + phi) (or sin) at x = pi r, from its
@@ -47,34 +82,84 @@ double sinPi(double x) {
 // whole number j: the signs this takes out of the three factors cancel. k cos(phi) at r = 0.
 template <bool Sine>
 double seriesFromReducedAngle(double k, double r, double phi) {
-    const double carrierAngle =
-        std::numbers::pi * ((k + 1.0) * r - 2.0 * nearestWhole(0.5 * (k + 1.0) * r)) + phi;
+    const double carrierAngle = std::numbers::pi * std::remainder((k + 1.0) * r, 2.0) + phi;
     const double carrier = Sine ? std::sin(carrierAngle) : std::cos(carrierAngle);
-    if (r == 0.0) return k * carrier;
-    return sinPi(k * r) / std::sin(std::numbers::pi * r) * carrier;
+    const double kernel = r == 0.0 ? k : saturate(sinPi(k * r) / std::sin(std::numbers::pi * r));
+    return kernel * carrier;
+}
+
+// Within this many turns of a whole f n other than 0 the tabled denominator sin(pi f n) loses
+// digits to cancellation.
+constexpr double kNearWhole = 1.0 / 128.0;
+
+// Adding and taking away 1.5 * 2^52 rounds x to a whole number, halves to even, for |x| < 2^51.
+constexpr double kRounder = 6755399441055744.0;
+
+double roundToWhole(double x) {
+    return (x + kRounder) - kRounder;
+}
+
+// Whether the closed form at one sample must give way to its reduced angle: its denominator
+// vanishes, or f n lies near a whole number other than 0.
+bool closedFormFails(double denominator, double turns) {
+    const double whole = roundToWhole(turns);
+    return denominator == 0.0 || (whole != 0.0 && std::fabs(turns - whole) < kNearWhole);
+}
+
+// out[n] = numerator[n] / denominator[n] * out[n], the quotient held at +-DBL_MAX, for
+// n < count (a multiple of kLanes), with |f| <= 1/2. numerator[n] is then replaced by a score,
+// <= 0 wherever closedFormFails may hold.
+TAVRIN_SIGNAL_CLONES
+void dirichletLanes(double* numerator, const double* denominator, double f, double* out,
+                    std::size_t count) {
+    const Lanes steps = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (std::size_t n = 0; n < count; n += kLanes) {
+        Lanes a, b, c;
+        lanes::load(a, numerator + n);
+        lanes::load(b, denominator + n);
+        lanes::load(c, out + n);
+        Lanes kernel = a / b;
+        lanes::saturate(kernel);
+        lanes::store(out + n, kernel * c);
+        // The lesser of |denominator| and how far f n lies inside kNearWhole of a whole number
+        // at least 1/2 from 0.
+        const Lanes turns = f * (static_cast<double>(n) + steps);
+        const Lanes distance = turns - ((turns + kRounder) - kRounder);
+        const Lanes nearWhole = (distance < 0.0 ? -distance : distance) - kNearWhole;
+        const Lanes awayFromZero = 0.5 - (turns < 0.0 ? -turns : turns);
+        const Lanes both = nearWhole > awayFromZero ? nearWhole : awayFromZero;
+        const Lanes magnitude = b < 0.0 ? -b : b;
+        lanes::store(numerator + n, magnitude < both ? magnitude : both);
+    }
 }
 
 // out[n] = sum over m = 1 .. k of cos(2 pi m f n + phi) (or sin), k a whole number >= 1, in the
 // Dirichlet-kernel form sin(pi k f n) / sin(pi f n) * cos(pi (k + 1) f n + phi). Its three factors
-// are tabled waves. Where the denominator vanishes or is small near a whole f n other than 0,
-// where those waves would lose digits to cancellation, the sample is taken from its reduced
-// angle instead; near f n = 0 the waves keep full relative accuracy.
+// are tabled waves; where closedFormFails the sample is taken from its reduced angle instead
+// (near f n = 0 the waves keep their full relative accuracy).
 template <bool Sine>
 void harmonicSeries(double k, double f, double phi, std::span<double> out) {
-    constexpr double kNearWhole = 1.0 / 128.0;
     const std::size_t size = out.size();
+    // The series has period 1 in f: |f| <= 1/2 from here on.
+    f = std::remainder(f, 1.0);
     std::vector<double> numerator(size), denominator(size);
     sineWave(0.5 * k * f, 0.0, numerator);
     sineWave(0.5 * f, 0.0, denominator);
     (Sine ? sineWave : cosineWave)(0.5 * (k + 1.0) * f, phi, out);
+    const std::size_t whole = size / kLanes * kLanes;
+    dirichletLanes(numerator.data(), denominator.data(), f, out.data(), whole);
+    for (std::size_t n = whole; n < size; ++n) {
+        out[n] = saturate(numerator[n] / denominator[n]) * out[n];
+        numerator[n] = 0.0;
+    }
+    // On a whole f n itself (every fifth sample for f = 0.4, say) the series is k cos(phi).
+    const double onWhole = seriesFromReducedAngle<Sine>(k, 0.0, phi);
     for (std::size_t n = 0; n < size; ++n) {
+        if (numerator[n] > 0.0) continue;
         const double turns = f * static_cast<double>(n);
-        const double whole = nearestWhole(turns);
-        const double r = turns - whole;
-        if (denominator[n] == 0.0 || (whole != 0.0 && std::fabs(r) < kNearWhole)) {
-            out[n] = seriesFromReducedAngle<Sine>(k, r, phi);
-        } else {
-            out[n] = numerator[n] / denominator[n] * out[n];
+        if (closedFormFails(denominator[n], turns)) {
+            const double r = turns - roundToWhole(turns);
+            out[n] = r == 0.0 ? onWhole : seriesFromReducedAngle<Sine>(k, r, phi);
         }
     }
 }
@@ -89,11 +174,27 @@ void harmonicSumSig(double a, double fa, double phi, double m, double fs, std::s
     scaleInPlace(a, out);
 }
 
-// sin(u) / u from its Taylor series, for |u| <= 0.1 (to below an ulp).
-double sincNearZero(double u) {
-    const double u2 = u * u;
-    return 1.0 - u2 * (1.0 / 6 - u2 * (1.0 / 120 -
-                                       u2 * (1.0 / 5040 - u2 * (1.0 / 362880 - u2 / 39916800.0))));
+// y = sin(u) / u from its Taylor series, for |u| <= 0.1 (to below an ulp); u a double or lanes.
+template <typename T>
+inline void sincNearZero(const T& u, T& y) {
+    const T u2 = u * u;
+    y = 1.0 - u2 * (1.0 / 6 -
+                    u2 * (1.0 / 120 - u2 * (1.0 / 5040 - u2 * (1.0 / 362880 - u2 / 39916800.0))));
+}
+
+// out[n] = sin(u) / u at u = pi z n from out[n] = sin(u), for n in [start, start + count), count
+// a multiple of kLanes; the Taylor series where |u| <= 0.1, and the limit 0 where u overflows.
+TAVRIN_SIGNAL_CLONES
+void sincLanes(double z, std::size_t start, std::size_t count, double* out) {
+    const Lanes steps = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (std::size_t n = start; n < start + count; n += kLanes) {
+        const Lanes u = std::numbers::pi * (z * (static_cast<double>(n) + steps));
+        Lanes s, nearZero;
+        lanes::load(s, out + n);
+        sincNearZero(u, nearZero);
+        const Lanes magnitude = u < 0.0 ? -u : u;
+        lanes::store(out + n, magnitude <= 0.1 ? nearZero : s / u);
+    }
 }
 
 }  // namespace
@@ -109,15 +210,15 @@ void sineSig(double a, double fa, double phi, double fs, std::span<double> out) 
 }
 
 void cosineTwoSig(double a1, double fa1, double a2, double fa2, double fs, std::span<double> out) {
-    twoTones(cosineWave, a1, fa1, a2, fa2, fs, out, [](double x, double y) { return x + y; });
+    twoTones(cosineWave, false, a1, fa1, a2, fa2, fs, out);
 }
 
 void sineTwoSig(double a1, double fa1, double a2, double fa2, double fs, std::span<double> out) {
-    twoTones(sineWave, a1, fa1, a2, fa2, fs, out, [](double x, double y) { return x + y; });
+    twoTones(sineWave, false, a1, fa1, a2, fa2, fs, out);
 }
 
 void mixerSig(double a1, double fa1, double a2, double fa2, double fs, std::span<double> out) {
-    twoTones(sineWave, a1, fa1, a2, fa2, fs, out, [](double x, double y) { return x * y; });
+    twoTones(sineWave, true, a1, fa1, a2, fa2, fs, out);
 }
 
 void cosineSumSig(double a, double fa, double phi, double m, double fs, std::span<double> out) {
@@ -151,10 +252,17 @@ void sincBetaSig(double beta, double fs, std::span<double> out) {
     } else {
         std::fill(out.begin(), out.end(), 0.0);
     }
-    for (std::size_t n = 0; n < out.size(); ++n) {
+    if (out.empty()) return;
+    // Sample 0 is 1 by definition; the rest in lanes from sample 1, and a scalar tail.
+    const std::size_t lanesEnd = 1 + (out.size() - 1) / kLanes * kLanes;
+    sincLanes(z, 1, lanesEnd - 1, out.data());
+    for (std::size_t n = lanesEnd; n < out.size(); ++n) {
         const double u = std::numbers::pi * (z * static_cast<double>(n));
-        out[n] = n == 0 ? 1.0 : std::fabs(u) <= 0.1 ? sincNearZero(u) : out[n] / u;
+        double nearZero = 1.0;
+        sincNearZero(u, nearZero);
+        out[n] = std::fabs(u) <= 0.1 ? nearZero : out[n] / u;
     }
+    out[0] = 1.0;
 }
 
 void sincSquaredBetaSig(double beta, double fs, std::span<double> out) {

@@ -5,12 +5,16 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <vector>
+
+#include "signal/lanes.h"
 
 namespace tavrin {
 
 namespace {
 
 constexpr std::size_t kBlock = 128;
+static_assert(kBlock % lanes::kLanes == 0);
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // x - round(x): the fraction of a turn, in [-1/2, 1/2], exact.
@@ -18,12 +22,35 @@ double fractionOfTurn(double x) {
     return x - std::nearbyint(x);
 }
 
+// The rotation of one block's start by each tabled step: block[k] = cos(a + b(k)) from cos a,
+// sin a and the tables of cos b, sin b (or sin(a + b(k)) for a sine).
+inline void rotate(bool sine, double cosA, double sinA, const double* cosB, const double* sinB,
+                   std::size_t count, double* block) {
+    for (std::size_t k = 0; k < count; ++k) {
+        block[k] = sine ? sinA * cosB[k] + cosA * sinB[k] : cosA * cosB[k] - sinA * sinB[k];
+    }
+}
+
+// rotate for `blocks` whole blocks of kBlock samples, eight at a time.
+TAVRIN_SIGNAL_CLONES
+void rotateBlocks(bool sine, const double* cosA, const double* sinA, std::size_t blocks,
+                  const double* cosB, const double* sinB, double* out) {
+    for (std::size_t q = 0; q < blocks; ++q) {
+        double* block = out + q * kBlock;
+        for (std::size_t k = 0; k < kBlock; k += lanes::kLanes) {
+            lanes::Lanes c, s;
+            lanes::load(c, cosB + k);
+            lanes::load(s, sinB + k);
+            lanes::store(block + k, sine ? sinA[q] * c + cosA[q] * s : cosA[q] * c - sinA[q] * s);
+        }
+    }
+}
+
 // The wave by angle addition: n = q * kBlock + k, so the angle is a(q) + b(k), with cos and sin of
 // b(k) = 2 pi f k tabled once and those of a(q) = 2 pi f q kBlock + phi taken once per block. Each
 // partial angle is reduced to a fraction of a turn first, so that it is exact to the rounding of
 // f * n, whatever the size of n or f.
-template <bool Sine>
-void wave(double f, double phi, std::span<double> out) {
+void wave(bool sine, double f, double phi, std::span<double> out) {
     const double perSample = fractionOfTurn(f);
     std::array<double, kBlock> cosB, sinB;
     for (std::size_t k = 0; k < kBlock; ++k) {
@@ -31,26 +58,30 @@ void wave(double f, double phi, std::span<double> out) {
         cosB[k] = std::cos(b);
         sinB[k] = std::sin(b);
     }
-    for (std::size_t start = 0; start < out.size(); start += kBlock) {
-        const double a = kTwoPi * fractionOfTurn(perSample * static_cast<double>(start)) + phi;
-        const double cosA = std::cos(a);
-        const double sinA = std::sin(a);
-        const std::size_t count = std::min(kBlock, out.size() - start);
-        double* block = out.data() + start;
-        for (std::size_t k = 0; k < count; ++k) {
-            block[k] = Sine ? sinA * cosB[k] + cosA * sinB[k] : cosA * cosB[k] - sinA * sinB[k];
-        }
+    const std::size_t blocks = (out.size() + kBlock - 1) / kBlock;
+    std::vector<double> cosA(blocks), sinA(blocks);
+    for (std::size_t q = 0; q < blocks; ++q) {
+        const double start = static_cast<double>(q * kBlock);
+        const double a = kTwoPi * fractionOfTurn(perSample * start) + phi;
+        cosA[q] = std::cos(a);
+        sinA[q] = std::sin(a);
+    }
+    const std::size_t whole = out.size() / kBlock;
+    rotateBlocks(sine, cosA.data(), sinA.data(), whole, cosB.data(), sinB.data(), out.data());
+    if (whole < blocks) {
+        rotate(sine, cosA[whole], sinA[whole], cosB.data(), sinB.data(),
+               out.size() - whole * kBlock, out.data() + whole * kBlock);
     }
 }
 
 }  // namespace
 
 void cosineWave(double f, double phi, std::span<double> out) {
-    wave<false>(f, phi, out);
+    wave(false, f, phi, out);
 }
 
 void sineWave(double f, double phi, std::span<double> out) {
-    wave<true>(f, phi, out);
+    wave(true, f, phi, out);
 }
 
 }  // namespace tavrin

@@ -46,12 +46,13 @@ std::vector<std::string> array(const std::string& json, const std::string& key) 
 }  // namespace
 
 TEST(SignalCommand, DesignsAndPrintsResultsAndArrays) {
-    const auto run =
-        cli("signal --freq-units khz --volt-units mv --fs 100 --function 0 --parm1 2 --parm2 10 "
-            "--parm3 0 --parm4 0 --parm5 0.5 --arrays");
+    // A rectangle without noise: every sample exact, so the printed numbers are too.
+    const auto run = cli(
+        "signal --freq-units khz --volt-units mv --fs 100 --function 8 --parm1 2 --parm2 50 "
+        "--parm3 0 --parm4 0.5 --arrays");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("{\"note\":\"\",\"valid\":true,\"max_amplitude\":2.5,"
-                            "\"min_amplitude\":-1.5,\"max_freq\":10.0,",
+                            "\"min_amplitude\":0.5,\"max_freq\":0.02,",
                             0),
               0u)
         << run.out.substr(0, 200);
@@ -59,12 +60,16 @@ TEST(SignalCommand, DesignsAndPrintsResultsAndArrays) {
     const auto freq = array(run.out, "freqDomainArray");
     ASSERT_EQ(time.size(), 16392u);
     ASSERT_EQ(freq.size(), 8200u);
-    // Header: fs, f_max, volt units, freq units, the extremes, 0, 0; then the first sample.
-    const std::vector<std::string> header = {"100.0", "10.0", "1.0", "1.0", "2.5",
-                                             "-1.5",  "0.0",  "0.0", "2.5"};
+    // Header: fs, f_max, volt units, freq units, the extremes, 0, 0; then the samples.
+    const std::vector<std::string> header = {"100.0", "0.02", "1.0", "1.0", "2.5",
+                                             "0.5",   "0.0",  "0.0", "2.5"};
     EXPECT_EQ(std::vector<std::string>(time.begin(), time.begin() + 9), header);
-    EXPECT_EQ(freq[0], "100.0");
+    EXPECT_EQ(time[8 + 4999], "2.5");
+    EXPECT_EQ(time[8 + 5000], "0.5");
+    EXPECT_EQ(std::vector<std::string>(freq.begin(), freq.begin() + 4),
+              std::vector<std::string>(header.begin(), header.begin() + 4));
     EXPECT_EQ(freq[6], "0.0");
+    EXPECT_EQ(freq[7], "0.0");
 }
 
 TEST(SignalCommand, AdvisoryRefusalAndUsage) {

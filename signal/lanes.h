@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+// Eight doubles handled as one value (a GCC vector), for the per-sample loops of the signal
+// generators and the noise; a function marked TAVRIN_SIGNAL_CLONES is compiled once per x86-64
+// instruction-set level and the loader picks the widest that the machine runs.
+namespace tavrin::lanes {
+
+inline constexpr std::size_t kLanes = 8;
+using Lanes = double __attribute__((vector_size(8 * kLanes)));
+using Words = std::int64_t __attribute__((vector_size(8 * kLanes)));
+
+// Helpers take and give vectors by reference only: a vector passed by value would change the
+// calling convention from one clone to the next.
+
+// v = the kLanes doubles at p.
+inline void load(Lanes& v, const double* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+// Stores v at p.
+inline void store(double* p, const Lanes& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// x limited to the finite doubles, lane by lane.
+inline void saturate(Lanes& x) {
+    const Lanes largest = Lanes{} + std::numeric_limits<double>::max();
+    x = x > largest ? largest : x;
+    x = x < -largest ? -largest : x;
+}
+
+}  // namespace tavrin::lanes
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TAVRIN_SIGNAL_CLONES \
+    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define TAVRIN_SIGNAL_CLONES
+#endif
