@@ -1,11 +1,9 @@
 #include "platform/KeyedCoder.h"
 
 #include <algorithm>
-#include <bit>
 #include <map>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 namespace tavrin {
 
@@ -44,8 +42,8 @@ private:
     std::size_t text_ = 0;
 };
 
-// Builds the plist object table of an archive. Equal strings and numbers share one plist object;
-// every archived value still gets its own entry in "$objects".
+// Builds the plist object table of an archive. Equal strings (keys, class names) share one plist
+// object; every archived value gets its own entry in "$objects".
 class KeyedEncoder {
 public:
     std::optional<Bytes> encode(const std::vector<Record>& root) {
@@ -73,17 +71,10 @@ private:
         if (added) it->second = doc_.add(PlistNode::string(std::string(s)));
         return it->second;
     }
-    Ref integer(std::int64_t v) {
-        auto [it, added] = integers_.try_emplace(v, 0);
-        if (added) it->second = doc_.add(PlistNode::integerNumber(v));
-        return it->second;
-    }
-    Ref real(double v) {
-        auto [it, added] = reals_.try_emplace(std::bit_cast<std::uint64_t>(v), 0);
-        if (added) it->second = doc_.add(PlistNode::realNumber(v));
-        return it->second;
-    }
-    // UIDs are not shared: nearly every one is referenced once.
+    // Numbers and UIDs are not shared: nearly all of them are referenced once, and looking each
+    // one up would cost more than the few bytes a shared one saves.
+    Ref integer(std::int64_t v) { return doc_.add(PlistNode::integerNumber(v)); }
+    Ref real(double v) { return doc_.add(PlistNode::realNumber(v)); }
     Ref uid(std::uint64_t v) { return doc_.add(PlistNode::uidValue(v)); }
 
     std::uint64_t reserve() {
@@ -175,8 +166,6 @@ private:
     PlistDocument doc_;
     std::vector<Ref> archive_;
     std::map<std::string, Ref, std::less<>> strings_;
-    std::unordered_map<std::int64_t, Ref> integers_;
-    std::unordered_map<std::uint64_t, Ref> reals_;
     std::map<std::string, std::uint64_t, std::less<>> classes_;
     Budget budget_;
 };
