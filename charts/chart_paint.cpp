@@ -47,7 +47,7 @@ void paintGrid(QPainter& painter, const ChartGeometry& geometry) {
         path.moveTo(toDevice(line.from, geometry.height));
         path.lineTo(toDevice(line.to, geometry.height));
     }
-    painter.strokePath(path, chart_style::gridPen());
+    painter.strokePath(path, chart_style::gridPen(painter.device()->devicePixelRatio()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "charts/chart_style.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace tavrin::chart_style {
 
@@ -38,9 +39,10 @@ QPen solidPen(const QColor& color, double width) {
     return pen;
 }
 
-QPen gridPen() {
+QPen gridPen(double pixelRatio) {
     QPen pen = solidPen(gridColor(), kGridLineWidth);
-    pen.setDashPattern({4.0, 6.0});
+    const double unit = std::max(kGridLineWidth * pixelRatio, 1.0) / pixelRatio;
+    pen.setDashPattern({4.0 / unit, 6.0 / unit});
     pen.setDashOffset(0.0);
     return pen;
 }

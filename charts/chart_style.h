@@ -33,9 +33,10 @@ QColor multiColor();
 
 // A solid pen of `width` logical pixels with flat caps, so that a line ends where it is told to.
 QPen solidPen(const QColor& color, double width);
-// The grid pen: grey, 0.375 wide, 4 on and 6 off from the start of each line. Qt counts dashes in
-// pen widths with a unit of at least one pixel, and a flat cap keeps each dash at its length.
-QPen gridPen();
+// The grid pen: grey, 0.375 wide, 4 on and 6 off (logical pixels) from the start of each line,
+// on a device of `pixelRatio` device pixels per logical pixel. Qt counts dashes in pen widths of
+// at least one device pixel, and a flat cap keeps each dash at its length.
+QPen gridPen(double pixelRatio);
 
 // The value charts' label face: 12-pixel Helvetica, or its metric twin Nimbus Sans.
 QFont labelFont();

@@ -176,6 +176,26 @@ TEST(ChartStyle, FacesResolveToTheMetricTwins) {
         << QFontInfo(chart_style::palatinoFont(18)).family().toStdString();
 }
 
+TEST(ChartStyle, GridDashesStayFourOnSixOffInLogicalPixels) {
+    for (const int ratio : {2, 3}) {
+        SCOPED_TRACE(ratio);
+        ChartGeometry g;
+        g.width = 100;
+        g.height = 20;
+        g.grid.push_back({{0.0, 10.0}, {g.width, 10.0}});
+        QImage image(100 * ratio, 20 * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        QPainter painter(&image);
+        paintChart(painter, g);
+        painter.end();
+        const int row = 10 * ratio;  // the line lies on the boundary above this device row
+        for (int x = 2 * ratio; x < 90 * ratio; ++x) {
+            const bool on = (x / ratio) % 10 < 4;
+            EXPECT_EQ(qGray(image.pixel(x, row)) < 250, on) << x;
+        }
+    }
+}
+
 TEST(ChartStyle, GridDashesAreFourOnSixOffFromTheStartOfTheLine) {
     ChartGeometry g;
     g.width = 200;
