@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -56,7 +54,7 @@ inline void series(const std::array<double, 11>& coefficients, const Lanes& x2, 
 }
 
 // y = sqrt(x) for x = 0 or x in [2^-40, 2^60], within an ulp or two: four Newton steps on
-// 1 / sqrt(x) from a first guess made from the bits of x, then y = x / sqrt(x).
+// 1 / sqrt(x) from a first guess made from the bits of x, then y = x * (1 / sqrt(x)).
 inline void squareRoot(const Lanes& x, Lanes& y) {
     const Words guess = 0x5FE6EB50C7B537A9ll - ((Words)x >> 1);
     Lanes reciprocal = (Lanes)guess;

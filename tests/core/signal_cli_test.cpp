@@ -47,9 +47,9 @@ std::vector<std::string> array(const std::string& json, const std::string& key) 
 
 TEST(SignalCommand, DesignsAndPrintsResultsAndArrays) {
     // A rectangle without noise: every sample exact, so the printed numbers are too.
-    const auto run = cli(
-        "signal --freq-units khz --volt-units mv --fs 100 --function 8 --parm1 2 --parm2 50 "
-        "--parm3 0 --parm4 0.5 --arrays");
+    const auto run =
+        cli("signal --freq-units khz --volt-units mv --fs 100 --function 8 --parm1 2 --parm2 50 "
+            "--parm3 0 --parm4 0.5 --arrays");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("{\"note\":\"\",\"valid\":true,\"max_amplitude\":2.5,"
                             "\"min_amplitude\":0.5,\"max_freq\":0.02,",

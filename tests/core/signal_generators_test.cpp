@@ -112,7 +112,7 @@ std::vector<FormulaCase> formulaCases() {
 
 TEST(SignalGenerators, FollowTheirFormulasSampleBySample) {
     for (const FormulaCase& c : formulaCases()) {
-        for (std::size_t n : {kN, std::size_t{1001}}) {
+        for (std::size_t n : {kN, std::size_t{1003}}) {
             const std::vector<double> out = generate(c.generator, n);
             for (std::size_t i = 0; i < n; ++i) {
                 ASSERT_NEAR(out[i], c.formula(i), c.tolerance) << c.name << ", sample " << i;
