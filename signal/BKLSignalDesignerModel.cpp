@@ -1,6 +1,8 @@
 #include "signal/BKLSignalDesignerModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/NotificationCenter.h"
 #include "signal/BKLSignal.h"
@@ -195,18 +197,20 @@ bool BKLSignalDesignerModel::checkSinc() {
 
 void BKLSignalDesignerModel::designSignal() {
     const auto& p = request_.parm;
-    std::vector<double> samples(kRecordLength, 0.0);
-    std::vector<double> spectrum(kRecordLength, 0.0);
+    // The samples are made in the body of the time plot array itself; its header comes last.
+    timeDomainArray_.resize(kHeaderLength + kRecordLength);
+    const std::span<double> samples = std::span(timeDomainArray_).subspan(kHeaderLength);
     signalTimeDomain(functionIndexOf(request_.yStepIndex), request_.samplingFreq, p[0], p[1], p[2],
                      p[3], p[4], p[5], max_freq_, samples);
     measureSignal(samples, max_amplitude_, min_amplitude_);
+    std::vector<double> spectrum(kRecordLength);
     double spectrumLargest = 0.0;
     double spectrumSmallest = 0.0;
     magSpectrum(samples, spectrumLargest, spectrumSmallest, spectrum);
     optimalSamplingRateCheck();
     validResultsFlag_ = true;
     designed_ = request_;
-    publishPlotArrays(samples, spectrum, spectrumLargest, spectrumSmallest);
+    publishPlotArrays(spectrum, spectrumLargest, spectrumSmallest);
 }
 
 void BKLSignalDesignerModel::optimalSamplingRateCheck() {
@@ -233,14 +237,14 @@ void BKLSignalDesignerModel::showNote(const std::string& text) {
     if (winSignalDesign_) winSignalDesign_->displayNoteField(text, std::nullopt, false);
 }
 
-void BKLSignalDesignerModel::publishPlotArrays(std::span<const double> samples,
-                                               std::span<const double> spectrum,
+void BKLSignalDesignerModel::publishPlotArrays(std::span<const double> spectrum,
                                                double spectrumLargest, double spectrumSmallest) {
     const double fs = request_.samplingFreq;
     const double volt = request_.voltUnits.doubleValue();
     const double freq = request_.freqUnits.doubleValue();
-    timeDomainArray_ = {fs, max_freq_, volt, freq, max_amplitude_, min_amplitude_, 0.0, 0.0};
-    timeDomainArray_.insert(timeDomainArray_.end(), samples.begin(), samples.end());
+    const double header[kHeaderLength] = {
+        fs, max_freq_, volt, freq, max_amplitude_, min_amplitude_, 0.0, 0.0};
+    std::copy(std::begin(header), std::end(header), timeDomainArray_.begin());
     if (winSignalDesign_) winSignalDesign_->plotTimeWithArray(timeDomainArray_);
     freqDomainArray_ = {fs, max_freq_, volt, freq, spectrumLargest, spectrumSmallest, 0.0, 0.0};
     freqDomainArray_.insert(freqDomainArray_.end(), spectrum.begin(),
