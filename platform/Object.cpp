@@ -43,16 +43,6 @@ Object Object::record(std::shared_ptr<const Record> value) {
     return o;
 }
 
-Object::Kind Object::kind() const {
-    return static_cast<Kind>(value_.index());
-}
-
-double Object::doubleValue() const {
-    if (auto* i = std::get_if<std::int64_t>(&value_)) return static_cast<double>(*i);
-    if (auto* d = std::get_if<double>(&value_)) return *d;
-    return 0.0;
-}
-
 std::int64_t Object::integerValue() const {
     if (auto* i = std::get_if<std::int64_t>(&value_)) return *i;
     if (auto* d = std::get_if<double>(&value_)) {

@@ -25,7 +25,7 @@ public:
     static Object array(ArrayType values);
     static Object record(std::shared_ptr<const Record> value);
 
-    Kind kind() const;
+    Kind kind() const { return static_cast<Kind>(value_.index()); }
     bool isAbsent() const { return kind() == Kind::Absent; }
     bool isNumber() const { return kind() == Kind::Integer || kind() == Kind::Real; }
     bool isInteger() const { return kind() == Kind::Integer; }
@@ -35,7 +35,11 @@ public:
     bool isRecord() const { return kind() == Kind::Record; }
 
     // A number of either kind as a double; anything else reads as 0, as a missing number does.
-    double doubleValue() const;
+    double doubleValue() const {
+        if (auto* d = std::get_if<double>(&value_)) return *d;
+        if (auto* i = std::get_if<std::int64_t>(&value_)) return static_cast<double>(*i);
+        return 0.0;
+    }
     // A number of either kind as an integer (a real is cut towards zero, saturating); else 0.
     std::int64_t integerValue() const;
     // The string, or an empty one for any other kind.
