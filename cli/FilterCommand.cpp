@@ -96,26 +96,13 @@ void writeDesign(const BKLFilterDesignerModel& model, bool curves, Json& json) {
 
 int runFilterCommand(const std::vector<std::string>& words, std::ostream& out) {
     const FilterRequest request = parseFilterRequest(words);
-    NoteLine noteLine;
-    BKLFilterDesignerModel model(&noteLine);
-    const DesignLibrary library =
-        request.files.needsLibrary() ? prepareLibrary(request.files.library) : DesignLibrary({});
-    model.setLibrary(&library);
-    Json json;
-    json.beginObject();
-    const bool done = runDesignSteps(
-        request.files,
-        {[&](const std::string& name) { return model.openFilterDesignWithFileName(name); },
-         [&](bool opened) {
-             model.designFilterWithParameters(opened ? noteLine.restored() : request.parameters);
-         },
-         [&](const std::string& name) { return model.saveFilterDesignWithFileName(name); },
-         [&] { return noteLine.text(); }, [&] { return model.validResultsFlag(); }},
-        "filter", json);
-    writeDesign(model, request.curves, json);
-    json.endObject();
-    out << json.text() << "\n";
-    return done && model.validResultsFlag() ? 0 : 1;
+    using Model = BKLFilterDesignerModel;
+    return runDesignCommand<Model, NoteLine>(
+        request.files, request.parameters,
+        {&Model::openFilterDesignWithFileName, &Model::designFilterWithParameters,
+         &Model::saveFilterDesignWithFileName},
+        "filter", [&](const Model& model, Json& json) { writeDesign(model, request.curves, json); },
+        out);
 }
 
 }  // namespace tavrin::cli

@@ -85,26 +85,13 @@ void writeDesign(const BKLSignalDesignerModel& model, bool arrays, Json& json) {
 
 int runSignalCommand(const std::vector<std::string>& words, std::ostream& out) {
     const SignalRequest request = parseSignalRequest(words);
-    NoteLine noteLine;
-    BKLSignalDesignerModel model(&noteLine);
-    const DesignLibrary library =
-        request.files.needsLibrary() ? prepareLibrary(request.files.library) : DesignLibrary({});
-    model.setLibrary(&library);
-    Json json;
-    json.beginObject();
-    const bool done = runDesignSteps(
-        request.files,
-        {[&](const std::string& name) { return model.openSignalDesignWithFileName(name); },
-         [&](bool opened) {
-             model.designSignalWithParameters(opened ? noteLine.restored() : request.parameters);
-         },
-         [&](const std::string& name) { return model.saveSignalDesignWithFileName(name); },
-         [&] { return noteLine.text(); }, [&] { return model.validResultsFlag(); }},
-        "signal", json);
-    writeDesign(model, request.arrays, json);
-    json.endObject();
-    out << json.text() << "\n";
-    return done && model.validResultsFlag() ? 0 : 1;
+    using Model = BKLSignalDesignerModel;
+    return runDesignCommand<Model, NoteLine>(
+        request.files, request.parameters,
+        {&Model::openSignalDesignWithFileName, &Model::designSignalWithParameters,
+         &Model::saveSignalDesignWithFileName},
+        "signal", [&](const Model& model, Json& json) { writeDesign(model, request.arrays, json); },
+        out);
 }
 
 }  // namespace tavrin::cli

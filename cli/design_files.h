@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -39,5 +40,41 @@ struct DesignSteps {
 };
 bool runDesignSteps(const DesignFileOptions& options, const DesignSteps& steps, const char* kind,
                     Json& json);
+
+// The designer operations a design command drives.
+template <class Model>
+struct DesignOperations {
+    bool (Model::*open)(const std::string&);
+    void (Model::*design)(const Dictionary&);
+    bool (Model::*save)(const std::string&);
+};
+
+// One design command, as the designer window would run it: on a model whose window stand-in keeps
+// the note line (text()) and the parameters of an opened design (restored()). Prints one JSON
+// object (the steps' entries, then what writeResults adds) and answers the exit status.
+template <class Model, class Window>
+int runDesignCommand(const DesignFileOptions& files, const Dictionary& parameters,
+                     DesignOperations<Model> ops, const char* kind,
+                     const std::function<void(const Model&, Json&)>& writeResults,
+                     std::ostream& out) {
+    Window window;
+    Model model(&window);
+    const DesignLibrary library =
+        files.needsLibrary() ? prepareLibrary(files.library) : DesignLibrary({});
+    model.setLibrary(&library);
+    Json json;
+    json.beginObject();
+    const bool done = runDesignSteps(
+        files,
+        {[&](const std::string& name) { return (model.*ops.open)(name); },
+         [&](bool opened) { (model.*ops.design)(opened ? window.restored() : parameters); },
+         [&](const std::string& name) { return (model.*ops.save)(name); },
+         [&] { return window.text(); }, [&] { return model.validResultsFlag(); }},
+        kind, json);
+    writeResults(model, json);
+    json.endObject();
+    out << json.text() << "\n";
+    return done && model.validResultsFlag() ? 0 : 1;
+}
 
 }  // namespace tavrin::cli

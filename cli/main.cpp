@@ -23,7 +23,9 @@ int usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage("usage: tavrin-cli COMMAND [OPTIONS] (commands: filter, signal, project, inspect)");
+    if (argc < 2)
+        return usage(
+            "usage: tavrin-cli COMMAND [OPTIONS] (commands: filter, signal, project, inspect)");
     auto command = kCommands.find(argv[1]);
     if (command == kCommands.end()) return usage(std::string("unknown command ") + argv[1]);
     try {

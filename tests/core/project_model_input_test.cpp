@@ -30,8 +30,8 @@ bool writeSignalWith(const ProjectLibrary& lib, const std::string& name, const c
 }
 
 bool writeFilterWith(const ProjectLibrary& lib, const char* key, Object value,
-                     FilterSpec spec = FilterSpec()) {
-    BKLFilter r = filterRecord(spec);
+                     FilterSpec design = FilterSpec()) {
+    BKLFilter r = filterRecord(design);
     r.setField(key, std::move(value));
     return writeDesignFile(r, lib.path(DesignFolder::Filter, "h"));
 }
