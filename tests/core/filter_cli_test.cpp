@@ -6,27 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "support/CliRun.h"
+
 namespace {
 
-struct Run {
-    std::string out;
-    int status = -1;
-};
-
-// Runs the built tavrin-cli with the given words (output of stderr dropped).
-Run cli(const std::string& words) {
-    const std::string program = std::string(TAVRIN_BINARY_ROOT) + "/tavrin-cli";
-    EXPECT_TRUE(std::filesystem::exists(program)) << "build the tavrin-cli target first";
-    Run run;
-    FILE* pipe = popen((program + " " + words + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using tavrin::test::CliRun;
+using tavrin::test::runCli;
 
 // The number of elements of the JSON array under key.
 std::size_t arrayLength(const std::string& json, const std::string& key) {
@@ -40,7 +25,7 @@ std::size_t arrayLength(const std::string& json, const std::string& key) {
 
 TEST(FilterCommand, PrintsTheSixteenBitIntegers) {
     const auto run =
-        cli("filter --type lowpass --taps 25 --window hamming --cutoff 0.3 --width 16");
+        runCli("filter --type lowpass --taps 25 --window hamming --cutoff 0.3 --width 16");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("\"integerCoefficients\":[246,-44,-516,-591,492,1985,1384,-2399,-5716,"
                            "-2128,10585,25872,32767,25872,10585,-2128,-5716,-2399,1384,1985,492,"
@@ -61,7 +46,7 @@ TEST(FilterCommand, PrintsTheSixteenBitIntegers) {
 
 TEST(FilterCommand, CurvesAndStartValues) {
     // 25 taps, Double, Rectangular, Low Pass, Norm.
-    const auto run = cli("filter --cutoff 0.4 --curves");
+    const auto run = runCli("filter --cutoff 0.4 --curves");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(arrayLength(run.out, "magnitude"), 2048u);
     EXPECT_EQ(arrayLength(run.out, "phase"), 2048u);
@@ -71,18 +56,18 @@ TEST(FilterCommand, CurvesAndStartValues) {
 }
 
 TEST(FilterCommand, RefusalAndUsageStatus) {
-    auto run = cli("filter --units khz --fs 100 --cutoff 0.4");
+    auto run = runCli("filter --units khz --fs 100 --cutoff 0.4");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.out,
         "{\"note\":\"VALID RANGE: fcutoff ≥  0.500\",\"valid\":false,\"filterCoefficients\":[],"
         "\"integerCoefficients\":[],\"filterPrecisionCoefficients\":[]}\n");
-    run = cli("filter --cutoff 0.3 --taps nan");
+    run = runCli("filter --cutoff 0.3 --taps nan");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("VALID RANGE: 25 ≤ N ≤ 255 (odd)"), std::string::npos);
     for (const char* words : {"filter --width 7", "filter --window bartlett", "filter --cutoff x",
                               "filter --taps", "filter --colour red", "filter extra"}) {
-        run = cli(words);
+        run = runCli(words);
         EXPECT_EQ(run.status, 2) << words;
         EXPECT_TRUE(run.out.empty()) << words;
     }

@@ -6,27 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "support/CliRun.h"
+
 namespace {
 
-struct Run {
-    std::string out;
-    int status = -1;
-};
-
-// Runs the built tavrin-cli with the given words (output of stderr dropped).
-Run cli(const std::string& words) {
-    const std::string program = std::string(TAVRIN_BINARY_ROOT) + "/tavrin-cli";
-    EXPECT_TRUE(std::filesystem::exists(program)) << "build the tavrin-cli target first";
-    Run run;
-    FILE* pipe = popen((program + " " + words + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using tavrin::test::CliRun;
+using tavrin::test::runCli;
 
 // The elements of the JSON array of numbers under key, as text.
 std::vector<std::string> array(const std::string& json, const std::string& key) {
@@ -47,9 +32,9 @@ std::vector<std::string> array(const std::string& json, const std::string& key) 
 
 TEST(SignalCommand, DesignsAndPrintsResultsAndArrays) {
     // A rectangle without noise: every sample exact, so the printed numbers are too.
-    const auto run =
-        cli("signal --freq-units khz --volt-units mv --fs 100 --function 8 --parm1 2 --parm2 50 "
-            "--parm3 0 --parm4 0.5 --arrays");
+    const auto run = runCli(
+        "signal --freq-units khz --volt-units mv --fs 100 --function 8 --parm1 2 --parm2 50 "
+        "--parm3 0 --parm4 0.5 --arrays");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("{\"note\":\"\",\"valid\":true,\"max_amplitude\":2.5,"
                             "\"min_amplitude\":0.5,\"max_freq\":0.02,",
@@ -73,24 +58,24 @@ TEST(SignalCommand, DesignsAndPrintsResultsAndArrays) {
 }
 
 TEST(SignalCommand, AdvisoryRefusalAndUsage) {
-    auto run = cli("signal --fs 100 --parm1 1 --parm2 20");
+    auto run = runCli("signal --fs 100 --parm1 1 --parm2 20");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("\"note\":\"OPTIMAL RATE: f samp ≥ 10 fₐ\",\"valid\":true"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("timeDomainArray"), std::string::npos);
 
-    run = cli("signal --fs 100 --function 7 --parm1 1 --parm2 30 --parm3 1 --parm4 20 --arrays");
+    run = runCli("signal --fs 100 --function 7 --parm1 1 --parm2 30 --parm3 1 --parm4 20 --arrays");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "{\"note\":\"VALID RANGE: fₐ₁ + fₐ₂ <  50.000\",\"valid\":false,"
               "\"max_amplitude\":null,\"min_amplitude\":null,\"max_freq\":null,"
               "\"timeDomainArray\":[],\"freqDomainArray\":[]}\n");
     // Every omitted option takes the window's start value: no fs yet.
-    run = cli("signal");
+    run = runCli("signal");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("\"note\":\"VALID RANGE: f samp > 0\""), std::string::npos);
-    run = cli("signal --fs 100 --parm1 1 --parm2 5 --parm5 nan");
+    run = runCli("signal --fs 100 --parm1 1 --parm2 5 --parm5 nan");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("\"note\":\"VALID RANGE: |μ| < ∞\""), std::string::npos);
 
@@ -98,7 +83,7 @@ TEST(SignalCommand, AdvisoryRefusalAndUsage) {
          {"signal --function 11", "signal --function 2.5", "signal --function x",
           "signal --freq-units hz", "signal --volt-units kv", "signal --parm7 1", "signal --fs",
           "signal 100", "signal --fs 1e"}) {
-        run = cli(words);
+        run = runCli(words);
         EXPECT_EQ(run.status, 2) << words;
         EXPECT_TRUE(run.out.empty()) << words;
     }
