@@ -1,6 +1,9 @@
 #include "filter/BKLFilterDesignerModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <span>
 
 #include "filter/filter_keys.h"
 #include "filter/ideal_response.h"
@@ -161,18 +164,25 @@ void BKLFilterDesignerModel::firFilter() {
     bitPrecison(width, c, dynamicRange_, dynamicRangeError_, integers, precision);
     displayNoticeWithSymmetry(verifySymmetry(width, c, integers));
 
+    // The plot array: a header of 8 values, the magnitudes of the chart and the unwrapped phase.
+    constexpr std::size_t kHeader = 8;
+    nextPlotArray_.resize(kHeader + 2 * kResponseBins);
+    const std::span<double> magnitude(nextPlotArray_.data() + kHeader, kResponseBins);
+    const std::span<double> unwrapped(nextPlotArray_.data() + kHeader + kResponseBins,
+                                      kResponseBins);
+    wrappedPhase_.resize(kResponseBins);
     // The chart and the measurement show the quantised filter, the phase the double one; without
     // quantisation both are the same coefficients and one transform serves.
-    std::vector<double> magnitude(kResponseBins), doubleMagnitude(kResponseBins);
-    std::vector<double> phase(kResponseBins), unwrapped(kResponseBins);
+    std::span<const double> doubleMagnitude = magnitude;
     if (width == 0) {
-        fftFilter(c, magnitude, phase);
-        doubleMagnitude = magnitude;
+        fftFilter(c, magnitude, wrappedPhase_);
     } else {
+        doubleMagnitude_.resize(kResponseBins);
         fftFilter(precision, magnitude, {});
-        fftFilter(c, doubleMagnitude, phase);
+        fftFilter(c, doubleMagnitude_, wrappedPhase_);
+        doubleMagnitude = doubleMagnitude_;
     }
-    const PhaseExtremes phaseRange = unwrapPhase(phase, doubleMagnitude, unwrapped);
+    const PhaseExtremes phaseRange = unwrapPhase(wrappedPhase_, doubleMagnitude, unwrapped);
     const ThreeDbPoints points = calcFilt3dB(type, magnitude, thetaCenterFreqNormalized_);
     gimeldbLow_ = points.lower;
     gimeldbHigh_ = points.upper;
@@ -187,16 +197,16 @@ void BKLFilterDesignerModel::firFilter() {
     }
     displayFilterDesignResults();
     const bool norm = unitsType_.integerValue() == kNorm;
-    dBmagAndPhaseArray_ = {static_cast<double>(kResponseBins),
-                           points.largest,
-                           points.smallest,
-                           norm ? 1.0 : thetaSamplingFreq_ * 0.5,
-                           phaseRange.largest,
-                           phaseRange.smallest,
-                           0.0,
-                           0.0};
-    dBmagAndPhaseArray_.insert(dBmagAndPhaseArray_.end(), magnitude.begin(), magnitude.end());
-    dBmagAndPhaseArray_.insert(dBmagAndPhaseArray_.end(), unwrapped.begin(), unwrapped.end());
+    const double header[kHeader] = {static_cast<double>(kResponseBins),
+                                    points.largest,
+                                    points.smallest,
+                                    norm ? 1.0 : thetaSamplingFreq_ * 0.5,
+                                    phaseRange.largest,
+                                    phaseRange.smallest,
+                                    0.0,
+                                    0.0};
+    std::copy(std::begin(header), std::end(header), nextPlotArray_.begin());
+    dBmagAndPhaseArray_.swap(nextPlotArray_);
     if (winFilterDesign_) winFilterDesign_->plotMagnitudeAndPhaseWithArray(dBmagAndPhaseArray_);
     filterCoefficients_ = c;
     filterPrecisionCoefficients_ = precision;

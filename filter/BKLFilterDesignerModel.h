@@ -70,6 +70,11 @@ private:
     DesignedRequest designed_;
 
     std::vector<double> dBmagAndPhaseArray_;
+    // Scratch of a design run, kept to spare its allocations: the next plot array, filled in
+    // place and swapped in when the run succeeds, and the double filter's magnitudes and phase.
+    std::vector<double> nextPlotArray_;
+    std::vector<double> doubleMagnitude_;
+    std::vector<double> wrappedPhase_;
     bool validResultsFlag_ = false;
     double thetaSamplingFreq_ = 0.0;
     double filterLengthN_ = 0.0;

@@ -51,6 +51,8 @@ constexpr std::int64_t kSignBit = std::numeric_limits<std::int64_t>::min();
     const Doubles s = f / (2.0 + f);
     const Doubles z = s * s;
     Doubles series = z * kOddReciprocals[11] + kOddReciprocals[10];
+    // Unrolled: a loop here would keep the processor from overlapping the lanes' series.
+#pragma GCC unroll 10
     for (int k = 9; k >= 0; --k) series = series * z + kOddReciprocals[k];
     result = e * kLn2High + (e * kLn2Low + 2.0 * s * series);
 }
@@ -76,6 +78,7 @@ constexpr double kIntervalBound[] = {0.0, 0.09849140335716425, 0.303346683607342
     const Doubles zero{};
     Doubles centre{};
     Doubles tangent{};
+#pragma GCC unroll 4
     for (int j = 1; j <= 4; ++j) {
         const Bits above = r > kIntervalBound[j];
         centre = above ? zero + j * (std::numbers::pi / 16.0) : centre;
@@ -84,6 +87,7 @@ constexpr double kIntervalBound[] = {0.0, 0.09849140335716425, 0.303346683607342
     const Doubles u = (r - tangent) / (1.0 + r * tangent);
     const Doubles z = u * u;
     Doubles series = kOddReciprocals[7] - z * kOddReciprocals[8];
+#pragma GCC unroll 7
     for (int k = 6; k >= 0; --k) series = kOddReciprocals[k] - z * series;
     Doubles angle = centre + u * series;
     angle = inverted ? std::numbers::pi / 2.0 - angle : angle;

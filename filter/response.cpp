@@ -19,30 +19,33 @@ bool isZeroBin(double re, double im) {
     return std::fabs(re) <= kZeroBin && std::fabs(im) <= kZeroBin;
 }
 
-// Bins 0..count-1 of the 4096-point spectrum of h; the transform of a real input gives bins
-// 0..2048, and those above are the complex conjugates of the ones below.
-void spectrum(std::span<const double> h, std::size_t count, std::vector<double>& re,
-              std::vector<double>& im) {
-    std::vector<double> x(kResponsePoints, 0.0);
+// Bins 0..count-1 of the 4096-point spectrum of h, with the bins of modulus ~0 replaced so that
+// no zero reaches the logarithm: the transform of a real input gives bins 0..2048, those above
+// are the complex conjugates of the ones below, so the first bin outside that band lies within
+// 0..2048 if anywhere.
+void zeroFreeSpectrum(std::span<const double> h, std::size_t count, std::vector<double>& re,
+                      std::vector<double>& im) {
+    Fft& fft = Fft::ofSize(kResponsePoints);
+    const std::span<double> x = fft.realInput();
     std::copy(h.begin(), h.end(), x.begin());
-    re.resize(std::max(count, kResponsePoints / 2 + 1));
+    std::fill(x.begin() + static_cast<std::ptrdiff_t>(h.size()), x.end(), 0.0);
+    const std::span<const double> half = fft.transformRealInput();
+    constexpr std::size_t kMiddle = kResponsePoints / 2;
+
+    re.resize(std::max(count, kMiddle + 1));
     im.resize(re.size());
-    Fft::ofSize(kResponsePoints).forwardReal(x, re, im);
-    for (std::size_t k = kResponsePoints / 2 + 1; k < count; ++k) {
+    for (std::size_t k = 0; k <= kMiddle; ++k) {
+        re[k] = half[2 * k];
+        im[k] = half[2 * k + 1];
+    }
+    for (std::size_t k = kMiddle + 1; k < count; ++k) {
         re[k] = re[kResponsePoints - k];
         im[k] = -im[kResponsePoints - k];
     }
-}
-
-// Replaces the bins of modulus ~0 in 0..count-1 so that no zero reaches the logarithm. The first
-// bin outside that band lies within 0..2048 if anywhere, by the symmetry of the spectrum.
-void replaceZeroBins(std::vector<double>& re, std::vector<double>& im, std::size_t count) {
     std::size_t first = 0;
-    while (first < kResponsePoints / 2 && isZeroBin(re[first], im[first])) ++first;
-    for (std::size_t k = 0; k < std::min(first, count); ++k) {
-        re[k] = re[first];
-        im[k] = im[first];
-    }
+    while (first < kMiddle && isZeroBin(re[first], im[first])) ++first;
+    std::fill_n(re.begin(), std::min(first, count), re[first]);
+    std::fill_n(im.begin(), std::min(first, count), im[first]);
     for (std::size_t k = first + 1; k < count; ++k) {
         if (!isZeroBin(re[k], im[k])) continue;
         re[k] = re[k - 1];
@@ -53,10 +56,9 @@ void replaceZeroBins(std::vector<double>& re, std::vector<double>& im, std::size
 }  // namespace
 
 void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::span<double> phase) {
-    const std::size_t count = magnitudeDb.size();
-    std::vector<double> re, im;
-    spectrum(h, count, re, im);
-    replaceZeroBins(re, im, count);
+    // Kept between calls so that a design run allocates no spectrum (single-threaded core).
+    static std::vector<double> re, im;
+    zeroFreeSpectrum(h, magnitudeDb.size(), re, im);
     powerDecibels(re, im, magnitudeDb);
     quotientArctangent(im, re, phase);
 }
@@ -64,63 +66,78 @@ void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::sp
 PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const double> magnitudeDb,
                           std::span<double> unwrapped) {
     const std::size_t count = wrapped.size();
-    // The rise of the magnitude into each bin, max(m[i] - m[i - 1], 0); none into bin 0.
-    std::vector<double> rise(count, 0.0);
-    for (std::size_t i = 1; i < count; ++i)
-        rise[i] = std::max(magnitudeDb[i] - magnitudeDb[i - 1], 0.0);
+    // The rise of the magnitude into bin i >= 1, max(m[i] - m[i - 1], 0).
+    const auto rise = [&](std::size_t i) {
+        return std::max(magnitudeDb[i] - magnitudeDb[i - 1], 0.0);
+    };
     double offset = 0.0;
     unwrapped[0] = wrapped[0];
     PhaseExtremes extremes{wrapped[0], wrapped[0]};
+    // The rises into j .. j + 3, moved along by one bin a step once j reaches 2.
+    double into[4] = {0.0, 0.0, 0.0, 0.0};
     for (std::size_t j = 0; j + 1 < count; ++j) {
         // A zero of the response at j (2 <= j <= L - 4): no rise into j, a rise into j + 1, at
         // least 0.5 dB into j + 2 and less into j + 3.
-        const bool notch = j >= 2 && j + 4 <= count && rise[j] == 0.0 && rise[j + 1] > 0.0 &&
-                           rise[j + 2] >= 0.5 && rise[j + 2] > rise[j + 3];
+        bool notch = false;
+        if (j >= 2 && j + 4 <= count) {
+            if (j == 2) {
+                for (std::size_t d = 0; d < 3; ++d) into[d] = rise(j + d);
+            } else {
+                into[0] = into[1];
+                into[1] = into[2];
+                into[2] = into[3];
+            }
+            into[3] = rise(j + 3);
+            notch = into[0] == 0.0 && into[1] > 0.0 && into[2] >= 0.5 && into[2] > into[3];
+        }
         const bool rises = wrapped[j + 1] > wrapped[j];
-        if (rises && !notch) offset -= std::numbers::pi;
-        if (!rises && notch) offset += std::numbers::pi;
-        unwrapped[j + 1] = wrapped[j + 1] + offset;
-        extremes.largest = std::max(extremes.largest, unwrapped[j + 1]);
-        extremes.smallest = std::min(extremes.smallest, unwrapped[j + 1]);
+        const double step = rises && !notch   ? -std::numbers::pi
+                            : !rises && notch ? std::numbers::pi
+                                              : 0.0;
+        offset += step;
+        const double u = wrapped[j + 1] + offset;
+        unwrapped[j + 1] = u;
+        extremes.largest = std::max(extremes.largest, u);
+        extremes.smallest = std::min(extremes.smallest, u);
     }
     return extremes;
 }
 
 ThreeDbPoints calcFilt3dB(int filterType, std::span<const double> magnitudeDb, double centre) {
     const std::size_t count = magnitudeDb.size();
-    std::vector<double> m(magnitudeDb.begin(), magnitudeDb.end());
     ThreeDbPoints result;
-    result.largest = vec::maximum(m);
-    result.smallest = vec::minimum(m);
+    vec::extremes(magnitudeDb, result.largest, result.smallest);
     if (result.largest < -3.0 || result.smallest > -3.0) return result;
 
     std::size_t start = 0;
     if (filterType == 1) start = static_cast<std::size_t>(std::floor(centre * count));
-    if (filterType == 2) vec::reverse(m);
+    // A high pass is measured on the magnitudes read from fs/2 down.
+    const bool reversed = filterType == 2;
+    const auto m = [&](std::size_t i) { return magnitudeDb[reversed ? count - 1 - i : i]; };
 
     std::size_t i3 = 0;
     for (std::size_t i = count; i-- > start;) {
-        if (m[i] > -3.0) {
+        if (m(i) > -3.0) {
             i3 = i;
             break;
         }
     }
     // Linear interpolation of the -3 dB crossing between bins i3 and i3 + 1, beyond the last bin
     // counted as 0 dB; a flat pair puts the crossing on bin i3.
-    const double next = i3 + 1 < count ? m[i3 + 1] : 0.0;
-    const double drop = m[i3] - next;
-    const double fraction = drop != 0.0 ? (m[i3] + 3.0) / drop : 0.0;
+    const double next = i3 + 1 < count ? m(i3 + 1) : 0.0;
+    const double drop = m(i3) - next;
+    const double fraction = drop != 0.0 ? (m(i3) + 3.0) / drop : 0.0;
     const double f3 = (static_cast<double>(i3) + fraction) / static_cast<double>(count - 1);
 
     std::size_t j0 = 0;
     for (std::size_t j = i3; j > start; --j) {
-        if (m[j] >= 0.0) {
+        if (m(j) >= 0.0) {
             j0 = j;
             break;
         }
     }
     double ripple = 0.0;
-    for (std::size_t j = start + 1; j <= j0; ++j) ripple = std::max(ripple, std::fabs(m[j]));
+    for (std::size_t j = start + 1; j <= j0; ++j) ripple = std::max(ripple, std::fabs(m(j)));
     result.ripple = ripple;
 
     switch (filterType) {

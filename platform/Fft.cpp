@@ -59,11 +59,21 @@ void Fft::forward(std::span<double> re, std::span<double> im) {
 
 void Fft::forwardReal(std::span<const double> x, std::span<double> re, std::span<double> im) {
     std::copy_n(x.begin(), n_, plans_->real);
-    fftw_execute(plans_->realPlan);
+    const std::span<const double> half = transformRealInput();
     for (std::size_t k = 0; k <= n_ / 2; ++k) {
-        re[k] = plans_->half[k][0];
-        im[k] = plans_->half[k][1];
+        re[k] = half[2 * k];
+        im[k] = half[2 * k + 1];
     }
+}
+
+std::span<double> Fft::realInput() {
+    return {plans_->real, n_};
+}
+
+std::span<const double> Fft::transformRealInput() {
+    fftw_execute(plans_->realPlan);
+    // FFTW documents fftw_complex as a pair of doubles, laid out as double[2].
+    return {reinterpret_cast<const double*>(plans_->half), 2 * (n_ / 2 + 1)};
 }
 
 }  // namespace tavrin

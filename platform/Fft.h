@@ -22,6 +22,14 @@ public:
     // into re and im; the other bins are the complex conjugates of these.
     void forwardReal(std::span<const double> x, std::span<double> re, std::span<double> im);
 
+    // The transform's own input array of size() samples for transformRealInput(), which leaves
+    // it unchanged; other callers of this size may overwrite it, so fill all of it before use.
+    std::span<double> realInput();
+
+    // forwardReal of realInput() without the copies: bins 0..size()/2 as interleaved (re, im)
+    // pairs, 2 (size()/2 + 1) values held by the transform until its next use.
+    std::span<const double> transformRealInput();
+
     Fft(const Fft&) = delete;
     Fft& operator=(const Fft&) = delete;
     ~Fft();
