@@ -62,4 +62,17 @@ void BM_Response(benchmark::State& state) {
 }
 BENCHMARK(BM_Response)->Arg(0)->Arg(1);
 
+void BM_UnwrapPhase(benchmark::State& state) {
+    std::vector<double> h(255), H(255), magnitude(kResponseBins), phase(kResponseBins);
+    std::vector<double> unwrapped(kResponseBins);
+    idealLowPassSamples(0.3, H);
+    iDFTforSinc(H, h);
+    fftFilter(h, magnitude, phase);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(unwrapPhase(phase, magnitude, unwrapped));
+        benchmark::DoNotOptimize(unwrapped.data());
+    }
+}
+BENCHMARK(BM_UnwrapPhase);
+
 }  // namespace

@@ -19,6 +19,18 @@ bool isZeroBin(double re, double im) {
     return std::fabs(re) <= kZeroBin && std::fabs(im) <= kZeroBin;
 }
 
+// re[k], im[k] = pairs[2k], pairs[2k + 1] for k < pairs.size() / 2: the interleaved bins of the
+// transform split into the arrays the logarithm and the arctangent read; the arrays never overlap.
+void splitPairs(std::span<const double> pairs, std::vector<double>& re, std::vector<double>& im) {
+    const double* __restrict from = pairs.data();
+    double* __restrict r = re.data();
+    double* __restrict i = im.data();
+    for (std::size_t k = 0; k < pairs.size() / 2; ++k) {
+        r[k] = from[2 * k];
+        i[k] = from[2 * k + 1];
+    }
+}
+
 // Bins 0..count-1 of the 4096-point spectrum of h, with the bins of modulus ~0 replaced so that
 // no zero reaches the logarithm: the transform of a real input gives bins 0..2048, those above
 // are the complex conjugates of the ones below, so the first bin outside that band lies within
@@ -34,10 +46,7 @@ void zeroFreeSpectrum(std::span<const double> h, std::size_t count, std::vector<
 
     re.resize(std::max(count, kMiddle + 1));
     im.resize(re.size());
-    for (std::size_t k = 0; k <= kMiddle; ++k) {
-        re[k] = half[2 * k];
-        im[k] = half[2 * k + 1];
-    }
+    splitPairs(half, re, im);
     for (std::size_t k = kMiddle + 1; k < count; ++k) {
         re[k] = re[kResponsePoints - k];
         im[k] = -im[kResponsePoints - k];
@@ -66,39 +75,24 @@ void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::sp
 PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const double> magnitudeDb,
                           std::span<double> unwrapped) {
     const std::size_t count = wrapped.size();
-    // The rise of the magnitude into bin i >= 1, max(m[i] - m[i - 1], 0).
-    const auto rise = [&](std::size_t i) {
-        return std::max(magnitudeDb[i] - magnitudeDb[i - 1], 0.0);
-    };
+    // The rise of the magnitude into each bin, max(m[i] - m[i - 1], 0); none into bin 0.
+    std::vector<double> rise(count, 0.0);
+    for (std::size_t i = 1; i < count; ++i)
+        rise[i] = std::max(magnitudeDb[i] - magnitudeDb[i - 1], 0.0);
     double offset = 0.0;
     unwrapped[0] = wrapped[0];
     PhaseExtremes extremes{wrapped[0], wrapped[0]};
-    // The rises into j .. j + 3, moved along by one bin a step once j reaches 2.
-    double into[4] = {0.0, 0.0, 0.0, 0.0};
     for (std::size_t j = 0; j + 1 < count; ++j) {
         // A zero of the response at j (2 <= j <= L - 4): no rise into j, a rise into j + 1, at
         // least 0.5 dB into j + 2 and less into j + 3.
-        bool notch = false;
-        if (j >= 2 && j + 4 <= count) {
-            if (j == 2) {
-                for (std::size_t d = 0; d < 3; ++d) into[d] = rise(j + d);
-            } else {
-                into[0] = into[1];
-                into[1] = into[2];
-                into[2] = into[3];
-            }
-            into[3] = rise(j + 3);
-            notch = into[0] == 0.0 && into[1] > 0.0 && into[2] >= 0.5 && into[2] > into[3];
-        }
+        const bool notch = j >= 2 && j + 4 <= count && rise[j] == 0.0 && rise[j + 1] > 0.0 &&
+                           rise[j + 2] >= 0.5 && rise[j + 2] > rise[j + 3];
         const bool rises = wrapped[j + 1] > wrapped[j];
-        const double step = rises && !notch   ? -std::numbers::pi
-                            : !rises && notch ? std::numbers::pi
-                                              : 0.0;
-        offset += step;
-        const double u = wrapped[j + 1] + offset;
-        unwrapped[j + 1] = u;
-        extremes.largest = std::max(extremes.largest, u);
-        extremes.smallest = std::min(extremes.smallest, u);
+        if (rises && !notch) offset -= std::numbers::pi;
+        if (!rises && notch) offset += std::numbers::pi;
+        unwrapped[j + 1] = wrapped[j + 1] + offset;
+        extremes.largest = std::max(extremes.largest, unwrapped[j + 1]);
+        extremes.smallest = std::min(extremes.smallest, unwrapped[j + 1]);
     }
     return extremes;
 }
