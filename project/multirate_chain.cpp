@@ -5,6 +5,8 @@
 #include <numeric>
 #include <vector>
 
+#include "project/overlap_save.h"
+
 namespace tavrin {
 namespace {
 
@@ -107,6 +109,18 @@ void interpolateFilterDecimate(std::span<const double> x, std::size_t L, std::si
     const std::size_t g = std::gcd(L, M);
     const std::size_t Lp = L / g;
     const std::size_t Mp = M / g;
+    if (Lp == 1 && Mp == 1) {
+        // One phase reading one stream, x itself: a single correlation, by blocks of transforms
+        // where those are cheaper.
+        const std::vector<Branch> branches = branchesOfPhase(h, L, M, 1, 0);
+        if (branches.size() == 1 && overlapSavePays(branches[0].taps.size(), kept)) {
+            correlateOverlapSave(x.subspan(std::min(branches[0].offset, n)), branches[0].taps,
+                                 out.first(kept));
+            // After the correlation, which may read these samples when out is x.
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0);
+            return;
+        }
+    }
     const std::size_t streamLength = (n + Mp - 1) / Mp + kBlock;
     const std::vector<double> streams = splitStreams(x, Mp, streamLength);
 

@@ -97,7 +97,7 @@ TEST(InterpolateFilterDecimate, EqualsTheDirectChainOnFullRecords) {
         std::size_t L, M;
     };
     for (const Pair p : {Pair{1, 1}, Pair{1, 2}, Pair{2, 1}, Pair{2, 3}, Pair{3, 2}, Pair{5, 7},
-                         Pair{1, 12}, Pair{12, 11}}) {
+                         Pair{1, 12}, Pair{12, 11}, Pair{3, 3}, Pair{4, 4}}) {
         std::vector<double> reference =
             plainDecimate(plainConvolve(plainInterpolate(x, p.L), h), p.M);
         reference.resize(n);
@@ -128,5 +128,23 @@ TEST(InterpolateFilterDecimate, InPlaceEqualsSeparateOutput) {
             interpolateFilterDecimate(inPlace, L, M, h, inPlace);
             EXPECT_EQ(inPlace, separate) << "L=" << L << " M=" << M;
         }
+    }
+}
+
+TEST(InterpolateFilterDecimate, TransformPathInPlaceEqualsSeparateWithAnExactZeroTail) {
+    // Long records with many taps, where the filtering runs by blocks of transforms.
+    const std::vector<double> x = randomSamples(16384, 9);
+    const std::vector<double> h = randomSamples(255, 10);
+    for (std::size_t L : {1u, 2u}) {
+        std::vector<double> separate(x.size(), 99.0);
+        interpolateFilterDecimate(x, L, L, h, separate);
+        std::vector<double> inPlace = x;
+        interpolateFilterDecimate(inPlace, L, L, h, inPlace);
+        EXPECT_EQ(inPlace, separate) << "L=M=" << L;
+        // Of the L * 16384 - 256 filtered samples every L-th one is kept; the rest are zeros.
+        const std::size_t kept = (L * 16384 - 256 + L - 1) / L;
+        EXPECT_NE(separate[kept - 1], 0.0);
+        EXPECT_TRUE(std::all_of(separate.begin() + static_cast<std::ptrdiff_t>(kept),
+                                separate.end(), [](double v) { return v == 0.0; }));
     }
 }

@@ -1,0 +1,52 @@
+#include "project/InverseRealFft.h"
+
+#include <fftw3.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace tavrin {
+
+struct InverseRealFft::Plan {
+    fftw_complex* half = nullptr;
+    double* real = nullptr;
+    fftw_plan plan = nullptr;
+};
+
+InverseRealFft& InverseRealFft::ofSize(std::size_t n) {
+    static std::map<std::size_t, std::unique_ptr<InverseRealFft>> cache;
+    auto& slot = cache[n];
+    if (!slot) slot.reset(new InverseRealFft(n));
+    return *slot;
+}
+
+InverseRealFft::InverseRealFft(std::size_t n) : n_(n), plan_(new Plan) {
+    if (n < 2 || n % 2 != 0) {
+        delete plan_;
+        throw std::invalid_argument("inverse real transform of an odd or too small size");
+    }
+    plan_->half = fftw_alloc_complex(n / 2 + 1);
+    plan_->real = fftw_alloc_real(n);
+    plan_->plan =
+        fftw_plan_dft_c2r_1d(static_cast<int>(n), plan_->half, plan_->real, FFTW_ESTIMATE);
+}
+
+InverseRealFft::~InverseRealFft() {
+    fftw_destroy_plan(plan_->plan);
+    fftw_free(plan_->half);
+    fftw_free(plan_->real);
+    delete plan_;
+}
+
+std::span<double> InverseRealFft::spectrumInput() {
+    // FFTW documents fftw_complex as a pair of doubles, laid out as double[2].
+    return {reinterpret_cast<double*>(plan_->half), 2 * (n_ / 2 + 1)};
+}
+
+std::span<const double> InverseRealFft::transform() {
+    fftw_execute(plan_->plan);
+    return {plan_->real, n_};
+}
+
+}  // namespace tavrin
