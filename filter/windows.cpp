@@ -124,9 +124,10 @@ void besselTaylor(std::span<const double> u, std::span<double> y) {
                                           1.0 / 64, 1.0 / 81, 1.0 / 100};
     for (std::size_t i = 0; i < u.size(); ++i) {
         const double q = (u[i] / 2.0) * (u[i] / 2.0);
-        // term k = q^k / (k!)^2, built from term k - 1.
+        // term k = q^k / (k!)^2, built from term k - 1; unrolled so that the taps vectorise.
         double term = 1.0;
         double sum = 1.0;
+#pragma GCC unroll 10
         for (int k = 1; k <= 10; ++k) {
             term *= q * kInverseSquares[k];
             sum += term;
