@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tavrin::vec {
@@ -47,24 +48,33 @@ double minimum(std::span<const double> x) {
 }
 
 void extremes(std::span<const double> x, double& largest, double& smallest) {
-    constexpr std::size_t kWays = 8;
-    double high[kWays], low[kWays];
-    for (std::size_t w = 0; w < kWays; ++w) {
-        high[w] = -std::numeric_limits<double>::infinity();
-        low[w] = std::numeric_limits<double>::infinity();
+    // Eight partial results as four pairs, held in vector registers.
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr std::size_t kPairs = 4;
+    constexpr std::size_t kWays = 2 * kPairs;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    Pair high[kPairs], low[kPairs];
+    for (std::size_t w = 0; w < kPairs; ++w) {
+        high[w] = Pair{-kInf, -kInf};
+        low[w] = Pair{kInf, kInf};
     }
     const std::size_t whole = x.size() / kWays * kWays;
     for (std::size_t i = 0; i < whole; i += kWays) {
-        for (std::size_t w = 0; w < kWays; ++w) {
-            high[w] = x[i + w] > high[w] ? x[i + w] : high[w];
-            low[w] = x[i + w] < low[w] ? x[i + w] : low[w];
+#pragma GCC unroll 4
+        for (std::size_t w = 0; w < kPairs; ++w) {
+            Pair v;
+            std::memcpy(&v, x.data() + i + 2 * w, sizeof v);
+            high[w] = v > high[w] ? v : high[w];
+            low[w] = v < low[w] ? v : low[w];
         }
     }
     largest = maximum(x.subspan(whole));
     smallest = minimum(x.subspan(whole));
-    for (std::size_t w = 0; w < kWays; ++w) {
-        largest = high[w] > largest ? high[w] : largest;
-        smallest = low[w] < smallest ? low[w] : smallest;
+    for (std::size_t w = 0; w < kPairs; ++w) {
+        for (std::size_t j = 0; j < 2; ++j) {
+            largest = high[w][j] > largest ? high[w][j] : largest;
+            smallest = low[w][j] < smallest ? low[w][j] : smallest;
+        }
     }
 }
 

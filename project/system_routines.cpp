@@ -8,19 +8,35 @@
 namespace tavrin {
 namespace {
 
-// v times the multiplier of a sign code: 0 -> +v, 1 -> -v, any other code -> 0.
-double signedTerm(int signCode, double v) {
-    if (signCode == 0) return v;
-    if (signCode == 1) return -v;
-    return 0.0;
+// The multiplier of a sign code: 0 -> +1, 1 -> -1, none for any other code (the term is left out).
+double multiplier(int signCode) {
+    return signCode == 0 ? 1.0 : -1.0;
+}
+
+bool used(int signCode) {
+    return signCode == 0 || signCode == 1;
+}
+
+// out[i] = a * x[i] + 0.0: one term and a left-out one, which adds an exact +0.
+void oneTerm(std::span<const double> x, double a, std::span<double> out) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = a * x[i] + 0.0;
 }
 
 }  // namespace
 
 void sumTwoSignals(std::span<const double> x1, std::span<const double> x2, int signCode1,
                    int signCode2, std::span<double> out) {
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = signedTerm(signCode1, x1[i]) + signedTerm(signCode2, x2[i]);
+    // Multiplying by +-1 is exact, so each form equals the sum of the signed terms.
+    if (used(signCode1) && used(signCode2)) {
+        const double a1 = multiplier(signCode1), a2 = multiplier(signCode2);
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = a1 * x1[i] + a2 * x2[i];
+    } else if (used(signCode1)) {
+        oneTerm(x1, multiplier(signCode1), out);
+    } else if (used(signCode2)) {
+        oneTerm(x2, multiplier(signCode2), out);
+    } else {
+        std::fill(out.begin(), out.end(), 0.0);
+    }
 }
 
 void convolutionSysOut(std::span<const double> x, std::span<const double> h,

@@ -30,24 +30,25 @@ std::pair<double, double> powerOfTwo(int exponent) {
     return {std::ldexp(1.0, exponent / 2), std::ldexp(1.0, exponent - exponent / 2)};
 }
 
-// Bins 0 .. L/2 of |X[k]| / L. The samples are first brought to a peak in [1/2, 1) by a power of
-// two, which is exact, so that neither the transform nor the squares of the magnitude overflow or
-// underflow whatever the level of the record; the power is taken out again at the end.
-std::vector<double> halfSpectrum(std::span<const double> samples) {
-    constexpr std::size_t kHalf = kSpectrumLength / 2 + 1;
+// Bins 0 .. L/2 of |X[k]| / L into half. The samples are first brought to a peak in [1/2, 1) by a
+// power of two, which is exact, so that neither the transform nor the squares of the magnitude
+// overflow or underflow whatever the level of the record; the power is taken out again at the end.
+void halfSpectrum(std::span<const double> samples, std::span<double> half) {
     const double peak = peakMagnitude(samples);
-    if (peak == 0.0) return std::vector<double>(kHalf, 0.0);
+    if (peak == 0.0) return std::fill(half.begin(), half.end(), 0.0);
     int exponent = 0;
     std::frexp(peak, &exponent);
     const auto [down1, down2] = powerOfTwo(-exponent);
-    std::vector<double> padded(kSpectrumLength, 0.0);
+    Fft& fft = Fft::ofSize(kSpectrumLength);
+    const std::span<double> padded = fft.realInput();
     for (std::size_t n = 0; n < samples.size(); ++n) padded[n] = samples[n] * down1 * down2;
-    std::vector<double> re(kHalf), im(kHalf);
-    Fft::ofSize(kSpectrumLength).forwardReal(padded, re, im);
-    vec::magnitude(re, im, re);
+    std::fill(padded.begin() + static_cast<std::ptrdiff_t>(samples.size()), padded.end(), 0.0);
+    const std::span<const double> bins = fft.transformRealInput();
     const auto [up1, up2] = powerOfTwo(exponent - kSpectrumOrder);
-    for (double& m : re) m = saturate(m * up1 * up2);
-    return re;
+    for (std::size_t k = 0; k < half.size(); ++k) {
+        const double re = bins[2 * k], im = bins[2 * k + 1];
+        half[k] = saturate(std::sqrt(re * re + im * im) * up1 * up2);
+    }
 }
 
 }  // namespace
@@ -58,13 +59,20 @@ void measureSignal(std::span<const double> samples, double& largest, double& sma
 
 void magSpectrum(std::span<const double> samples, double& largest, double& smallest,
                  std::span<double> spectrum) {
+    constexpr std::size_t kHalf = kSpectrumLength / 2 + 1;
     const std::size_t n = std::min(spectrum.size(), kSpectrumLength);
-    const std::vector<double> half =
-        halfSpectrum(samples.first(std::min(samples.size(), kSpectrumLength)));
-    // A real record's spectrum is even in magnitude: |X[L - k]| = |X[k]|.
-    const std::size_t lower = std::min(n, half.size());
-    std::copy_n(half.begin(), lower, spectrum.begin());
-    for (std::size_t k = lower; k < n; ++k) spectrum[k] = half[kSpectrumLength - k];
+    const std::span<const double> record = samples.first(std::min(samples.size(), kSpectrumLength));
+    // A real record's spectrum is even in magnitude: |X[L - k]| = |X[k]|. The lower bins go
+    // straight into spectrum when it holds them all, else through a scratch array.
+    std::vector<double> scratch;
+    std::span<double> half = spectrum.first(std::min(n, kHalf));
+    if (n < kHalf) {
+        scratch.resize(kHalf);
+        half = scratch;
+    }
+    halfSpectrum(record, half);
+    if (n < kHalf) std::copy_n(half.begin(), n, spectrum.begin());
+    for (std::size_t k = kHalf; k < n; ++k) spectrum[k] = half[kSpectrumLength - k];
     vec::extremes(spectrum.first(n), largest, smallest);
 }
 

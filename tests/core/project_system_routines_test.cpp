@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -192,4 +193,20 @@ TEST(MeasureSigAmplitude, ReportsSignedExtremes) {
     measureSigAmplitude(std::vector<double>{-3.0, -0.5, -7.25}, largest, smallest);
     EXPECT_EQ(largest, -0.5);
     EXPECT_EQ(smallest, -7.25);
+}
+
+TEST(MeasureSigAmplitude, FindsTheExtremesInEveryLaneAndTheRemainder) {
+    // Lengths around the pass's blocks of eight, the peak and the trough at every position.
+    for (std::size_t n : {2u, 7u, 8u, 9u, 17u, 16384u}) {
+        for (std::size_t at = 0; at < std::min<std::size_t>(n, 17); ++at) {
+            std::vector<double> x = ramp(n, -0.5 * static_cast<double>(n));
+            for (double& v : x) v = std::sin(v) * 0.5;
+            x[at] = 3.0;
+            x[n - 1 - at == at ? (at + 1) % n : n - 1 - at] = -2.0;
+            double largest = 0.0, smallest = 0.0;
+            measureSigAmplitude(x, largest, smallest);
+            EXPECT_EQ(largest, *std::max_element(x.begin(), x.end())) << "n=" << n << " at " << at;
+            EXPECT_EQ(smallest, *std::min_element(x.begin(), x.end())) << "n=" << n << " at " << at;
+        }
+    }
 }
