@@ -75,8 +75,11 @@ void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::sp
 PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const double> magnitudeDb,
                           std::span<double> unwrapped) {
     const std::size_t count = wrapped.size();
-    // The rise of the magnitude into each bin, max(m[i] - m[i - 1], 0); none into bin 0.
-    std::vector<double> rise(count, 0.0);
+    // The rise of the magnitude into each bin, max(m[i] - m[i - 1], 0); none into bin 0. Kept
+    // between calls so that a design run allocates none (single-threaded core).
+    static std::vector<double> rise;
+    rise.resize(count);
+    rise[0] = 0.0;
     for (std::size_t i = 1; i < count; ++i)
         rise[i] = std::max(magnitudeDb[i] - magnitudeDb[i - 1], 0.0);
     double offset = 0.0;
