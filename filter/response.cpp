@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -19,16 +20,34 @@ bool isZeroBin(double re, double im) {
     return std::fabs(re) <= kZeroBin && std::fabs(im) <= kZeroBin;
 }
 
+// Two lanes of doubles and their comparison masks (GCC and Clang vector extensions).
+using Lanes = double __attribute__((vector_size(16)));
+using Mask = std::int64_t __attribute__((vector_size(16)));
+
 // re[k], im[k] = pairs[2k], pairs[2k + 1] for k < pairs.size() / 2: the interleaved bins of the
-// transform split into the arrays the logarithm and the arctangent read; the arrays never overlap.
-void splitPairs(std::span<const double> pairs, std::vector<double>& re, std::vector<double>& im) {
-    const double* __restrict from = pairs.data();
-    double* __restrict r = re.data();
-    double* __restrict i = im.data();
-    for (std::size_t k = 0; k < pairs.size() / 2; ++k) {
-        r[k] = from[2 * k];
-        i[k] = from[2 * k + 1];
+// transform split into the arrays the logarithm and the arctangent read, two bins at a time.
+// Answers whether any of these bins is ~0, so that a spectrum without one skips their search.
+bool splitPairs(std::span<const double> pairs, std::vector<double>& re, std::vector<double>& im) {
+    const std::size_t bins = pairs.size() / 2;
+    Mask zero{};
+    std::size_t k = 0;
+    for (; k + 2 <= bins; k += 2) {
+        Lanes low, high;
+        std::memcpy(&low, &pairs[2 * k], sizeof low);
+        std::memcpy(&high, &pairs[2 * k + 2], sizeof high);
+        const Lanes r = __builtin_shufflevector(low, high, 0, 2);
+        const Lanes i = __builtin_shufflevector(low, high, 1, 3);
+        std::memcpy(&re[k], &r, sizeof r);
+        std::memcpy(&im[k], &i, sizeof i);
+        zero |= (r <= kZeroBin) & (r >= -kZeroBin) & (i <= kZeroBin) & (i >= -kZeroBin);
     }
+    bool any = (zero[0] | zero[1]) != 0;
+    for (; k < bins; ++k) {
+        re[k] = pairs[2 * k];
+        im[k] = pairs[2 * k + 1];
+        any = any || isZeroBin(re[k], im[k]);
+    }
+    return any;
 }
 
 // Bins 0..count-1 of the 4096-point spectrum of h, with the bins of modulus ~0 replaced so that
@@ -46,11 +65,13 @@ void zeroFreeSpectrum(std::span<const double> h, std::size_t count, std::vector<
 
     re.resize(std::max(count, kMiddle + 1));
     im.resize(re.size());
-    splitPairs(half, re, im);
+    const bool zeroBins = splitPairs(half, re, im);
     for (std::size_t k = kMiddle + 1; k < count; ++k) {
         re[k] = re[kResponsePoints - k];
         im[k] = -im[kResponsePoints - k];
     }
+    // The bins above 2048 mirror bins below it: none of them is ~0 unless one of those is.
+    if (!zeroBins) return;
     std::size_t first = 0;
     while (first < kMiddle && isZeroBin(re[first], im[first])) ++first;
     std::fill_n(re.begin(), std::min(first, count), re[first]);
