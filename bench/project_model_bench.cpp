@@ -82,16 +82,16 @@ Dictionary parameters(int kind, int L, int M, int filterChoice) {
             {keys::kModMultirateFilt, Object::integer(filterChoice)}};
 }
 
-// Runs on the records read once before timing: the computation of a run alone.
+// Runs on the designs read and loaded once before timing: the computation of a run alone.
 void runOnRecords(benchmark::State& state, const Dictionary& p) {
     BKLProjectModel model;
     model.setLibrary(&benchLibrary().library());
     model.designProjectWithParameters(p);
-    const auto one = model.getSignalRecordWithFileName("one");
-    const auto two = model.getSignalRecordWithFileName("two");
-    const auto h = model.getFilterRecordWithFileName("h");
+    const auto one = signalInput(model.getSignalRecordWithFileName("one"));
+    const auto two = signalInput(model.getSignalRecordWithFileName("two"));
+    const auto h = filterInput(model.getFilterRecordWithFileName("h"));
     for (auto _ : state) {
-        model.designProjectWithRecords(one, two, h);
+        model.designProjectWithInputs(one, two, h);
         benchmark::DoNotOptimize(model.timeDomainArray().data());
     }
     if (!model.validResultsFlag()) state.SkipWithError("the run was refused");

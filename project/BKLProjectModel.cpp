@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <span>
 
-#include "filter/filter_taps.h"
 #include "project/BKLProject.h"
+#include "project/ProjectInputs.h"
 #include "project/auto_lowpass.h"
 #include "project/multirate_chain.h"
 #include "project/project_keys.h"
 #include "project/system_routines.h"
-#include "signal/signal_samples.h"
 
 namespace tavrin {
 
@@ -38,22 +36,6 @@ const char* const kSumAndFilterRateNote = "ERROR - Both x₁[n] and x₂[n] must
 const char* const kMultirateRateNote =
     "ERROR - Both x₁[n] and x₂[n] must have same fs; H[m] requires rate of L*fs";
 
-// What a run takes from a signal record, each value checked.
-struct SignalInput {
-    std::vector<double> samples;
-    double samplingFreq = 0.0;
-    double maxFreq = 0.0;
-    int freqUnits = kMHz;
-    int voltUnits = kVolts;
-};
-
-// What a run takes from its filter: the units index, the rate in that unit and the taps.
-struct FilterInput {
-    int unitsType = kFilterNorm;
-    double samplingFreq = 1.0;
-    std::vector<double> taps;
-};
-
 // The system rate and the signal frequency unit it is expressed in.
 struct SystemRate {
     double fs = 0.0;
@@ -66,11 +48,6 @@ struct FrequencyUnit {
     double maxFreq = 0.0;
 };
 
-int saturatedInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
-
 int codeOf(const Dictionary& parameters, const char* key) {
     auto it = parameters.find(key);
     return it == parameters.end() ? 0 : saturatedInt(it->second.integerValue());
@@ -79,39 +56,6 @@ int codeOf(const Dictionary& parameters, const char* key) {
 std::string nameOf(const Dictionary& parameters, const char* key) {
     auto it = parameters.find(key);
     return it == parameters.end() ? std::string() : it->second.stringValue();
-}
-
-// A unit code read from a record: a missing one reads as 0; any value but 0 and 1 is refused.
-std::optional<int> unitCode(const Object& value) {
-    const double code = value.doubleValue();
-    if (code != 0.0 && code != 1.0) return std::nullopt;
-    return static_cast<int>(code);
-}
-
-// The run's input from a signal record: 16384 finite samples, finite rate and highest
-// frequency, unit codes from their lists; none for anything else.
-std::optional<SignalInput> signalInput(const std::optional<BKLSignal>& record) {
-    if (!record) return std::nullopt;
-    auto samples = signalSamples(*record);
-    const auto freqUnits = unitCode(record->freqUnits());
-    const auto voltUnits = unitCode(record->voltUnits());
-    const double fs = record->samplingFreq().doubleValue();
-    const double maxFreq = record->maxFreq().doubleValue();
-    if (!samples || !freqUnits || !voltUnits || !std::isfinite(fs) || !std::isfinite(maxFreq))
-        return std::nullopt;
-    return SignalInput{std::move(*samples), fs, maxFreq, *freqUnits, *voltUnits};
-}
-
-// The run's input from a filter record: its taps, its units index as stored, and its rate, which
-// must be finite when the units give it a meaning; none for anything else.
-std::optional<FilterInput> filterInput(const std::optional<BKLFilter>& record) {
-    if (!record) return std::nullopt;
-    auto taps = filterTaps(*record);
-    const int units = saturatedInt(record->unitsType().integerValue());
-    const double fs = record->dfThetaSamplingFreq().doubleValue();
-    const bool hasRate = units == kFilterKHz || units == kFilterMHz;
-    if (!taps || (hasRate && !std::isfinite(fs))) return std::nullopt;
-    return FilterInput{units, fs, std::move(*taps)};
 }
 
 FilterInput automaticFilter(std::size_t L, std::size_t M) {
@@ -167,11 +111,13 @@ std::optional<SystemRate> rateCheck(const SignalInput& one, const SignalInput& t
 }
 
 // The voltage-unit rule: with both signals in one unit, that unit; otherwise the samples of the
-// signal in mV are brought to V (used or not) and the unit is V.
-int voltUnits(SignalInput& one, SignalInput& two) {
-    if (one.voltUnits == two.voltUnits) return one.voltUnits;
-    SignalInput& inMillivolts = one.voltUnits == kMilliVolts ? one : two;
-    for (double& v : inMillivolts.samples) v /= 1000.0;
+// signal in mV are brought to V (used or not), into a copy of that signal, and the unit is V.
+int voltUnits(const SignalInput*& one, const SignalInput*& two, SignalInput& inVolts) {
+    if (one->voltUnits == two->voltUnits) return one->voltUnits;
+    const SignalInput*& inMillivolts = one->voltUnits == kMilliVolts ? one : two;
+    inVolts = *inMillivolts;
+    for (double& v : inVolts.samples) v /= 1000.0;
+    inMillivolts = &inVolts;
     return kVolts;
 }
 
@@ -210,13 +156,16 @@ struct SystemRun {
 
 // The input and output of a run that passed its rate check, computed in place in the time array,
 // and their spectra in the spectrum array.
-void computeSystem(SignalInput& one, SignalInput& two, std::span<const double> taps,
-                   const SystemRate& rate, const SystemRun& run, std::vector<double>& timeArray,
-                   std::vector<double>& freqArray) {
+void computeSystem(const SignalInput& signalOne, const SignalInput& signalTwo,
+                   std::span<const double> taps, const SystemRate& rate, const SystemRun& run,
+                   std::vector<double>& timeArray, std::vector<double>& freqArray) {
     constexpr std::size_t n = BKLProjectModel::kRecordLength;
     constexpr std::size_t header = BKLProjectModel::kHeaderLength;
-    const int inputVolts = voltUnits(one, two);
-    const FrequencyUnit freq = freqUnits(one, two, run.sign1, run.sign2);
+    const SignalInput* one = &signalOne;
+    const SignalInput* two = &signalTwo;
+    SignalInput inVolts;
+    const int inputVolts = voltUnits(one, two, inVolts);
+    const FrequencyUnit freq = freqUnits(*one, *two, run.sign1, run.sign2);
     // The header names the rate's unit by the frequency unit code, so the rate is given in it.
     const double fs = inUnit(rate.fs, rate.unit, freq.code);
 
@@ -224,7 +173,7 @@ void computeSystem(SignalInput& one, SignalInput& two, std::span<const double> t
     freqArray.assign(BKLProjectModel::kFreqArrayLength, 0.0);
     const std::span<double> time(timeArray), bins(freqArray);
     const std::span<double> x = time.subspan(header, n), y = time.subspan(header + n, n);
-    sumTwoSignals(one.samples, two.samples, run.sign1, run.sign2, x);
+    sumTwoSignals(one->samples, two->samples, run.sign1, run.sign2, x);
     double outputRate = fs;
     if (!run.multirate) {
         convolutionSysOut(x, taps, y);
@@ -281,11 +230,15 @@ void BKLProjectModel::designProject() {
 void BKLProjectModel::designProjectWithRecords(const std::optional<BKLSignal>& signalOne,
                                                const std::optional<BKLSignal>& signalTwo,
                                                const std::optional<BKLFilter>& filterOne) {
+    designProjectWithInputs(signalInput(signalOne), signalInput(signalTwo), filterInput(filterOne));
+}
+
+void BKLProjectModel::designProjectWithInputs(const std::optional<SignalInput>& one,
+                                              const std::optional<SignalInput>& two,
+                                              const std::optional<FilterInput>& filterOne) {
     validResultsFlag_ = false;
     if (!checkAllParameters()) return;
-    auto one = signalInput(signalOne);
     if (!one) return note("ERROR - The signal design \"" + signalOneName_ + "\" cannot be read");
-    auto two = signalInput(signalTwo);
     if (!two) return note("ERROR - The signal design \"" + signalTwoName_ + "\" cannot be read");
 
     const SystemRun run{blockDiagramNumber_ == kMultirate, static_cast<std::size_t>(multirateL_),
@@ -294,7 +247,7 @@ void BKLProjectModel::designProjectWithRecords(const std::optional<BKLSignal>& s
     if (run.multirate && multirateFilterType_ == kAutomaticFilter) {
         filter = automaticFilter(run.L, run.M);
     } else {
-        filter = filterInput(filterOne);
+        filter = filterOne;
         if (!filter)
             return note("ERROR - The filter design \"" + filterName_ + "\" cannot be read");
         // A filter for the Multirate Model is designed at the interpolated rate L * fs.

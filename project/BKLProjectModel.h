@@ -12,6 +12,7 @@
 #include "platform/Object.h"
 #include "project/BKLProject.h"
 #include "project/BKLProjectWindow.h"
+#include "project/ProjectInputs.h"
 #include "signal/BKLSignal.h"
 
 namespace tavrin {
@@ -55,6 +56,12 @@ public:
     void designProjectWithRecords(const std::optional<BKLSignal>& signalOne,
                                   const std::optional<BKLSignal>& signalTwo,
                                   const std::optional<BKLFilter>& filterOne);
+    // designProjectWithRecords on designs already read into run inputs (signalInput,
+    // filterInput), so that repeated runs on loaded designs skip reading their records; none
+    // stands for a record that is none or unusable.
+    void designProjectWithInputs(const std::optional<SignalInput>& signalOne,
+                                 const std::optional<SignalInput>& signalTwo,
+                                 const std::optional<FilterInput>& filterOne);
 
     // The last record of name + ".signal" (".filt") in the library; none when the name is refused
     // or the file is missing, unreadable or holds no such record.

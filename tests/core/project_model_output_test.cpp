@@ -283,3 +283,23 @@ TEST(ProjectModelOutput, MixedVoltageUnitsBringTheMillivoltSignalToVolts) {
         EXPECT_EQ(run.time[2], c.code);
     }
 }
+
+TEST(ProjectModelOutput, LoadedDesignsGiveTheRecordRunAgainAndAgain) {
+    // Mixed voltage units: a run must bring the mV signal to V without changing the loaded design.
+    ProjectLibrary lib;
+    ASSERT_TRUE(lib.writeSignal("one", noisySignal(12, 2000.0, 1)));
+    ASSERT_TRUE(lib.writeSignal("two", noisySignal(13, 0.5, 0)));
+    ASSERT_TRUE(lib.writeFilter("h", FilterSpec()));
+    lib.model.designProjectWithParameters(ProjectRequest().parameters());
+    ASSERT_TRUE(lib.model.validResultsFlag()) << lib.window.lastNote();
+    const std::vector<double> fromRecords = lib.model.timeDomainArray();
+
+    const auto one = signalInput(lib.model.getSignalRecordWithFileName("one"));
+    const auto two = signalInput(lib.model.getSignalRecordWithFileName("two"));
+    const auto h = filterInput(lib.model.getFilterRecordWithFileName("h"));
+    for (int run = 0; run < 2; ++run) {
+        lib.model.designProjectWithInputs(one, two, h);
+        ASSERT_TRUE(lib.model.validResultsFlag()) << run;
+        EXPECT_EQ(lib.model.timeDomainArray(), fromRecords) << "run " << run;
+    }
+}

@@ -1,0 +1,53 @@
+#include "project/ProjectInputs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "filter/filter_taps.h"
+#include "signal/signal_samples.h"
+
+namespace tavrin {
+namespace {
+
+constexpr int kFilterKHz = 1;
+constexpr int kFilterMHz = 2;
+
+// A unit code read from a record: a missing one reads as 0; any value but 0 and 1 is refused.
+std::optional<int> unitCode(const Object& value) {
+    const double code = value.doubleValue();
+    if (code != 0.0 && code != 1.0) return std::nullopt;
+    return static_cast<int>(code);
+}
+
+}  // namespace
+
+int saturatedInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+std::optional<SignalInput> signalInput(const std::optional<BKLSignal>& record) {
+    if (!record) return std::nullopt;
+    auto samples = signalSamples(*record);
+    const auto freqUnits = unitCode(record->freqUnits());
+    const auto voltUnits = unitCode(record->voltUnits());
+    const double fs = record->samplingFreq().doubleValue();
+    const double maxFreq = record->maxFreq().doubleValue();
+    if (!samples || !freqUnits || !voltUnits || !std::isfinite(fs) || !std::isfinite(maxFreq))
+        return std::nullopt;
+    return SignalInput{std::move(*samples), fs, maxFreq, *freqUnits, *voltUnits};
+}
+
+std::optional<FilterInput> filterInput(const std::optional<BKLFilter>& record) {
+    if (!record) return std::nullopt;
+    auto taps = filterTaps(*record);
+    const int units = saturatedInt(record->unitsType().integerValue());
+    const double fs = record->dfThetaSamplingFreq().doubleValue();
+    const bool hasRate = units == kFilterKHz || units == kFilterMHz;
+    if (!taps || (hasRate && !std::isfinite(fs))) return std::nullopt;
+    return FilterInput{units, fs, std::move(*taps)};
+}
+
+}  // namespace tavrin
