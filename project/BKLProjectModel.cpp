@@ -169,8 +169,11 @@ void computeSystem(const SignalInput& signalOne, const SignalInput& signalTwo,
     // The header names the rate's unit by the frequency unit code, so the rate is given in it.
     const double fs = inUnit(rate.fs, rate.unit, freq.code);
 
-    timeArray.assign(BKLProjectModel::kTimeArrayLength, 0.0);
-    freqArray.assign(BKLProjectModel::kFreqArrayLength, 0.0);
+    // Every entry past the headers is written below, so only the headers start from zero.
+    timeArray.resize(BKLProjectModel::kTimeArrayLength);
+    freqArray.resize(BKLProjectModel::kFreqArrayLength);
+    std::fill_n(timeArray.begin(), header, 0.0);
+    std::fill_n(freqArray.begin(), header, 0.0);
     const std::span<double> time(timeArray), bins(freqArray);
     const std::span<double> x = time.subspan(header, n), y = time.subspan(header + n, n);
     sumTwoSignals(one->samples, two->samples, run.sign1, run.sign2, x);

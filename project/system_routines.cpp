@@ -65,7 +65,9 @@ void decimateSignal(std::span<const double> x, std::size_t M, std::span<double> 
 }
 
 void rescale(std::span<const double> x, int unitsIn, int& unitsOut, std::span<double> out) {
-    if (unitsIn == 0 && vec::maximum(x) < 1.0) {
+    double largest = 0.0, smallest = 0.0;
+    vec::extremes(x, largest, smallest);
+    if (unitsIn == 0 && largest < 1.0) {
         vec::scale(x, 1000.0, out);
         unitsOut = 1;
         return;
