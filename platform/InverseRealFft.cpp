@@ -1,4 +1,4 @@
-#include "project/InverseRealFft.h"
+#include "platform/InverseRealFft.h"
 
 #include <fftw3.h>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Fft.h"
-#include "project/InverseRealFft.h"
+#include "platform/InverseRealFft.h"
 
 namespace tavrin {
 namespace {
