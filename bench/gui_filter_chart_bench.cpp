@@ -13,6 +13,7 @@
 #include "charts/BKLViewFiltDesign.h"
 #include "charts/chart_paint.h"
 #include "charts/filt_design_geometry.h"
+#include "tests/gui/low_pass_plot_array.h"
 
 namespace {
 
@@ -27,38 +28,6 @@ QApplication& application() {
     return app;
 }
 
-// The plot array of a Hamming low pass of n taps, cutoff 0.3: dB magnitude by a direct DFT and the
-// linear phase of its symmetric taps; more taps give more stopband lobes, hence more curve to
-// paint.
-std::vector<double> lowPassArray(int n) {
-    const double pi = std::numbers::pi;
-    const int m = (n - 1) / 2;
-    std::vector<double> taps(n);
-    for (int i = 0; i < n; ++i) {
-        const int k = i - m;
-        const double ideal = k == 0 ? 0.3 : std::sin(pi * 0.3 * k) / (pi * k);
-        taps[i] = ideal * (0.54 - 0.46 * std::cos(2 * pi * i / (n - 1)));
-    }
-    std::vector<double> magnitude(2048), phase(2048);
-    for (int bin = 0; bin < 2048; ++bin) {
-        std::complex<double> sum = 0.0;
-        for (int i = 0; i < n; ++i) sum += taps[i] * std::polar(1.0, -2 * pi * bin * i / 4096.0);
-        magnitude[bin] = 20 * std::log10(std::max(std::abs(sum), 1e-10));
-        phase[bin] = -m * pi * bin / 2048.0;
-    }
-    std::vector<double> a{2048.0,
-                          *std::max_element(magnitude.begin(), magnitude.end()),
-                          *std::min_element(magnitude.begin(), magnitude.end()),
-                          24.0,
-                          *std::max_element(phase.begin(), phase.end()),
-                          *std::min_element(phase.begin(), phase.end()),
-                          0.0,
-                          0.0};
-    a.insert(a.end(), magnitude.begin(), magnitude.end());
-    a.insert(a.end(), phase.begin(), phase.end());
-    return a;
-}
-
 class Source : public BKLMagPhaseSource {
 public:
     std::vector<double> array;
@@ -69,7 +38,7 @@ public:
 void BM_FilterChartRedraw(benchmark::State& state) {
     application();
     Source source;
-    source.array = lowPassArray(static_cast<int>(state.range(0)));
+    source.array = test::lowPassArray(static_cast<int>(state.range(0)), 24.0);
     BKLViewFiltDesign view;
     view.resize(1200, 500);
     view.setMagPhaseSource(&source);
@@ -89,7 +58,7 @@ BENCHMARK(BM_FilterChartRedraw)
 
 // The geometry alone (grid rule, scales, labels, curve envelope), without pixels.
 void BM_FilterChartGeometry(benchmark::State& state) {
-    const auto array = lowPassArray(255);
+    const auto array = test::lowPassArray(255, 24.0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(filtDesignGeometry(array, 0, "KHz", 1200, 500, 1.0));
     }
