@@ -2,11 +2,11 @@
 
 #include "cli/Arguments.h"
 #include "cli/Json.h"
+#include "cli/KeptMessages.h"
 #include "cli/commands.h"
 #include "cli/design_files.h"
 #include "filter/BKLFilterDesignerModel.h"
 #include "filter/filter_keys.h"
-#include "platform/note_format.h"
 
 namespace tavrin::cli {
 
@@ -54,22 +54,18 @@ FilterRequest parseFilterRequest(const std::vector<std::string>& words) {
 }
 
 // Stands in for the designer window: keeps the note line as the window would show it.
-class NoteLine : public BKLFilterDesignerWindow {
+class NoteLine : public BKLFilterDesignerWindow, public KeptMessages {
 public:
     void displayNoteField(const std::string& text, std::optional<double> value,
                           bool flag) override {
-        text_ = formatNote(text, value, flag);
+        keepNote(text, value, flag);
     }
     void displayFilterDesignResults(const Dictionary&) override {}
     void clearFilterDesignResults() override {}
     void plotMagnitudeAndPhaseWithArray(std::span<const double>) override {}
-    void restoreFilterParameters(const Dictionary& parameters) override { restored_ = parameters; }
-    const std::string& text() const { return text_; }
-    const Dictionary& restored() const { return restored_; }
-
-private:
-    std::string text_;
-    Dictionary restored_;
+    void restoreFilterParameters(const Dictionary& parameters) override {
+        keepRestored(parameters);
+    }
 };
 
 void writeDesign(const BKLFilterDesignerModel& model, bool curves, Json& json) {

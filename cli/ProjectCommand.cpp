@@ -8,9 +8,9 @@
 
 #include "cli/Arguments.h"
 #include "cli/Json.h"
+#include "cli/KeptMessages.h"
 #include "cli/commands.h"
 #include "cli/library_option.h"
-#include "platform/note_format.h"
 #include "project/BKLProjectModel.h"
 #include "project/project_keys.h"
 
@@ -72,21 +72,17 @@ ProjectRequest parseProjectRequest(const std::vector<std::string>& words) {
 }
 
 // Stands in for the project window: keeps the note line and the parameters of an opened file.
-class ProjectNoteLine : public BKLProjectWindow {
+class ProjectNoteLine : public BKLProjectWindow, public KeptMessages {
 public:
     void displayNoteField(const std::string& text, std::optional<double> value,
                           bool flag) override {
-        text_ = formatNote(text, value, flag);
+        keepNote(text, value, flag);
     }
     void plotTimeWithArray(std::span<const double>) override {}
     void plotFreqWithArray(std::span<const double>) override {}
-    void restoreProjectParameters(const Dictionary& parameters) override { restored_ = parameters; }
-    const std::string& text() const { return text_; }
-    const Dictionary& restored() const { return restored_; }
-
-private:
-    std::string text_;
-    Dictionary restored_;
+    void restoreProjectParameters(const Dictionary& parameters) override {
+        keepRestored(parameters);
+    }
 };
 
 void writeResults(const BKLProjectModel& model, const Dictionary& parameters, bool arrays,

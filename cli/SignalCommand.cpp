@@ -2,9 +2,9 @@
 
 #include "cli/Arguments.h"
 #include "cli/Json.h"
+#include "cli/KeptMessages.h"
 #include "cli/commands.h"
 #include "cli/design_files.h"
-#include "platform/note_format.h"
 #include "signal/BKLSignalDesignerModel.h"
 #include "signal/signal_keys.h"
 
@@ -49,21 +49,17 @@ SignalRequest parseSignalRequest(const std::vector<std::string>& words) {
 }
 
 // Stands in for the designer window: keeps the note line as the window would show it.
-class NoteLine : public BKLSignalDesignerWindow {
+class NoteLine : public BKLSignalDesignerWindow, public KeptMessages {
 public:
     void displayNoteField(const std::string& text, std::optional<double> value,
                           bool flag) override {
-        text_ = formatNote(text, value, flag);
+        keepNote(text, value, flag);
     }
     void plotTimeWithArray(std::span<const double>) override {}
     void plotFreqWithArray(std::span<const double>) override {}
-    void restoreSignalParameters(const Dictionary& parameters) override { restored_ = parameters; }
-    const std::string& text() const { return text_; }
-    const Dictionary& restored() const { return restored_; }
-
-private:
-    std::string text_;
-    Dictionary restored_;
+    void restoreSignalParameters(const Dictionary& parameters) override {
+        keepRestored(parameters);
+    }
 };
 
 // The results of the last design (null before one succeeded) and, on request, its plot arrays.
