@@ -6,12 +6,13 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libfftw3-dev
+  libfftw3-dev libcli11-dev nlohmann-json3-dev qt6-svg-dev
   fonts-urw-base35 fontconfig
   xvfb xauth
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3
+  desktop-file-utils appstream
 )
 
 missing=()
