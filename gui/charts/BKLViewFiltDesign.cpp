@@ -1,9 +1,9 @@
-#include "charts/BKLViewFiltDesign.h"
+#include "gui/charts/BKLViewFiltDesign.h"
 
 #include <QPainter>
 
-#include "charts/chart_paint.h"
-#include "charts/filt_design_geometry.h"
+#include "gui/charts/chart_paint.h"
+#include "gui/charts/filt_design_geometry.h"
 
 namespace tavrin {
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "charts/BKLMagPhaseSource.h"
+#include "gui/charts/BKLMagPhaseSource.h"
 
 namespace tavrin {
 

@@ -1,9 +1,9 @@
-#include "charts/BKLViewResults.h"
+#include "gui/charts/BKLViewResults.h"
 
 #include <QPainter>
 
-#include "charts/chart_paint.h"
-#include "charts/chart_style.h"
+#include "gui/charts/chart_paint.h"
+#include "gui/charts/chart_style.h"
 
 namespace tavrin {
 

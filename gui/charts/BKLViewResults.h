@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "charts/ChartGeometry.h"
-#include "charts/results_geometry.h"
+#include "gui/charts/ChartGeometry.h"
+#include "gui/charts/results_geometry.h"
 #include "platform/Object.h"
 
 namespace tavrin {

@@ -1,4 +1,4 @@
-#include "charts/chart_format.h"
+#include "gui/charts/chart_format.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "charts/chart_paint.h"
+#include "gui/charts/chart_paint.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -7,7 +7,7 @@
 #include <QString>
 #include <cmath>
 
-#include "charts/chart_style.h"
+#include "gui/charts/chart_style.h"
 
 namespace tavrin {
 

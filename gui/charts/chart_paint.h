@@ -1,6 +1,6 @@
 #pragma once
 
-#include "charts/ChartGeometry.h"
+#include "gui/charts/ChartGeometry.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "charts/chart_style.h"
+#include "gui/charts/chart_style.h"
 
 #include <QStringList>
 #include <algorithm>

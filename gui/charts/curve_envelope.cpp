@@ -1,4 +1,4 @@
-#include "charts/curve_envelope.h"
+#include "gui/charts/curve_envelope.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "charts/ChartGeometry.h"
+#include "gui/charts/ChartGeometry.h"
 
 namespace tavrin {
 

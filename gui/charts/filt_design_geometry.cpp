@@ -1,14 +1,14 @@
-#include "charts/filt_design_geometry.h"
+#include "gui/charts/filt_design_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "charts/chart_format.h"
-#include "charts/chart_style.h"
-#include "charts/curve_envelope.h"
-#include "charts/grid_step.h"
+#include "gui/charts/chart_format.h"
+#include "gui/charts/chart_style.h"
+#include "gui/charts/curve_envelope.h"
+#include "gui/charts/grid_step.h"
 
 namespace tavrin {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "charts/ChartGeometry.h"
+#include "gui/charts/ChartGeometry.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "charts/grid_step.h"
+#include "gui/charts/grid_step.h"
 
 #include <cmath>
 

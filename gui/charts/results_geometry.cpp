@@ -1,11 +1,11 @@
-#include "charts/results_geometry.h"
+#include "gui/charts/results_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "charts/chart_format.h"
+#include "gui/charts/chart_format.h"
 #include "filter/filter_keys.h"
 
 namespace tavrin {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/ChartGeometry.h"
+#include "gui/charts/ChartGeometry.h"
 #include "platform/Object.h"
 
 namespace tavrin {

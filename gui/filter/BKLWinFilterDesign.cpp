@@ -1,4 +1,4 @@
-#include "filter/BKLWinFilterDesign.h"
+#include "gui/filter/BKLWinFilterDesign.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -7,7 +7,7 @@
 
 #include "filter/filter_keys.h"
 #include "platform/note_format.h"
-#include "shell/text_value.h"
+#include "gui/shell/text_value.h"
 #include "ui_BKLWinFilterDesign.h"
 
 namespace tavrin {

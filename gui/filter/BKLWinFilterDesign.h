@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "charts/BKLMagPhaseSource.h"
-#include "filter/BKLDesignSheetController.h"
+#include "gui/charts/BKLMagPhaseSource.h"
+#include "gui/sheets/BKLDesignSheetController.h"
 #include "filter/BKLFilterDesignerModel.h"
 #include "filter/BKLFilterDesignerWindow.h"
 #include "platform/DesignLibrary.h"

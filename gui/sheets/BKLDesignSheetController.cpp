@@ -1,4 +1,4 @@
-#include "filter/BKLDesignSheetController.h"
+#include "gui/sheets/BKLDesignSheetController.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <chrono>
 
-#include "filter/BKLOpenSheetTableModel.h"
+#include "gui/sheets/BKLOpenSheetTableModel.h"
 #include "ui_BKLOpenSheet.h"
 #include "ui_BKLSaveSheet.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/BKLFile.h"
+#include "gui/sheets/BKLFile.h"
 #include "platform/DesignLibrary.h"
 
 class QDialog;

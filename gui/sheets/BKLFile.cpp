@@ -1,4 +1,4 @@
-#include "filter/BKLFile.h"
+#include "gui/sheets/BKLFile.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "filter/BKLOpenSheetTableModel.h"
+#include "gui/sheets/BKLOpenSheetTableModel.h"
 
 #include <algorithm>
 #include <numeric>

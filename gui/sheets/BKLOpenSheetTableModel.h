@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "filter/BKLFile.h"
+#include "gui/sheets/BKLFile.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "shell/BKLApplication.h"
+#include "gui/shell/BKLApplication.h"
 
 #include <QSettings>
 

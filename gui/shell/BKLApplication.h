@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "filter/BKLFilterDesignerModel.h"
-#include "filter/BKLWinFilterDesign.h"
+#include "gui/filter/BKLWinFilterDesign.h"
 #include "platform/DesignLibrary.h"
-#include "shell/BKLMenuController.h"
+#include "gui/shell/BKLMenuController.h"
 
 class QSettings;
 

@@ -1,4 +1,4 @@
-#include "shell/BKLMenuController.h"
+#include "gui/shell/BKLMenuController.h"
 
 #include <QAction>
 #include <QApplication>

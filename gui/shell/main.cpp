@@ -2,7 +2,7 @@
 #include <QSettings>
 
 #include "platform/DesignLibrary.h"
-#include "shell/BKLApplication.h"
+#include "gui/shell/BKLApplication.h"
 
 // Starts Tavrin: creates and seeds the design library, opens the filter
 // designer and runs the event loop until the user quits. Needs a display (Qt

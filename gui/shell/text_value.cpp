@@ -1,4 +1,4 @@
-#include "shell/text_value.h"
+#include "gui/shell/text_value.h"
 
 #include <locale.h>
 
