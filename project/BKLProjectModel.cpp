@@ -9,24 +9,14 @@
 #include "project/auto_lowpass.h"
 #include "project/multirate_chain.h"
 #include "project/project_keys.h"
+#include "signal/signal_keys.h"
+#include "filter/filter_keys.h"
 #include "project/system_routines.h"
 
 namespace tavrin {
 
 namespace {
 
-// Signal frequency unit codes, voltage unit codes and filter units indices.
-constexpr int kMHz = 0;
-constexpr int kKHz = 1;
-constexpr int kVolts = 0;
-constexpr int kMilliVolts = 1;
-constexpr int kFilterNorm = 0;
-constexpr int kFilterKHz = 1;
-constexpr int kFilterMHz = 2;
-// Sign code of a signal left out of the sum, and the automatic multirate filter choice.
-constexpr int kUnused = 2;
-constexpr int kAutomaticFilter = 1;
-constexpr int kLargestFactor = 12;
 // Two rates match when they differ by less than this, in their common unit.
 constexpr double kRateTolerance = 1e-6;
 constexpr std::size_t kHalfHeader = 8;
@@ -39,12 +29,12 @@ const char* const kMultirateRateNote =
 // The system rate and the signal frequency unit it is expressed in.
 struct SystemRate {
     double fs = 0.0;
-    int unit = kMHz;
+    int unit = kSignalMHz;
 };
 
 // The frequency unit code and the highest signal frequency of the system, in that unit.
 struct FrequencyUnit {
-    int code = kMHz;
+    int code = kSignalMHz;
     double maxFreq = 0.0;
 };
 
@@ -68,7 +58,7 @@ FilterInput automaticFilter(std::size_t L, std::size_t M) {
 // A rate given in one signal frequency unit, expressed in another.
 double inUnit(double rate, int from, int to) {
     if (from == to) return rate;
-    return from == kKHz ? rate / 1000.0 : rate * 1000.0;
+    return from == kSignalKHz ? rate / 1000.0 : rate * 1000.0;
 }
 
 bool ratesMatch(double a, double b) {
@@ -78,8 +68,8 @@ bool ratesMatch(double a, double b) {
 // The rate of the signals in use: that of the only one used, or that of signal one when both are
 // used and the two match; none when neither is used or the two differ.
 std::optional<double> signalRate(double fs1, double fs2, int sign1, int sign2) {
-    const bool used1 = sign1 != kUnused;
-    const bool used2 = sign2 != kUnused;
+    const bool used1 = sign1 != kSignUnused;
+    const bool used2 = sign2 != kSignUnused;
     if (used1 && !used2) return fs1;
     if (used2 && !used1) return fs2;
     if (used1 && used2 && ratesMatch(fs1, fs2)) return fs1;
@@ -91,19 +81,19 @@ std::optional<double> signalRate(double fs1, double fs2, int sign1, int sign2) {
 // filter's unit, or in MHz for a normalised filter; a lone signal keeps its own rate and unit.
 std::optional<SystemRate> rateCheck(const SignalInput& one, const SignalInput& two, int sign1,
                                     int sign2, const FilterInput& filter) {
-    if (filter.unitsType == kFilterNorm) {
-        if ((sign1 == kUnused) != (sign2 == kUnused)) {
-            const SignalInput& lone = sign1 == kUnused ? two : one;
+    if (filter.unitsType == kFilterUnitsNorm) {
+        if ((sign1 == kSignUnused) != (sign2 == kSignUnused)) {
+            const SignalInput& lone = sign1 == kSignUnused ? two : one;
             return SystemRate{lone.samplingFreq, lone.freqUnits};
         }
-        const int unit = one.freqUnits == two.freqUnits ? one.freqUnits : kMHz;
+        const int unit = one.freqUnits == two.freqUnits ? one.freqUnits : kSignalMHz;
         const auto fs = signalRate(inUnit(one.samplingFreq, one.freqUnits, unit),
                                    inUnit(two.samplingFreq, two.freqUnits, unit), sign1, sign2);
         if (!fs) return std::nullopt;
         return SystemRate{*fs, unit};
     }
-    if (filter.unitsType != kFilterKHz && filter.unitsType != kFilterMHz) return std::nullopt;
-    const int unit = filter.unitsType == kFilterKHz ? kKHz : kMHz;
+    if (filter.unitsType != kFilterUnitsKHz && filter.unitsType != kFilterUnitsMHz) return std::nullopt;
+    const int unit = filter.unitsType == kFilterUnitsKHz ? kSignalKHz : kSignalMHz;
     const auto fs = signalRate(inUnit(one.samplingFreq, one.freqUnits, unit),
                                inUnit(two.samplingFreq, two.freqUnits, unit), sign1, sign2);
     if (!fs || !ratesMatch(*fs, filter.samplingFreq)) return std::nullopt;
@@ -124,11 +114,11 @@ int voltUnits(const SignalInput*& one, const SignalInput*& two, SignalInput& inV
 // The frequency-unit rule: the unit and highest frequency of the only signal used, or of both
 // when they share a unit, otherwise MHz and the larger of the two in MHz.
 FrequencyUnit freqUnits(const SignalInput& one, const SignalInput& two, int sign1, int sign2) {
-    if (sign2 == kUnused) return {one.freqUnits, one.maxFreq};
-    if (sign1 == kUnused) return {two.freqUnits, two.maxFreq};
+    if (sign2 == kSignUnused) return {one.freqUnits, one.maxFreq};
+    if (sign1 == kSignUnused) return {two.freqUnits, two.maxFreq};
     if (one.freqUnits == two.freqUnits) return {one.freqUnits, std::max(one.maxFreq, two.maxFreq)};
-    return {kMHz, std::max(inUnit(one.maxFreq, one.freqUnits, kMHz),
-                           inUnit(two.maxFreq, two.freqUnits, kMHz))};
+    return {kSignalMHz, std::max(inUnit(one.maxFreq, one.freqUnits, kSignalMHz),
+                           inUnit(two.maxFreq, two.freqUnits, kSignalMHz))};
 }
 
 // The header entries of one half of both arrays, for samples already in the time array, and bins
@@ -217,9 +207,10 @@ bool BKLProjectModel::checkAllParameters() const {
     auto within = [](int value, int low, int high) { return value >= low && value <= high; };
     return !filterName_.empty() && !signalOneName_.empty() && !signalTwoName_.empty() &&
            within(blockDiagramNumber_, kSumAndFilter, kMultirate) &&
-           within(signalOneSign_, 0, kUnused) && within(signalTwoSign_, 0, kUnused) &&
-           within(multirateL_, 1, kLargestFactor) && within(multirateM_, 1, kLargestFactor) &&
-           within(multirateFilterType_, 0, kAutomaticFilter);
+           within(signalOneSign_, kSignPlus, kSignUnused) &&
+           within(signalTwoSign_, kSignPlus, kSignUnused) &&
+           within(multirateL_, 1, kLargestRateFactor) && within(multirateM_, 1, kLargestRateFactor) &&
+           within(multirateFilterType_, kUserFilter, kAutomaticFilter);
 }
 
 void BKLProjectModel::designProject() {

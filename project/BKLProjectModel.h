@@ -23,9 +23,6 @@ namespace tavrin {
 // It keeps the parameters of the last request, which a project file stores.
 class BKLProjectModel {
 public:
-    // Project kinds (block-diagram numbers).
-    static constexpr int kSumAndFilter = 1;
-    static constexpr int kMultirate = 2;
     // Samples per signal, header entries in front of each array, and the two array lengths.
     static constexpr std::size_t kRecordLength = 16384;
     static constexpr std::size_t kHeaderLength = 16;

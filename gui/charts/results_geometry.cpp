@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kLabelX = 20.0;
 constexpr double kValueX = 180.0;
-constexpr int kBandPass = 1;
 
 float singlePrecision(const Dictionary& results, const char* key) {
     const auto found = results.find(key);

@@ -14,11 +14,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kUnitsNorm = 0;
-constexpr int kBandPass = 1;
-constexpr int kWindowKaiser = 9;
-constexpr int kWindowChebyshev = 10;
-constexpr int kWindowCount = 11;
 constexpr int kStepperMinimum = 25;
 constexpr int kStepperMaximum = 255;
 constexpr int kStepperIncrement = 2;
@@ -185,7 +180,7 @@ void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
     const int filterType = ui_->filterTypePopUp->currentIndex();
     const int window = ui_->windowTypePopUp->currentIndex();
 
-    const bool sampled = units != kUnitsNorm;
+    const bool sampled = units != kFilterUnitsNorm;
     ui_->thetaSamplingField->setVisible(sampled);
     ui_->nameThetaSampling->setVisible(sampled);
     ui_->unitsSampFreq->setVisible(sampled);
@@ -195,11 +190,11 @@ void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
     ui_->nameThetaCenter->setVisible(bandPass);
     ui_->unitsCenterFreq->setVisible(bandPass);
 
-    const bool parameterised = window == kWindowKaiser || window == kWindowChebyshev;
+    const bool parameterised = window == kKaiserWindow || window == kChebyshevWindow;
     ui_->betaUpsilonField->setVisible(parameterised);
     ui_->nameBetaUpsilon->setVisible(parameterised);
-    if (window == kWindowKaiser) ui_->nameBetaUpsilon->setText(QStringLiteral("β:"));
-    if (window == kWindowChebyshev) ui_->nameBetaUpsilon->setText(QStringLiteral("ϒ:"));
+    if (window == kKaiserWindow) ui_->nameBetaUpsilon->setText(QStringLiteral("β:"));
+    if (window == kChebyshevWindow) ui_->nameBetaUpsilon->setText(QStringLiteral("ϒ:"));
 
     ui_->unitsSampFreq->setText(unitsFieldSampFreqTitle_.value(units));
     ui_->unitsCutoffFreq->setText(unitsFieldTitle_.value(units));
@@ -237,7 +232,7 @@ void BKLWinFilterDesign::selectUnitsPopUpBut() {
         const double fs = fieldValue(ui_->thetaSamplingField);
         const double cutoff = fieldValue(ui_->thetaCutoffField);
         const double centre = fieldValue(ui_->thetaCenterField);
-        if (u != kUnitsNorm && p != kUnitsNorm) {
+        if (u != kFilterUnitsNorm && p != kFilterUnitsNorm) {
             const double factor = std::pow(10.0, 3.0 * (p - u));
             const auto times = [factor](double v) { return v * factor; };
             if (fs > 0 && cutoff > 0) {
@@ -245,7 +240,7 @@ void BKLWinFilterDesign::selectUnitsPopUpBut() {
                 convert(ui_->thetaCutoffField, times);
                 if (bandPass && centre > 0) convert(ui_->thetaCenterField, times);
             }
-        } else if (u != kUnitsNorm) {
+        } else if (u != kFilterUnitsNorm) {
             setFieldValue(ui_->thetaSamplingField, 0.0);
         } else {
             const double half = fs * 0.5;
