@@ -57,15 +57,24 @@ fs::path DesignLibrary::defaultRoot() {
     return base / ".local" / "share" / "Tavrin";
 }
 
-std::optional<fs::path> DesignLibrary::bundledSamplesFolder() {
-    fs::path exe = executableFolder();
-    if (exe.empty()) return std::nullopt;
+std::optional<fs::path> DesignLibrary::resourcesFolderOf(const fs::path& programFolder) {
+    if (programFolder.empty()) return std::nullopt;
     for (const fs::path& candidate :
-         {exe / "resources" / "samples", exe / ".." / "share" / "tavrin" / "resources" / "samples"}) {
+         {programFolder / "resources", programFolder / ".." / "share" / "tavrin" / "resources"}) {
         std::error_code ec;
-        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec);
+        if (fs::is_directory(candidate / "samples", ec)) return fs::weakly_canonical(candidate, ec);
     }
     return std::nullopt;
+}
+
+std::optional<fs::path> DesignLibrary::bundledResourcesFolder() {
+    return resourcesFolderOf(executableFolder());
+}
+
+std::optional<fs::path> DesignLibrary::bundledSamplesFolder() {
+    const std::optional<fs::path> resources = bundledResourcesFolder();
+    if (!resources) return std::nullopt;
+    return *resources / "samples";
 }
 
 bool DesignLibrary::isValidName(std::string_view name) {

@@ -25,8 +25,14 @@ public:
 
     // $XDG_DATA_HOME/Tavrin, or ~/.local/share/Tavrin when XDG_DATA_HOME is unset or relative.
     static std::filesystem::path defaultRoot();
-    // The sample designs shipped with the program: "resources/samples" beside the executable
-    // (build tree) or "../share/tavrin/resources/samples" (installed); nullopt when neither exists.
+    // The resources shipped with a program in programFolder: "resources" beside it (build tree)
+    // or "../share/tavrin/resources" (installed), the first that holds a "samples" folder;
+    // nullopt when neither does.
+    static std::optional<std::filesystem::path> resourcesFolderOf(
+        const std::filesystem::path& programFolder);
+    // The resources of the running executable.
+    static std::optional<std::filesystem::path> bundledResourcesFolder();
+    // Their "samples" folder: the sample designs.
     static std::optional<std::filesystem::path> bundledSamplesFolder();
 
     // A design name is a plain file name: not empty, no "/" and no NUL, neither "." nor "..".

@@ -1,13 +1,9 @@
-// Writes a picture of the filter designer showing a real design:
-//   tavrin-screenshot PATH.png
-// Runs headless (offscreen) unless a platform is named; the design library is a temporary one.
+// The filter designer showing a real design.
 #include <QApplication>
-#include <QPixmap>
-#include <QTemporaryDir>
-#include <cstdio>
 
 #include "filter/filter_keys.h"
 #include "gui/shell/BKLApplication.h"
+#include "screenshot_windows.h"
 
 namespace {
 
@@ -25,27 +21,11 @@ tavrin::Dictionary demonstrationDesign() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tavrin-screenshot PATH.png\n");
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir library;
-    if (!library.isValid()) return 1;
-
-    tavrin::BKLApplication tavrin(library.path().toStdString(), std::nullopt);
+QWidget* showFilterDesigner(tavrin::BKLApplication& tavrin) {
     tavrin::BKLWinFilterDesign& window = tavrin.winFilterDesign();
     window.resize(1100, 640);
-    tavrin.start();
+    window.showBKLWinFilterDesign();
     window.restoreFilterParameters(demonstrationDesign());
     window.pressDesignFilterBut();
-    QApplication::processEvents();
-
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "tavrin-screenshot: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return &window;
 }

@@ -19,21 +19,42 @@ DesignLibrary BKLApplication::createdLibrary(const std::filesystem::path& root,
 }
 
 BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
-                               const std::optional<std::filesystem::path>& samplesFolder)
-    : library_(createdLibrary(libraryRoot, samplesFolder)),
+                               const std::optional<std::filesystem::path>& samplesFolder,
+                               QSettings* settings)
+    : userSettings_(settings ? nullptr : std::make_unique<QSettings>()),
+      settings_(settings ? *settings : *userSettings_),
+      library_(createdLibrary(libraryRoot, samplesFolder)),
+      prefController_(settings_),
       winFilterDesign_(filterDesignModel_, library_) {
     filterDesignModel_.setLibrary(&library_);
 
     // Asked in this order: signal designer, filter designer, project window.
     menuController_.addDesignWindow(BKLMenuController::routesTo(winFilterDesign_));
 
-    menuController_.addWindowMenuItem(QStringLiteral("Filter Designer"),
-                                      [this] { winFilterDesign_.showBKLWinFilterDesign(); });
+    // The windows in the Window menu's order; those with a preference open at start-up in the
+    // preferences' order.
+    addWindow(QStringLiteral("Filter Designer"), BKLPrefController::FilterDesign,
+              [this] { winFilterDesign_.showBKLWinFilterDesign(); });
+
+    menuController_.setPreferencesItem([this] { prefController_.setPrefControllerWin(); });
+    std::optional<std::filesystem::path> manual;
+    if (samplesFolder)
+        manual = samplesFolder->parent_path() / BKLMenuController::kManualFileName;
+    menuController_.setHelp(settings_, std::move(manual));
     menuController_.installMenusIn(winFilterDesign_.menuBar());
 }
 
+BKLApplication::~BKLApplication() = default;
+
+void BKLApplication::addWindow(const QString& title,
+                               std::optional<BKLPrefController::Window> preference,
+                               std::function<void()> show) {
+    if (preference) prefController_.setShowWindow(*preference, show);
+    menuController_.addWindowMenuItem(title, std::move(show));
+}
+
 void BKLApplication::start() {
-    winFilterDesign_.showBKLWinFilterDesign();
+    prefController_.openPreferredWindows();
 }
 
 }  // namespace tavrin

@@ -1,20 +1,23 @@
 #pragma once
 
+#include <QString>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "filter/BKLFilterDesignerModel.h"
 #include "gui/filter/BKLWinFilterDesign.h"
-#include "platform/DesignLibrary.h"
 #include "gui/shell/BKLMenuController.h"
+#include "gui/shell/BKLPrefController.h"
+#include "platform/DesignLibrary.h"
 
 class QSettings;
 
 namespace tavrin {
 
-// Everything that lives for the whole run: the design library, the models,
-// their windows and the menus that route to them. Made once, after the
-// QApplication.
+// Everything that lives for the whole run: the settings, the design library, the models, their
+// windows and the menus that route to them. Made once, after the QApplication.
 class BKLApplication {
 public:
     // The setting that moves the design library away from its default root.
@@ -23,24 +26,35 @@ public:
     // The library root that settings name, else DesignLibrary::defaultRoot().
     static std::filesystem::path libraryRoot(const QSettings& settings);
 
-    // Creates the library at libraryRoot and copies in the samples it lacks from
-    // samplesFolder.
+    // Creates the library at libraryRoot and copies in the samples it lacks from samplesFolder;
+    // the user manual is looked for in the samples' parent, the resources folder. The settings
+    // hold the preferences and web addresses (the user's own store when null).
     BKLApplication(const std::filesystem::path& libraryRoot,
-                   const std::optional<std::filesystem::path>& samplesFolder);
+                   const std::optional<std::filesystem::path>& samplesFolder,
+                   QSettings* settings = nullptr);
+    ~BKLApplication();
 
-    // Opens the start-up windows.
+    // Opens the windows the preferences name.
     void start();
 
     const DesignLibrary& library() const { return library_; }
     BKLFilterDesignerModel& filterDesignModel() { return filterDesignModel_; }
     BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_; }
     BKLMenuController& menuController() { return menuController_; }
+    BKLPrefController& prefController() { return prefController_; }
 
 private:
     static DesignLibrary createdLibrary(const std::filesystem::path& root,
                                         const std::optional<std::filesystem::path>& samples);
+    // One window of the application: its Window-menu item, and the start-up preference that
+    // opens it, if any.
+    void addWindow(const QString& title, std::optional<BKLPrefController::Window> preference,
+                   std::function<void()> show);
 
+    std::unique_ptr<QSettings> userSettings_;
+    QSettings& settings_;
     const DesignLibrary library_;
+    BKLPrefController prefController_;
     BKLFilterDesignerModel filterDesignModel_;
     BKLWinFilterDesign winFilterDesign_;
     BKLMenuController menuController_;

@@ -2,15 +2,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QUrl>
 
 namespace tavrin {
 
 BKLMenuController::BKLMenuController()
     : fileMenu_(std::make_unique<QMenu>(QStringLiteral("&File"))),
-      windowMenu_(std::make_unique<QMenu>(QStringLiteral("&Window"))) {
+      editMenu_(std::make_unique<QMenu>(QStringLiteral("&Edit"))),
+      windowMenu_(std::make_unique<QMenu>(QStringLiteral("&Window"))),
+      helpMenu_(std::make_unique<QMenu>(QStringLiteral("&Help"))),
+      openUrl_(&QDesktopServices::openUrl) {
     const struct {
         const char* title;
         QKeySequence::StandardKey key;
@@ -28,6 +35,24 @@ BKLMenuController::BKLMenuController()
     QAction* quit = fileMenu_->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+
+    preferencesItem_ = editMenu_->addAction(QStringLiteral("Preferences…"));
+    preferencesItem_->setShortcut(QKeySequence::Preferences);
+    preferencesItem_->setEnabled(false);
+
+    QAction* manual = helpMenu_->addAction(QStringLiteral("Tavrin User Manual"));
+    manual->setShortcut(QKeySequence::HelpContents);
+    connect(manual, &QAction::triggered, this, &BKLMenuController::viewManual);
+    tavrinWebsiteItem_ = helpMenu_->addAction(QStringLiteral("Tavrin Web Site"));
+    connect(tavrinWebsiteItem_, &QAction::triggered, this, &BKLMenuController::viewTavrinWebsite);
+    brakelWebsiteItem_ = helpMenu_->addAction(QStringLiteral("Brakel Web Site"));
+    connect(brakelWebsiteItem_, &QAction::triggered, this, &BKLMenuController::viewBrakelWebsite);
+    helpMenu_->addSeparator();
+    connect(helpMenu_->addAction(QStringLiteral("About Tavrin")), &QAction::triggered, this,
+            &BKLMenuController::aboutTavrin);
+    // An address set while the program runs counts from the next time the menu opens.
+    connect(helpMenu_.get(), &QMenu::aboutToShow, this, &BKLMenuController::updateHelpItems);
+    updateHelpItems();
 }
 
 BKLMenuController::~BKLMenuController() = default;
@@ -41,9 +66,24 @@ void BKLMenuController::addWindowMenuItem(const QString& title, std::function<vo
     connect(action, &QAction::triggered, this, std::move(show));
 }
 
+void BKLMenuController::setPreferencesItem(std::function<void()> show) {
+    connect(preferencesItem_, &QAction::triggered, this, std::move(show));
+    preferencesItem_->setEnabled(true);
+}
+
+void BKLMenuController::setHelp(QSettings& settings, std::optional<std::filesystem::path> manual) {
+    settings_ = &settings;
+    manual_ = std::move(manual);
+    updateHelpItems();
+}
+
+void BKLMenuController::setUrlOpener(std::function<bool(const QUrl&)> open) {
+    openUrl_ = std::move(open);
+}
+
 void BKLMenuController::installMenusIn(QMenuBar* menuBar) const {
-    menuBar->addMenu(fileMenu_.get());
-    menuBar->addMenu(windowMenu_.get());
+    for (QMenu* menu : {fileMenu_.get(), editMenu_.get(), windowMenu_.get(), helpMenu_.get()})
+        menuBar->addMenu(menu);
 }
 
 void BKLMenuController::route(std::function<void()> DesignWindow::*action) {
@@ -69,6 +109,73 @@ void BKLMenuController::saveMenuItem() {
 
 void BKLMenuController::saveAsMenuItem() {
     route(&DesignWindow::saveAsMenuItem);
+}
+
+QString BKLMenuController::address(const char* key) const {
+    if (!settings_) return {};
+    return settings_->value(QLatin1String(key)).toString().trimmed();
+}
+
+void BKLMenuController::updateHelpItems() {
+    tavrinWebsiteItem_->setEnabled(!address(kTavrinWebsiteKey).isEmpty());
+    brakelWebsiteItem_->setEnabled(!address(kBrakelWebsiteKey).isEmpty());
+}
+
+void BKLMenuController::viewTavrinWebsite() {
+    viewWebsite(kTavrinWebsiteKey);
+}
+
+void BKLMenuController::viewBrakelWebsite() {
+    viewWebsite(kBrakelWebsiteKey);
+}
+
+void BKLMenuController::viewWebsite(const char* key) {
+    const QString text = address(key);
+    if (text.isEmpty()) return;
+    const QUrl url = QUrl::fromUserInput(text);
+    if (!url.isValid()) {
+        alert(QStringLiteral("The web address is not valid."), text);
+        return;
+    }
+    if (!openUrl_(url)) alert(QStringLiteral("No browser could open the web site."), text);
+}
+
+void BKLMenuController::viewManual() {
+    if (!manual_) {
+        alert(QStringLiteral("The user manual cannot be found: the program's resources folder "
+                             "is missing."),
+              QString::fromLatin1(kManualFileName));
+        return;
+    }
+    const QString path = QString::fromStdString(manual_->string());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*manual_, error)) {
+        alert(QStringLiteral("The user manual cannot be found."), path);
+        return;
+    }
+    if (!openUrl_(QUrl::fromLocalFile(path)))
+        alert(QStringLiteral("No PDF viewer could open the user manual."), path);
+}
+
+void BKLMenuController::aboutTavrin() {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Tavrin"),
+                                QStringLiteral("Tavrin %1").arg(QStringLiteral(TAVRIN_VERSION)),
+                                QMessageBox::Ok, QApplication::activeWindow());
+    box->setInformativeText(
+        QStringLiteral("Designs FIR filters by the window method and test signals, runs two "
+                       "system models on saved designs, inspects the design library and exports "
+                       "fixed-point coefficients."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void BKLMenuController::alert(const QString& text, const QString& detail) const {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrin"), text,
+                                QMessageBox::Ok, QApplication::activeWindow());
+    box->setInformativeText(detail);
+    box->setObjectName(QStringLiteral("helpAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 }  // namespace tavrin

@@ -2,17 +2,24 @@
 
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QAction;
 class QMenu;
 class QMenuBar;
+class QSettings;
+class QUrl;
 
 namespace tavrin {
 
-// The application's File and Window menus. New, Open…, Save and Save As… go to the first
-// registered design window whose window is the key window, and to nothing when none is.
+// The application's File, Edit, Window and Help menus. New, Open…, Save and Save As… go to the
+// first registered design window whose window is the key window, and to nothing when none is.
+// Help opens the user manual with the desktop's PDF viewer and the two web sites with its
+// browser, and tells the user when one cannot be opened.
 class BKLMenuController : public QObject {
     Q_OBJECT
 
@@ -34,6 +41,12 @@ public:
                 [&window] { window.saveMenuItem(); }, [&window] { window.saveAsMenuItem(); }};
     }
 
+    // The settings holding the two web addresses; a site without one has its item disabled.
+    static constexpr const char* kTavrinWebsiteKey = "TavrinWebsiteKey";
+    static constexpr const char* kBrakelWebsiteKey = "BrakelWebsiteKey";
+    // The manual's file name in the resources folder.
+    static constexpr const char* kManualFileName = "TavrinUserManual.pdf";
+
     BKLMenuController();
     ~BKLMenuController() override;
 
@@ -41,7 +54,13 @@ public:
     void addDesignWindow(DesignWindow window);
     // An item of the Window menu that brings a window to the front.
     void addWindowMenuItem(const QString& title, std::function<void()> show);
-    // Puts the File and Window menus into a window's menu bar (every window gets the same menus).
+    // The Edit menu's Preferences… item.
+    void setPreferencesItem(std::function<void()> show);
+    // Where Help finds the web addresses, and the manual (nullopt: the program has no resources).
+    void setHelp(QSettings& settings, std::optional<std::filesystem::path> manual);
+    // How addresses and files are handed to the desktop (QDesktopServices::openUrl unless set).
+    void setUrlOpener(std::function<bool(const QUrl&)> open);
+    // Puts the four menus into a window's menu bar (every window gets the same menus).
     void installMenusIn(QMenuBar* menuBar) const;
 
     void newMenuItem();
@@ -49,15 +68,36 @@ public:
     void saveMenuItem();
     void saveAsMenuItem();
 
+    void viewTavrinWebsite();
+    void viewBrakelWebsite();
+    void viewManual();
+    void aboutTavrin();
+    // Enables each web-site item whose address is set.
+    void updateHelpItems();
+
     QMenu* fileMenu() const { return fileMenu_.get(); }
+    QMenu* editMenu() const { return editMenu_.get(); }
     QMenu* windowMenu() const { return windowMenu_.get(); }
+    QMenu* helpMenu() const { return helpMenu_.get(); }
 
 private:
     void route(std::function<void()> DesignWindow::*action);
+    QString address(const char* key) const;
+    void viewWebsite(const char* key);
+    // An alert in front of the active window that does not hold up the event loop.
+    void alert(const QString& text, const QString& detail) const;
 
     std::vector<DesignWindow> designWindows_;
     std::unique_ptr<QMenu> fileMenu_;
+    std::unique_ptr<QMenu> editMenu_;
     std::unique_ptr<QMenu> windowMenu_;
+    std::unique_ptr<QMenu> helpMenu_;
+    QAction* preferencesItem_;
+    QAction* tavrinWebsiteItem_;
+    QAction* brakelWebsiteItem_;
+    QSettings* settings_ = nullptr;
+    std::optional<std::filesystem::path> manual_;
+    std::function<bool(const QUrl&)> openUrl_;
 };
 
 }  // namespace tavrin

@@ -1,19 +1,32 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QSettings>
 
-#include "platform/DesignLibrary.h"
 #include "gui/shell/BKLApplication.h"
+#include "gui/shell/quit_when_painted.h"
+#include "platform/DesignLibrary.h"
 
-// Starts Tavrin: creates and seeds the design library, opens the filter
-// designer and runs the event loop until the user quits. Needs a display (Qt
-// aborts without one).
+// Starts Tavrin: creates and seeds the design library, opens the windows the preferences name
+// and runs the event loop until the user quits. Needs a display (Qt aborts without one).
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrin"));
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Designs FIR filters and test signals."));
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption quitAfterStart(
+        QStringLiteral("quit-after-start"),
+        QStringLiteral("Quit as soon as every window opened at start-up has been painted."));
+    options.addOption(quitAfterStart);
+    options.process(app);
 
     tavrin::BKLApplication tavrinApp(tavrin::BKLApplication::libraryRoot(QSettings()),
                                      tavrin::DesignLibrary::bundledSamplesFolder());
     tavrinApp.start();
+    if (options.isSet(quitAfterStart)) tavrin::quitWhenPainted(QApplication::topLevelWidgets());
     return app.exec();
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace tavrin {
+
+// Quits the application once every visible window of the list has been painted, the first
+// paint included (for timing the start-up and for checking it without a user). With no visible
+// window it quits at once.
+void quitWhenPainted(const QList<QWidget*>& windows);
+
+}  // namespace tavrin
