@@ -132,7 +132,9 @@ void BKLMenuController::viewBrakelWebsite() {
 void BKLMenuController::viewWebsite(const char* key) {
     const QString text = address(key);
     if (text.isEmpty()) return;
-    const QUrl url = QUrl::fromUserInput(text);
+    // A bare host name is taken as a web address; anything else must parse as it stands.
+    QUrl url(text, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().isEmpty()) url = QUrl::fromUserInput(text);
     if (!url.isValid()) {
         alert(QStringLiteral("The web address is not valid."), text);
         return;

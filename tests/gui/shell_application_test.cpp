@@ -1,5 +1,6 @@
 // Start-up of the application: the design library, the designer window and its menus.
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -42,10 +43,10 @@ protected:
     fs::path base{dir.path().toStdString()};
     fs::path samples{base / "samples"};
     fs::path root{base / "library" / "Tavrin"};
+    QSettings settings{dir.filePath("settings.ini"), QSettings::IniFormat};
 };
 
 TEST_F(ApplicationTest, TheLibraryRootComesFromTheSettingElseTheDefault) {
-    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     EXPECT_EQ(BKLApplication::libraryRoot(settings), DesignLibrary::defaultRoot());
     settings.setValue("DesignLibraryPath", QString::fromStdString((base / "elsewhere").string()));
     EXPECT_EQ(BKLApplication::libraryRoot(settings), base / "elsewhere");
@@ -53,7 +54,7 @@ TEST_F(ApplicationTest, TheLibraryRootComesFromTheSettingElseTheDefault) {
 
 TEST_F(ApplicationTest, StartUpCreatesAndSeedsTheLibraryAndShowsTheFilterDesigner) {
     fs::create_directories(base / "library");
-    BKLApplication app(root, samples);
+    BKLApplication app(root, samples, &settings);
     for (DesignFolder folder : {DesignFolder::Filter, DesignFolder::Signal,
                                 DesignFolder::ProjectOne, DesignFolder::ProjectTwo})
         EXPECT_TRUE(fs::is_directory(app.library().folder(folder)))
@@ -78,11 +79,33 @@ TEST_F(ApplicationTest, StartUpCreatesAndSeedsTheLibraryAndShowsTheFilterDesigne
     // The designer carries the menus in its own menu bar.
     QStringList menus;
     for (QAction* action : designer.menuBar()->actions()) menus << action->text();
-    EXPECT_EQ(menus, QStringList({"&File", "&Window"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Window", "&Help"}));
+}
+
+TEST_F(ApplicationTest, TheStartUpPreferencesChooseTheWindows) {
+    settings.setValue("BKLWinFilterDesignKey", false);
+    BKLApplication app(root, samples, &settings);
+    app.start();
+    EXPECT_FALSE(app.winFilterDesign().isVisible());
+
+    // Edit > Preferences… shows the stored value; a change opens nothing now.
+    QAction* preferences = actionTitled(app.menuController().editMenu(), "Preferences…");
+    ASSERT_NE(preferences, nullptr);
+    preferences->trigger();
+    QWidget* window = app.prefController().prefControllerWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    QCheckBox* designer = window->findChild<QCheckBox*>("filterDesignCheckbox");
+    ASSERT_NE(designer, nullptr);
+    EXPECT_FALSE(designer->isChecked());
+    designer->click();
+    EXPECT_TRUE(settings.value("BKLWinFilterDesignKey").toBool());
+    EXPECT_FALSE(app.winFilterDesign().isVisible());
+    window->close();
 }
 
 TEST_F(ApplicationTest, FileItemsReachTheDesignerOnlyWhileItIsTheKeyWindow) {
-    BKLApplication app(root, samples);
+    BKLApplication app(root, samples, &settings);
     BKLWinFilterDesign& designer = app.winFilterDesign();
     app.start();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
