@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 
 namespace tavrin {
 namespace {
@@ -32,8 +33,14 @@ protected:
     }
 
 private:
-    // Queued, so that the paint that was last to come is drawn before the loop ends.
-    static void quitSoon() { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); }
+    // Queued, so that the paint that was last to come is drawn first.
+    static void quitSoon() {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
 
     QSet<QObject*> waiting_;
 };

@@ -1,0 +1,95 @@
+// From starting the built tavrin to the last window opened at start-up painted (tavrin says so
+// on its standard output), with a seeded library and no stored settings, so that the default
+// windows open: one process per run, on the platform QT_QPA_PLATFORM names (offscreen when
+// unset). The process's exit is not timed. Reports the median of the runs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The environment of the runs: an empty home of their own, nothing else of the user's.
+std::vector<std::string> environmentWithHome(const fs::path& home) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.starts_with("HOME=") || text.starts_with("XDG_DATA_HOME=") ||
+            text.starts_with("XDG_CONFIG_HOME=") || text.starts_with("QT_QPA_PLATFORM="))
+            continue;
+        env.push_back(text);
+    }
+    env.push_back("HOME=" + home.string());
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    env.push_back(std::string("QT_QPA_PLATFORM=") + (platform && *platform ? platform : "offscreen"));
+    return env;
+}
+
+// Runs tavrin until it has painted its start-up windows and quit; the seconds from the start to
+// the paint, or a negative number when it failed.
+double runTavrin(std::vector<std::string>& env) {
+    std::string program = TAVRIN_BINARY_ROOT "/tavrin";
+    std::string option = "--quit-after-start";
+    char* argv[] = {program.data(), option.data(), nullptr};
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    int painted[2];
+    if (pipe(painted) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, painted[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, painted[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(painted[1]);
+    if (spawned != 0) {
+        close(painted[0]);
+        return -1;
+    }
+    char line[64];
+    const ssize_t read = ::read(painted[0], line, sizeof line);
+    const auto end = std::chrono::steady_clock::now();
+    close(painted[0]);
+    int status = 0;
+    const bool quit = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (read <= 0 || !quit) return -1;
+    return std::chrono::duration<double>(end - start).count();
+}
+
+void BM_StartToLastWindowPainted(benchmark::State& state) {
+    const fs::path home = fs::temp_directory_path() / ("tavrin-startup-bench-" + std::to_string(getpid()));
+    fs::create_directories(home);
+    std::vector<std::string> env = environmentWithHome(home);
+    // The first start creates and seeds the library; the timed ones find it seeded.
+    if (runTavrin(env) < 0) state.SkipWithError("tavrin did not start and quit");
+    for (auto _ : state) {
+        const double seconds = runTavrin(env);
+        if (seconds < 0) state.SkipWithError("tavrin did not start and quit");
+        state.SetIterationTime(seconds);
+    }
+    fs::remove_all(home);
+}
+BENCHMARK(BM_StartToLastWindowPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
