@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextImageFormat>
 #include <QUrl>
 #include <cstdio>
@@ -47,6 +49,19 @@ void breakPagesAtChapters(QTextDocument& document) {
         QTextBlockFormat format = block.blockFormat();
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         QTextCursor(block).setBlockFormat(format);
+    }
+}
+
+// Tables with room around each cell's text and single rules between cells.
+void spaceTables(QTextDocument& document) {
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        QTextTableFormat format = table->format();
+        format.setCellPadding(4);
+        format.setCellSpacing(0);
+        format.setBorderCollapse(true);
+        table->setFormat(format);
     }
 }
 
@@ -118,6 +133,7 @@ int main(int argc, char* argv[]) {
     document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(chapters.first()).absolutePath() + "/"));
     document.setMarkdown(markdown);
     breakPagesAtChapters(document);
+    spaceTables(document);
     // Printed without a page size of its own, the document is laid out at the writer's
     // resolution with 2 cm margins and numbered pages.
     if (!fitPictures(document, &error)) {
