@@ -1,14 +1,20 @@
 // From starting the built tavrin to the last window opened at start-up painted (tavrin says so
 // on its standard output), with a seeded library and no stored settings, so that the default
 // windows open: one process per run, on the platform QT_QPA_PLATFORM names (offscreen when
-// unset). The process's exit is not timed. Reports the median of the runs.
+// unset). The process's exit is not timed. Reports the median of the runs, beside the same figure
+// for an empty Qt window (this program started again as one), the floor on this machine.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,11 +42,11 @@ std::vector<std::string> environmentWithHome(const fs::path& home) {
     return env;
 }
 
-// Runs tavrin until it has painted its start-up windows and quit; the seconds from the start to
-// the paint, or a negative number when it failed.
-double runTavrin(std::vector<std::string>& env) {
-    std::string program = TAVRIN_BINARY_ROOT "/tavrin";
-    std::string option = "--quit-after-start";
+constexpr const char* kEmptyWindowOption = "--empty-window";
+
+// Runs a program that says "painted" on its standard output, then quits; the seconds from the
+// start to the paint, or a negative number when it failed.
+double runUntilPainted(std::string program, std::string option, std::vector<std::string>& env) {
     char* argv[] = {program.data(), option.data(), nullptr};
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
@@ -72,19 +78,58 @@ double runTavrin(std::vector<std::string>& env) {
     return std::chrono::duration<double>(end - start).count();
 }
 
-void BM_StartToLastWindowPainted(benchmark::State& state) {
-    const fs::path home = fs::temp_directory_path() / ("tavrin-startup-bench-" + std::to_string(getpid()));
+// Times the program's runs after one untimed run (which, for tavrin, creates and seeds the
+// library, so that the timed ones find it seeded).
+void timeRuns(benchmark::State& state, const std::string& program, const std::string& option) {
+    const fs::path home =
+        fs::temp_directory_path() / ("tavrin-startup-bench-" + std::to_string(getpid()));
     fs::create_directories(home);
     std::vector<std::string> env = environmentWithHome(home);
-    // The first start creates and seeds the library; the timed ones find it seeded.
-    if (runTavrin(env) < 0) state.SkipWithError("tavrin did not start and quit");
+    if (runUntilPainted(program, option, env) < 0) state.SkipWithError("did not start and quit");
     for (auto _ : state) {
-        const double seconds = runTavrin(env);
-        if (seconds < 0) state.SkipWithError("tavrin did not start and quit");
+        const double seconds = runUntilPainted(program, option, env);
+        if (seconds < 0) state.SkipWithError("did not start and quit");
         state.SetIterationTime(seconds);
     }
     fs::remove_all(home);
 }
+
+void BM_StartToLastWindowPainted(benchmark::State& state) {
+    timeRuns(state, TAVRIN_BINARY_ROOT "/tavrin", "--quit-after-start");
+}
+
+void BM_EmptyQtWindowPainted(benchmark::State& state) {
+    timeRuns(state, fs::read_symlink("/proc/self/exe").string(), kEmptyWindowOption);
+}
+
+// An empty window that says "painted" after its first paint and quits.
+class EmptyWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QTimer::singleShot(0, qApp, [] {
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+    }
+};
+
+int runEmptyWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    EmptyWindow window;
+    window.resize(800, 600);
+    window.show();
+    return app.exec();
+}
+
+}  // namespace
+
+BENCHMARK(BM_EmptyQtWindowPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_StartToLastWindowPainted)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -92,4 +137,10 @@ BENCHMARK(BM_StartToLastWindowPainted)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
 
-}  // namespace
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == kEmptyWindowOption) return runEmptyWindow(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Tavrin"));
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
+    // Ties the windows to the desktop's menu entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Designs FIR filters and test signals."));
