@@ -74,11 +74,13 @@ public:
                        "nutall", "blackman-nutall", "flat-top", "kaiser", "chebyshev"},
                       "window function (default rectangular)"),
             addNumber(c, "param", param_,
-                      "window parameter: Kaiser beta, > 0 and at most " + shortest(kKaiserBetaLimit) +
-                          "; Chebyshev upsilon, " + shortest(kChebyshevUpsilonLowest) + " to " +
+                      "window parameter: Kaiser beta, > 0 and at most " +
+                          shortest(kKaiserBetaLimit) + "; Chebyshev upsilon, " +
+                          shortest(kChebyshevUpsilonLowest) + " to " +
                           shortest(kChebyshevUpsilonLimit)),
         };
-        c.add_flag("--curves", curves_, "also print the 2048-point magnitude (dB) and phase curves");
+        c.add_flag("--curves", curves_,
+                   "also print the 2048-point magnitude (dB) and phase curves");
         addDesignFileOptions(c, files_, "filter", parameters);
     }
 

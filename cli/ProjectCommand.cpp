@@ -86,8 +86,10 @@ public:
                 "a project file; it brings its own parameters, so no parameter option beside it");
         const std::vector<CLI::Option*> names = {
             addText(c, "filter", filter_, "the filter design NAME (needed without a file)"),
-            addText(c, "signal-one", signalOne_, "the signal design NAME of signal one (needed without a file)"),
-            addText(c, "signal-two", signalTwo_, "the signal design NAME of signal two (needed without a file)"),
+            addText(c, "signal-one", signalOne_,
+                    "the signal design NAME of signal one (needed without a file)"),
+            addText(c, "signal-two", signalTwo_,
+                    "the signal design NAME of signal two (needed without a file)"),
         };
         for (CLI::Option* o : names) {
             o->type_name("NAME");
@@ -108,7 +110,8 @@ public:
     int run(std::ostream& out) override {
         if (file_) refuseGiven(parameters_, "a project file brings its own");
         if (!file_ && !(filter_ && signalOne_ && signalTwo_))
-            throw UsageError("project needs a project file or --filter, --signal-one and --signal-two");
+            throw UsageError(
+                "project needs a project file or --filter, --signal-one and --signal-two");
         const DesignLibrary library = prepareLibrary(library_);
         ProjectNoteLine noteLine;
         BKLProjectModel model(&noteLine);
@@ -121,8 +124,7 @@ public:
             return 1;
         }
         const Dictionary parameters = file_ ? noteLine.restored() : optionParameters();
-        if (const auto why = outOfRange(parameters))
-            std::cerr << "tavrin-cli: " << *why << "\n";
+        if (const auto why = outOfRange(parameters)) std::cerr << "tavrin-cli: " << *why << "\n";
         model.designProjectWithParameters(parameters);
         json["note"] = noteLine.text();
         json["valid"] = model.validResultsFlag();

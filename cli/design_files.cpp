@@ -35,8 +35,8 @@ void refuseGiven(const std::vector<const CLI::Option*>& options, const std::stri
 bool runDesignSteps(const DesignFileOptions& options, const DesignSteps& steps, const char* kind,
                     Json& json) {
     if (options.open && !steps.open(*options.open)) {
-        json["note"] = std::string("The ") + kind + " design \"" + *options.open +
-                       "\" cannot be opened";
+        json["note"] =
+            std::string("The ") + kind + " design \"" + *options.open + "\" cannot be opened";
         json["valid"] = false;
         return false;
     }

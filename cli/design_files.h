@@ -67,7 +67,8 @@ int runDesignCommand(const DesignFileOptions& files, const Dictionary& parameter
                      DesignOperations<Model> ops, const char* kind,
                      const std::function<void(const Model&, Json&)>& writeResults,
                      std::ostream& out) {
-    if (files.open) refuseGiven(files.parameters, "--open takes its parameters from the design, not");
+    if (files.open)
+        refuseGiven(files.parameters, "--open takes its parameters from the design, not");
     Window window;
     Model model(&window);
     const DesignLibrary library =

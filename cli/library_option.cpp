@@ -8,8 +8,9 @@ DesignLibrary prepareLibrary(const std::optional<std::string>& root) {
     const std::filesystem::path folder =
         root ? std::filesystem::path(*root) : DesignLibrary::defaultRoot();
     if (folder.empty())
-        throw Refusal("no home folder to keep the design library in: set HOME or XDG_DATA_HOME, "
-                      "or give --library DIR");
+        throw Refusal(
+            "no home folder to keep the design library in: set HOME or XDG_DATA_HOME, "
+            "or give --library DIR");
     DesignLibrary library(folder);
     library.create();
     if (auto samples = DesignLibrary::bundledSamplesFolder()) library.seedFrom(*samples);

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         return complain(e.what(), 2);
     }
     try {
-        const int status = commands.at(program.get_subcommands().front()->get_name())->run(std::cout);
+        const int status =
+            commands.at(program.get_subcommands().front()->get_name())->run(std::cout);
         std::cout.flush();
         return status;
     } catch (const UsageError& e) {

@@ -89,8 +89,8 @@ CLI::Option* addNonEmpty(CLI::App& command, const std::string& option, const std
         description);
 }
 
-CLI::Option* addText(CLI::App& command, const std::string& name,
-                     std::optional<std::string>& target, const std::string& description) {
+CLI::Option* addText(CLI::App& command, const std::string& name, std::optional<std::string>& target,
+                     const std::string& description) {
     return addNonEmpty(command, "--" + name, name, target, description)->type_name("TEXT");
 }
 

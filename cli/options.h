@@ -25,8 +25,8 @@ CLI::Option* addNumber(CLI::App& command, const std::string& name, double& targe
 CLI::Option* addWholeNumber(CLI::App& command, const std::string& name, int& target, int low,
                             int high, const std::string& description);
 // A non-empty text.
-CLI::Option* addText(CLI::App& command, const std::string& name,
-                     std::optional<std::string>& target, const std::string& description);
+CLI::Option* addText(CLI::App& command, const std::string& name, std::optional<std::string>& target,
+                     const std::string& description);
 // A positional word naming a file: not empty.
 CLI::Option* addPath(CLI::App& command, const std::string& name, std::optional<std::string>& target,
                      const std::string& description);

@@ -107,7 +107,8 @@ std::string writeFailureText(const std::error_code& ec) {
     if (ec == std::errc::filename_too_long) return "the name is too long for the folder";
     if (ec == std::errc::no_such_file_or_directory) return "the folder does not exist";
     std::string text = ec.message();
-    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
 }
 

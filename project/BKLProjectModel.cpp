@@ -4,15 +4,15 @@
 #include <cmath>
 #include <span>
 
+#include "filter/filter_keys.h"
 #include "platform/atomic_write.h"
 #include "project/BKLProject.h"
 #include "project/ProjectInputs.h"
 #include "project/auto_lowpass.h"
 #include "project/multirate_chain.h"
 #include "project/project_keys.h"
-#include "signal/signal_keys.h"
-#include "filter/filter_keys.h"
 #include "project/system_routines.h"
+#include "signal/signal_keys.h"
 
 namespace tavrin {
 
@@ -239,13 +239,14 @@ bool BKLProjectModel::filterIsAutomatic() const {
 }
 
 std::string BKLProjectModel::overflowNote(bool userFilter) const {
-    std::string signals = "\"" + (signalOneSign_ == kSignUnused ? signalTwoName_ : signalOneName_) + "\"";
+    std::string signals =
+        "\"" + (signalOneSign_ == kSignUnused ? signalTwoName_ : signalOneName_) + "\"";
     if (signalOneSign_ != kSignUnused && signalTwoSign_ != kSignUnused &&
         signalOneName_ != signalTwoName_)
         signals += " and \"" + signalTwoName_ + "\"";
     if (userFilter)
-        return "ERROR - The output of \"" + filterName_ + "\" overflows: its taps or the samples of " +
-               signals + " are too large";
+        return "ERROR - The output of \"" + filterName_ +
+               "\" overflows: its taps or the samples of " + signals + " are too large";
     return "ERROR - The samples of " + signals + " are too large: the run overflows";
 }
 
@@ -282,8 +283,7 @@ void BKLProjectModel::designProjectWithInputs(const std::optional<SignalInput>& 
     computeSystem(*one, *two, filter->taps, *rate, run, time, freq);
     if (!finiteHalf(time, freq, 0)) return note(overflowNote(false));
     const bool filtered = !run.multirate || run.L != 1 || run.M != 1;
-    if (!finiteHalf(time, freq, 1))
-        return note(overflowNote(filtered && !filterIsAutomatic()));
+    if (!finiteHalf(time, freq, 1)) return note(overflowNote(filtered && !filterIsAutomatic()));
     validResultsFlag_ = true;
     designedProject_ = projectRecord();
     note("");
