@@ -1,6 +1,7 @@
 #include "cli/design_files.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "cli/commands.h"
 #include "cli/options.h"

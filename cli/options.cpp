@@ -16,8 +16,7 @@ void refuseOptionLike(const std::string& name, const std::string& text) {
         throw CLI::ValidationError("--" + name, "needs a value, not the option \"" + text + "\"");
 }
 
-}  // namespace
-
+// The text as a real number under the rules of addNumber; nullopt, with why, otherwise.
 std::optional<double> readDecimal(const std::string& text, std::string& why) {
     static const std::regex decimal(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
     if (!std::regex_match(text, decimal)) {
@@ -38,6 +37,8 @@ std::optional<double> readDecimal(const std::string& text, std::string& why) {
     }
     return x;
 }
+
+}  // namespace
 
 CLI::Option* addNumber(CLI::App& command, const std::string& name, double& target,
                        const std::string& description) {

@@ -34,7 +34,4 @@ CLI::Option* addPath(CLI::App& command, const std::string& name, std::optional<s
 CLI::Option* addChoice(CLI::App& command, const std::string& name, int& target,
                        const std::vector<std::string>& words, const std::string& description);
 
-// The text as a real number under the rules of addNumber; nullopt, with why, otherwise.
-std::optional<double> readDecimal(const std::string& text, std::string& why);
-
 }  // namespace tavrin::cli
