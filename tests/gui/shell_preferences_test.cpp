@@ -1,5 +1,6 @@
 // The start-up preferences: defaults, stored values, the order windows open in, and the
 // preferences window's checkboxes.
+#include <QApplication>
 #include <QCheckBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -103,10 +104,19 @@ TEST_F(PreferencesTest, BoxesStoreTheirKeysAndOpenNothing) {
     EXPECT_TRUE(box("signalDesignCheckbox")->isChecked());
 }
 
-TEST_F(PreferencesTest, EscapeClosesThePreferencesWindow) {
+TEST_F(PreferencesTest, TheKeyboardTogglesTheBoxesAndEscapeCloses) {
     prefs.setPrefControllerWin();
     QWidget* window = prefs.prefControllerWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // Tab order follows the list: the Multirate box comes right after the Sum & Filter box.
+    box("projectOneCheckbox")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), box("projectTwoCheckbox"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(prefs.projectTwoPref());
+    EXPECT_FALSE(prefs.projectOnePref());
+    EXPECT_FALSE(box("projectOneCheckbox")->isChecked());
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 }
