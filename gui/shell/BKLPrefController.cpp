@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QKeySequence>
 #include <QSettings>
 #include <QShortcut>
@@ -74,6 +75,16 @@ QCheckBox* BKLPrefController::checkbox(Window window) const {
 
 void BKLPrefController::store(Window window, bool on) {
     defaults_.setValue(QLatin1String(kPreferences[window].key), on);
+    // Written at once, so that a store that cannot be written is told while the box is in view.
+    defaults_.sync();
+    if (!prefControllerWindow_) return;
+    const bool failed = defaults_.status() != QSettings::NoError;
+    if (failed)
+        ui_->saveFailedLabel->setText(
+            QStringLiteral("The preferences cannot be saved to %1: they will not be in force "
+                           "at the next start.")
+                .arg(defaults_.fileName()));
+    ui_->saveFailedLabel->setVisible(failed);
 }
 
 void BKLPrefController::storeExclusive(Window window, Window other, bool on) {

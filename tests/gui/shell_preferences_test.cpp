@@ -2,6 +2,8 @@
 // preferences window's checkboxes.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +121,29 @@ TEST_F(PreferencesTest, TheKeyboardTogglesTheBoxesAndEscapeCloses) {
     EXPECT_FALSE(box("projectOneCheckbox")->isChecked());
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PreferencesTest, APreferenceThatCannotBeSavedIsToldWithTheFile) {
+    // The settings file would lie below a plain file: it can never be written.
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSettings unwritable(dir.filePath("blocker/settings.ini"), QSettings::IniFormat);
+    BKLPrefController failing(unwritable);
+    failing.setPrefControllerWin();
+    auto* note = failing.prefControllerWindow()->findChild<QLabel*>("saveFailedLabel");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    failing.prefControllerWindow()->findChild<QCheckBox*>("signalDesignCheckbox")->click();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(dir.filePath("blocker/settings.ini"))) << note->text().toStdString();
+
+    // A store that succeeds takes the note away again.
+    prefs.setPrefControllerWin();
+    box("signalDesignCheckbox")->click();
+    auto* fine = prefs.prefControllerWindow()->findChild<QLabel*>("saveFailedLabel");
+    EXPECT_FALSE(fine->isVisible());
+    failing.prefControllerWindow()->close();
 }
 
 TEST_F(PreferencesTest, TheTwoProjectBoxesExcludeEachOther) {
