@@ -4,15 +4,14 @@
 // unset). The process's exit is not timed. Reports the median of the runs, beside the same figure
 // for an empty Qt window (this program started again as one), the floor on this machine.
 #include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +37,8 @@ std::vector<std::string> environmentWithHome(const fs::path& home) {
     }
     env.push_back("HOME=" + home.string());
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    env.push_back(std::string("QT_QPA_PLATFORM=") + (platform && *platform ? platform : "offscreen"));
+    env.push_back(std::string("QT_QPA_PLATFORM=") +
+                  (platform && *platform ? platform : "offscreen"));
     return env;
 }
 
@@ -73,7 +73,8 @@ double runUntilPainted(std::string program, std::string option, std::vector<std:
     const auto end = std::chrono::steady_clock::now();
     close(painted[0]);
     int status = 0;
-    const bool quit = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool quit =
+        waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (read <= 0 || !quit) return -1;
     return std::chrono::duration<double>(end - start).count();
 }

@@ -16,17 +16,17 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextFrame>
-#include <QTextTable>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QUrl>
 #include <cstdio>
 
 namespace {
 
-constexpr int kResolution = 300;        // dots per inch of the PDF's page coordinates
-constexpr qreal kPageWidthMm = 210.0;    // A4
-constexpr qreal kMarginMm = 20.0;        // the margin the printed document keeps on every side
-constexpr qreal kLayoutDpi = 96.0;       // the unit of picture sizes in a text document
+constexpr int kResolution = 300;       // dots per inch of the PDF's page coordinates
+constexpr qreal kPageWidthMm = 210.0;  // A4
+constexpr qreal kMarginMm = 20.0;      // the margin the printed document keeps on every side
+constexpr qreal kLayoutDpi = 96.0;     // the unit of picture sizes in a text document
 
 // The chapters one after another, each starting on a new page.
 QString joinedChapters(const QStringList& paths, QString* error) {
@@ -126,8 +126,8 @@ int main(int argc, char* argv[]) {
 
     QTextDocument document;
     QFont font;
-    font.setFamilies({QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
-                      QStringLiteral("sans-serif")});
+    font.setFamilies(
+        {QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"), QStringLiteral("sans-serif")});
     font.setPointSizeF(10.5);
     document.setDefaultFont(font);
     document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(chapters.first()).absolutePath() + "/"));

@@ -38,8 +38,7 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
 
     menuController_.setPreferencesItem([this] { prefController_.setPrefControllerWin(); });
     std::optional<std::filesystem::path> manual;
-    if (samplesFolder)
-        manual = samplesFolder->parent_path() / BKLMenuController::kManualFileName;
+    if (samplesFolder) manual = samplesFolder->parent_path() / BKLMenuController::kManualFileName;
     menuController_.setHelp(settings_, std::move(manual));
     menuController_.installMenusIn(winFilterDesign_.menuBar());
 }

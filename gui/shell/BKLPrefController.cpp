@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QSettings>
 #include <QShortcut>
 #include <QWidget>
@@ -53,9 +53,12 @@ void BKLPrefController::makePrefControllerWindow() {
     ui_->setupUi(prefControllerWindow_.get());
 
     void (BKLPrefController::*const actions[kWindowCount])(bool) = {
-        &BKLPrefController::changeFilterDesignPref,    &BKLPrefController::changeSignalDesignPref,
-        &BKLPrefController::changeFilterInspectorPref, &BKLPrefController::changeSignalInspectorPref,
-        &BKLPrefController::changeProjectOnePref,      &BKLPrefController::changeProjectTwoPref};
+        &BKLPrefController::changeFilterDesignPref,
+        &BKLPrefController::changeSignalDesignPref,
+        &BKLPrefController::changeFilterInspectorPref,
+        &BKLPrefController::changeSignalInspectorPref,
+        &BKLPrefController::changeProjectOnePref,
+        &BKLPrefController::changeProjectTwoPref};
     for (int window = 0; window < kWindowCount; ++window) {
         QCheckBox* box = checkbox(Window(window));
         box->setChecked(preference(Window(window)));
@@ -65,12 +68,14 @@ void BKLPrefController::makePrefControllerWindow() {
 
     QWidget* window = prefControllerWindow_.get();
     connect(ui_->prefButtons, &QDialogButtonBox::rejected, window, &QWidget::close);
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
         connect(new QShortcut(keys, window), &QShortcut::activated, window, &QWidget::close);
 }
 
 QCheckBox* BKLPrefController::checkbox(Window window) const {
-    return prefControllerWindow_->findChild<QCheckBox*>(QLatin1String(kPreferences[window].checkbox));
+    return prefControllerWindow_->findChild<QCheckBox*>(
+        QLatin1String(kPreferences[window].checkbox));
 }
 
 void BKLPrefController::store(Window window, bool on) {

@@ -24,8 +24,15 @@ class BKLPrefController : public QObject {
 
 public:
     // The windows a preference opens, in the order they open at start-up.
-    enum Window { FilterDesign, SignalDesign, FilterInspector, SignalInspector, ProjectOne,
-                  ProjectTwo, kWindowCount };
+    enum Window {
+        FilterDesign,
+        SignalDesign,
+        FilterInspector,
+        SignalInspector,
+        ProjectOne,
+        ProjectTwo,
+        kWindowCount
+    };
 
     struct Preference {
         const char* key;         // the settings key

@@ -1,7 +1,7 @@
 // Start-up of the application: the design library, the designer window and its menus.
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>

@@ -29,8 +29,8 @@ QAction* item(QMenu* menu, const QString& title) {
 QStringList helpAlerts() {
     QStringList alerts;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() &&
-                                                            box->objectName() == "helpAlert")
+        if (auto* box = qobject_cast<QMessageBox*>(widget);
+            box && box->isVisible() && box->objectName() == "helpAlert")
             alerts << box->text() + " | " + box->informativeText();
     return alerts;
 }
@@ -57,10 +57,8 @@ protected:
     std::unique_ptr<BKLApplication> installedApplication(bool opens = true) {
         const std::optional<fs::path> found = DesignLibrary::resourcesFolderOf(prefix / "bin");
         EXPECT_TRUE(found);
-        auto app = std::make_unique<BKLApplication>(base / "library",
-                                                    found ? std::optional(*found / "samples")
-                                                          : std::nullopt,
-                                                    &settings);
+        auto app = std::make_unique<BKLApplication>(
+            base / "library", found ? std::optional(*found / "samples") : std::nullopt, &settings);
         app->menuController().setUrlOpener([this, opens](const QUrl& url) {
             opened.push_back(url);
             return opens;
@@ -83,15 +81,14 @@ TEST_F(HelpTest, TheManualOpensFromTheInstalledResources) {
     ASSERT_NE(manual, nullptr);
     manual->trigger();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0],
-              QUrl::fromLocalFile(QString::fromStdString(
-                  (fs::weakly_canonical(resources) / "TavrinUserManual.pdf").string())));
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(
+                             (fs::weakly_canonical(resources) / "TavrinUserManual.pdf").string())));
     EXPECT_TRUE(helpAlerts().isEmpty());
 }
 
 TEST_F(HelpTest, AManualThatCannotBeOpenedIsReportedWithItsPath) {
-    const QString path = QString::fromStdString(
-        (fs::weakly_canonical(resources) / "TavrinUserManual.pdf").string());
+    const QString path =
+        QString::fromStdString((fs::weakly_canonical(resources) / "TavrinUserManual.pdf").string());
     {
         auto app = installedApplication(false);
         app->menuController().viewManual();
@@ -134,8 +131,8 @@ TEST_F(HelpTest, WebSiteItemsFollowTheirSettings) {
     EXPECT_TRUE(maker->isEnabled());
     product->trigger();
     maker->trigger();
-    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl("https://tavrin.example/"),
-                                         QUrl("http://maker.example")}));
+    EXPECT_EQ(opened,
+              (std::vector<QUrl>{QUrl("https://tavrin.example/"), QUrl("http://maker.example")}));
     EXPECT_TRUE(helpAlerts().isEmpty());
 }
 
@@ -160,7 +157,8 @@ TEST_F(HelpTest, AboutNamesTheVersion) {
     about->trigger();
     QMessageBox* box = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* candidate = qobject_cast<QMessageBox*>(widget); candidate && candidate->isVisible())
+        if (auto* candidate = qobject_cast<QMessageBox*>(widget);
+            candidate && candidate->isVisible())
             box = candidate;
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Tavrin " TAVRIN_VERSION));

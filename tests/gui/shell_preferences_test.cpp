@@ -42,18 +42,27 @@ TEST_F(PreferencesTest, StoredValuesWinOverTheDefaultsAndWindowsOpenInOrder) {
         std::vector<std::pair<const char*, bool>> stored;
         std::vector<int> opened;
     } cases[] = {
-        {"nothing stored", {}, {Window::FilterDesign, Window::FilterInspector, Window::SignalInspector}},
+        {"nothing stored",
+         {},
+         {Window::FilterDesign, Window::FilterInspector, Window::SignalInspector}},
         {"designer off, signal designer and Sum & Filter on",
-         {{"BKLWinFilterDesignKey", false}, {"BKLWinSignalDesignKey", true},
+         {{"BKLWinFilterDesignKey", false},
+          {"BKLWinSignalDesignKey", true},
           {"BKLWinProjectOneKey", true}},
          {Window::SignalDesign, Window::FilterInspector, Window::SignalInspector,
           Window::ProjectOne}},
         // Both project keys (stored from outside): the project window ends as the Multirate Model.
-        {"both projects", {{"BKLWinFilterInspectorKey", false}, {"BKLWinSignalInspectorKey", false},
-                           {"BKLWinProjectOneKey", true}, {"BKLWinProjectTwoKey", true}},
+        {"both projects",
+         {{"BKLWinFilterInspectorKey", false},
+          {"BKLWinSignalInspectorKey", false},
+          {"BKLWinProjectOneKey", true},
+          {"BKLWinProjectTwoKey", true}},
          {Window::FilterDesign, Window::ProjectOne, Window::ProjectTwo}},
-        {"all off", {{"BKLWinFilterDesignKey", false}, {"BKLWinFilterInspectorKey", false},
-                     {"BKLWinSignalInspectorKey", false}}, {}},
+        {"all off",
+         {{"BKLWinFilterDesignKey", false},
+          {"BKLWinFilterInspectorKey", false},
+          {"BKLWinSignalInspectorKey", false}},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +145,8 @@ TEST_F(PreferencesTest, APreferenceThatCannotBeSavedIsToldWithTheFile) {
     EXPECT_FALSE(note->isVisible());
     failing.prefControllerWindow()->findChild<QCheckBox*>("signalDesignCheckbox")->click();
     EXPECT_TRUE(note->isVisible());
-    EXPECT_TRUE(note->text().contains(dir.filePath("blocker/settings.ini"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(dir.filePath("blocker/settings.ini")))
+        << note->text().toStdString();
 
     // A store that succeeds takes the note away again.
     prefs.setPrefControllerWin();
