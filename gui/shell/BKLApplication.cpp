@@ -25,7 +25,7 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
       settings_(settings ? *settings : *userSettings_),
       library_(createdLibrary(libraryRoot, samplesFolder)),
       prefController_(settings_),
-      winFilterDesign_(filterDesignModel_, library_) {
+      winFilterDesign_(windowWithMenus<BKLWinFilterDesign>(filterDesignModel_, library_)) {
     filterDesignModel_.setLibrary(&library_);
 
     // Asked in this order: signal designer, filter designer, project window.
@@ -34,13 +34,12 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
     // The windows in the Window menu's order; those with a preference open at start-up in the
     // preferences' order.
     addWindow(QStringLiteral("Filter Designer"), BKLPrefController::FilterDesign,
-              [this] { winFilterDesign_.showBKLWinFilterDesign(); });
+              [this] { winFilterDesign().showBKLWinFilterDesign(); });
 
     menuController_.setPreferencesItem([this] { prefController_.setPrefControllerWin(); });
     std::optional<std::filesystem::path> manual;
     if (samplesFolder) manual = samplesFolder->parent_path() / BKLMenuController::kManualFileName;
     menuController_.setHelp(settings_, std::move(manual));
-    menuController_.installMenusIn(winFilterDesign_.menuBar());
 }
 
 BKLApplication::~BKLApplication() = default;

@@ -8,6 +8,7 @@
 
 #include "filter/BKLFilterDesignerModel.h"
 #include "gui/filter/BKLWinFilterDesign.h"
+#include "gui/shell/BKLLazyWindow.h"
 #include "gui/shell/BKLMenuController.h"
 #include "gui/shell/BKLPrefController.h"
 #include "platform/DesignLibrary.h"
@@ -39,7 +40,8 @@ public:
 
     const DesignLibrary& library() const { return library_; }
     BKLFilterDesignerModel& filterDesignModel() { return filterDesignModel_; }
-    BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_; }
+    // Made on first use.
+    BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_.get(); }
     BKLMenuController& menuController() { return menuController_; }
     BKLPrefController& prefController() { return prefController_; }
 
@@ -50,14 +52,24 @@ private:
     // opens it, if any.
     void addWindow(const QString& title, std::optional<BKLPrefController::Window> preference,
                    std::function<void()> show);
+    // A window made on first use with the application's menus in its menu bar.
+    template <class Window, class... Arguments>
+    BKLLazyWindow<Window> windowWithMenus(Arguments&... arguments) {
+        return BKLLazyWindow<Window>([this, &arguments...] {
+            auto window = std::make_unique<Window>(arguments...);
+            menuController_.installMenusIn(window->menuBar());
+            return window;
+        });
+    }
 
     std::unique_ptr<QSettings> userSettings_;
     QSettings& settings_;
     const DesignLibrary library_;
     BKLPrefController prefController_;
     BKLFilterDesignerModel filterDesignModel_;
-    BKLWinFilterDesign winFilterDesign_;
     BKLMenuController menuController_;
+    // The windows come last, so that they go before the models and menus they use.
+    BKLLazyWindow<BKLWinFilterDesign> winFilterDesign_;
 };
 
 }  // namespace tavrin

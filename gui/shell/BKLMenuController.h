@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "gui/shell/BKLLazyWindow.h"
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -46,6 +48,14 @@ public:
     static constexpr const char* kBrakelWebsiteKey = "BrakelWebsiteKey";
     // The manual's file name in the resources folder.
     static constexpr const char* kManualFileName = "TavrinUserManual.pdf";
+
+    // The same for a window made on first use: a window not yet made is never the key window.
+    template <class Window>
+    static DesignWindow routesTo(BKLLazyWindow<Window>& lazy) {
+        return {[&lazy] { return lazy.made() && lazy.made()->windowIsKeyWindow(); },
+                [&lazy] { lazy.get().newMenuItem(); }, [&lazy] { lazy.get().openMenuItem(); },
+                [&lazy] { lazy.get().saveMenuItem(); }, [&lazy] { lazy.get().saveAsMenuItem(); }};
+    }
 
     BKLMenuController();
     ~BKLMenuController() override;

@@ -86,6 +86,9 @@ TEST_F(ApplicationTest, TheStartUpPreferencesChooseTheWindows) {
     settings.setValue("BKLWinFilterDesignKey", false);
     BKLApplication app(root, samples, &settings);
     app.start();
+    // A window that does not open at start-up is not even made.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<BKLWinFilterDesign*>(window), nullptr);
     EXPECT_FALSE(app.winFilterDesign().isVisible());
 
     // Edit > Preferences… shows the stored value; a change opens nothing now.
