@@ -2,6 +2,7 @@
 #include "screenshot_project.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPixmap>
 
 #include "gui/shell/BKLApplication.h"
@@ -22,6 +23,11 @@ bool pictureProjectWindow(tavrin::BKLApplication& application, int kind, const c
     const auto file = application.library().designPath(folder, sample);
     if (!file || !application.projectModel().openProjectWithFilePath(*file)) return false;
     window.pressDesignBut();
+    // The Multirate picture shows the output y[k], the other the input x[n].
+    if (multirate) {
+        window.findChild<QComboBox*>("graphPopUp")->setCurrentIndex(1);
+        window.selectGraphPopUpBut();
+    }
     window.setWindowTitle(QString::fromLatin1(sample));
     QApplication::processEvents();
     return window.grab().save(QString::fromLocal8Bit(path), "PNG");

@@ -16,6 +16,8 @@ public:
     // Stores the project kind to draw and asks for a redraw.
     void newBlockDiagramWithIndex(int index);
     int blockDiagramIndex() const { return blockDiagramIndex_; }
+    // Tall enough that the title clears the blocks, wide enough for the labels between them.
+    QSize sizeHint() const override { return {900, 200}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
