@@ -348,6 +348,10 @@ void BKLWinProject::restoreProjectParameters(const Dictionary& parameters) {
     autoFilterGenBut_->button(static_cast<int>(*filterChoice))->setChecked(true);
     blockDiagramNumber_ = static_cast<int>(*kind);
     ui_->viewBlockDiagram->newBlockDiagramWithIndex(blockDiagramNumber_);
+    // A file of the other kind names its own output in the graph list.
+    const QStringList& graphs = blockDiagramNumber_ == kMultirate ? graphTitle2_ : graphTitle1_;
+    for (int i = 0; i < ui_->graphPopUp->count(); ++i)
+        ui_->graphPopUp->setItemText(i, graphs.value(i));
     updateUnitsAndHiddenFields();
     restored_ = true;
 }

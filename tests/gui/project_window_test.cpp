@@ -243,6 +243,13 @@ TEST_F(ProjectWindowTest, SteppersWrapAndShowTheirValues) {
     pressDesign();
     EXPECT_EQ(window->projectParameterDictionary().at(keys::kModMultirateL).integerValue(), 3);
     EXPECT_EQ(window->projectParameterDictionary().at(keys::kModMultirateM).integerValue(), 2);
+
+    // New resets the steppers, and the chart draws at the zoom the field shows.
+    window->newMenuItem();
+    EXPECT_EQ(text("zoomField"), "x16");
+    EXPECT_EQ(timeView()->zoomFactor(), 16.0f);
+    EXPECT_EQ(text("multirateLField"), "1");
+    EXPECT_EQ(stepper("multirateMStepper")->value(), 1);
 }
 
 TEST_F(ProjectWindowTest, TheGraphListSwitchesBothChartsAndKeepsTheZoom) {
@@ -438,6 +445,21 @@ TEST_F(ProjectWindowTest, ARestoredFactorAboveTheSteppersRangeIsShownAndRun) {
     EXPECT_EQ(text("multirateLField"), "1");
     QTest::keyClick(stepper("multirateLStepper"), Qt::Key_Down);
     EXPECT_EQ(text("multirateLField"), "10");
+}
+
+TEST_F(ProjectWindowTest, AProjectOfTheOtherKindShowsThatKind) {
+    window->showBKLWinProjectOne();
+    ASSERT_TRUE(
+        writeDesignFile(projectOf(2, 0, 0, 2, 1, 0, "lp300fc25", "Cos10M3Fs300", "Cos35Fs300"),
+                        file(DesignFolder::ProjectOne, "other")));
+    open("other.tavrin");
+    ASSERT_EQ(activeAlert(), nullptr);
+    EXPECT_EQ(window->blockDiagramNumber(), kMultirate);
+    EXPECT_EQ(control<BKLViewBlockDiagram>("viewBlockDiagram")->blockDiagramIndex(), 2);
+    EXPECT_EQ(items(popup("graphPopUp")), QStringList({"Input: x[n]", "Output: y[k]"}));
+    EXPECT_TRUE(shown("multirateLStepper"));
+    // The project stays in the folder it came from.
+    EXPECT_EQ(window->projectFolder(), DesignFolder::ProjectOne);
 }
 
 TEST_F(ProjectWindowTest, ASampleProjectOpensRestoresItsKindAndRuns) {
