@@ -38,7 +38,8 @@ BKLViewBlockDiagram::BKLViewBlockDiagram(QWidget* parent)
     : QWidget(parent),
       textFont_(chart_style::palatinoFont(kDiagramTextSize)),
       textFontLarge_(chart_style::palatinoFont(kDiagramTextSizeLarge)) {
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes focus when clicked, but the keyboard starts at the first control it can change.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void BKLViewBlockDiagram::newBlockDiagramWithIndex(int index) {
