@@ -21,15 +21,21 @@ DesignLibrary BKLApplication::createdLibrary(const std::filesystem::path& root,
 BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
                                const std::optional<std::filesystem::path>& samplesFolder)
     : library_(createdLibrary(libraryRoot, samplesFolder)),
-      winFilterDesign_(filterDesignModel_, library_) {
+      winFilterDesign_(filterDesignModel_, library_),
+      winSignalDesign_(signalDesignModel_, library_) {
     filterDesignModel_.setLibrary(&library_);
+    signalDesignModel_.setLibrary(&library_);
 
     // Asked in this order: signal designer, filter designer, project window.
+    menuController_.addDesignWindow(BKLMenuController::routesTo(winSignalDesign_));
     menuController_.addDesignWindow(BKLMenuController::routesTo(winFilterDesign_));
 
     menuController_.addWindowMenuItem(QStringLiteral("Filter Designer"),
                                       [this] { winFilterDesign_.showBKLWinFilterDesign(); });
+    menuController_.addWindowMenuItem(QStringLiteral("Signal Designer"),
+                                      [this] { winSignalDesign_.showBKLWinSignalDesign(); });
     menuController_.installMenusIn(winFilterDesign_.menuBar());
+    menuController_.installMenusIn(winSignalDesign_.menuBar());
 }
 
 void BKLApplication::start() {

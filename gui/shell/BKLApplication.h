@@ -5,8 +5,10 @@
 
 #include "filter/BKLFilterDesignerModel.h"
 #include "gui/filter/BKLWinFilterDesign.h"
+#include "gui/signal/BKLWinSignalDesign.h"
 #include "platform/DesignLibrary.h"
 #include "gui/shell/BKLMenuController.h"
+#include "signal/BKLSignalDesignerModel.h"
 
 class QSettings;
 
@@ -34,6 +36,8 @@ public:
     const DesignLibrary& library() const { return library_; }
     BKLFilterDesignerModel& filterDesignModel() { return filterDesignModel_; }
     BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_; }
+    BKLSignalDesignerModel& signalDesignModel() { return signalDesignModel_; }
+    BKLWinSignalDesign& winSignalDesign() { return winSignalDesign_; }
     BKLMenuController& menuController() { return menuController_; }
 
 private:
@@ -43,6 +47,8 @@ private:
     const DesignLibrary library_;
     BKLFilterDesignerModel filterDesignModel_;
     BKLWinFilterDesign winFilterDesign_;
+    BKLSignalDesignerModel signalDesignModel_;
+    BKLWinSignalDesign winSignalDesign_;
     BKLMenuController menuController_;
 };
 
