@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include "gui/shell/BKLApplication.h"
+
+// The pictures tavrin-screenshot can take, one source file each: every one shows its window
+// with a real design and saves it as a PNG at path; false when the file cannot be written.
+namespace tavrin::screenshots {
+
+bool signalDesigner(BKLApplication& application, const QString& path);
+
+}  // namespace tavrin::screenshots
