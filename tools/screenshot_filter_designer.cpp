@@ -1,16 +1,17 @@
-// Writes a picture of the filter window showing a real design, or of another window:
-//   tavrin-screenshot [--window sum-and-filter|multirate] PATH.png
+// Writes a picture of the filter designer, or of the window named, showing a real design:
+//   tavrin-screenshot PATH.png
+//   tavrin-screenshot --window signal|sum-and-filter|multirate PATH.png
 // Runs headless (offscreen) unless a platform is named; the design library is a temporary one.
 #include <QApplication>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 #include "filter/filter_keys.h"
 #include "gui/shell/BKLApplication.h"
 #include "project/project_keys.h"
-#include "screenshot_project.h"
+#include "tools/screenshots.h"
 
 namespace {
 
@@ -29,9 +30,13 @@ tavrin::Dictionary demonstrationDesign() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const std::string picture = argc == 4 && std::string(argv[1]) == "--window" ? argv[2] : "";
-    if (argc != 2 && picture.empty()) {
-        std::fprintf(stderr, "usage: tavrin-screenshot [--window sum-and-filter|multirate] PATH.png\n");
+    const bool named = argc == 4 && std::string_view(argv[1]) == "--window";
+    const std::string_view picture = named ? argv[2] : "";
+    const bool known = picture == "signal" || picture == "sum-and-filter" || picture == "multirate";
+    if (argc != 2 && !(named && known)) {
+        std::fprintf(stderr,
+                     "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate] "
+                     "PATH.png\n");
         return 2;
     }
     const char* path = argv[argc - 1];
@@ -40,12 +45,18 @@ int main(int argc, char* argv[]) {
     QTemporaryDir library;
     if (!library.isValid()) return 1;
 
+    // The sample designs are there for the windows that picture them.
     tavrin::BKLApplication tavrin(library.path().toStdString(),
                                   tavrin::DesignLibrary::bundledSamplesFolder());
-    if (picture == "sum-and-filter" || picture == "multirate") {
-        const int kind = picture == "multirate" ? tavrin::kMultirate : tavrin::kSumAndFilter;
-        if (pictureProjectWindow(tavrin, kind, path)) return 0;
-        std::fprintf(stderr, "tavrin-screenshot: cannot picture %s into %s\n", picture.c_str(), path);
+    if (named) {
+        const QString file = QString::fromLocal8Bit(path);
+        namespace shots = tavrin::screenshots;
+        const bool written = picture == "signal" ? shots::signalDesigner(tavrin, file)
+                             : picture == "sum-and-filter"
+                                 ? shots::projectWindow(tavrin, tavrin::kSumAndFilter, file)
+                                 : shots::projectWindow(tavrin, tavrin::kMultirate, file);
+        if (written) return 0;
+        std::fprintf(stderr, "tavrin-screenshot: cannot write %s\n", path);
         return 1;
     }
     tavrin::BKLWinFilterDesign& window = tavrin.winFilterDesign();

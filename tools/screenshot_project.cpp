@@ -1,15 +1,15 @@
-// The project window with a sample project of its kind opened from the seeded library.
-#include "screenshot_project.h"
-
+// The project window with the sample project of its kind opened from the seeded library: the
+// Sum & Filter Model showing its input x[n], the Multirate Model its output y[k].
 #include <QApplication>
 #include <QComboBox>
 #include <QPixmap>
 
-#include "gui/shell/BKLApplication.h"
 #include "project/project_keys.h"
+#include "tools/screenshots.h"
 
-bool pictureProjectWindow(tavrin::BKLApplication& application, int kind, const char* path) {
-    using namespace tavrin;
+namespace tavrin::screenshots {
+
+bool projectWindow(BKLApplication& application, int kind, const QString& path) {
     BKLWinProject& window = application.winProject();
     const bool multirate = kind == kMultirate;
     if (multirate)
@@ -23,12 +23,13 @@ bool pictureProjectWindow(tavrin::BKLApplication& application, int kind, const c
     const auto file = application.library().designPath(folder, sample);
     if (!file || !application.projectModel().openProjectWithFilePath(*file)) return false;
     window.pressDesignBut();
-    // The Multirate picture shows the output y[k], the other the input x[n].
+    window.setWindowTitle(QString::fromLatin1(sample));
     if (multirate) {
         window.findChild<QComboBox*>("graphPopUp")->setCurrentIndex(1);
         window.selectGraphPopUpBut();
     }
-    window.setWindowTitle(QString::fromLatin1(sample));
     QApplication::processEvents();
-    return window.grab().save(QString::fromLocal8Bit(path), "PNG");
+    return window.grab().save(path, "PNG");
 }
+
+}  // namespace tavrin::screenshots

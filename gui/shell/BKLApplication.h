@@ -6,9 +6,11 @@
 #include "filter/BKLFilterDesignerModel.h"
 #include "gui/filter/BKLWinFilterDesign.h"
 #include "gui/project/BKLWinProject.h"
+#include "gui/signal/BKLWinSignalDesign.h"
 #include "platform/DesignLibrary.h"
 #include "gui/shell/BKLMenuController.h"
 #include "project/BKLProjectModel.h"
+#include "signal/BKLSignalDesignerModel.h"
 
 class QSettings;
 
@@ -36,6 +38,8 @@ public:
     const DesignLibrary& library() const { return library_; }
     BKLFilterDesignerModel& filterDesignModel() { return filterDesignModel_; }
     BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_; }
+    BKLSignalDesignerModel& signalDesignModel() { return signalDesignModel_; }
+    BKLWinSignalDesign& winSignalDesign() { return winSignalDesign_; }
     BKLProjectModel& projectModel() { return projectModel_; }
     BKLWinProject& winProject() { return winProject_; }
     BKLMenuController& menuController() { return menuController_; }
@@ -47,6 +51,8 @@ private:
     const DesignLibrary library_;
     BKLFilterDesignerModel filterDesignModel_;
     BKLWinFilterDesign winFilterDesign_;
+    BKLSignalDesignerModel signalDesignModel_;
+    BKLWinSignalDesign winSignalDesign_;
     BKLProjectModel projectModel_;
     BKLWinProject winProject_;
     BKLMenuController menuController_;
