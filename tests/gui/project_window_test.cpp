@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -191,6 +192,14 @@ TEST_F(ProjectWindowTest, EachKindShowsItsTitlesDiagramAndControls) {
     QTest::mouseClick(control<QRadioButton>("autoFilterBut"), Qt::LeftButton);
     EXPECT_FALSE(shown("filterPopUp"));
     EXPECT_FALSE(shown("filterLabel"));
+}
+
+TEST_F(ProjectWindowTest, TheFirstSizeFitsTheScreen) {
+    BKLWinProject fresh(model, library);
+    fresh.showBKLWinProjectTwo();
+    const QSize available = fresh.screen()->availableGeometry().size();
+    EXPECT_LE(fresh.width(), 0.8 * available.width());
+    EXPECT_LE(fresh.height(), 0.8 * available.height());
 }
 
 TEST_F(ProjectWindowTest, ListsHoldTheLibrarysDesigns) {
