@@ -1,9 +1,19 @@
-// The filter designer showing a real design.
+// Writes a picture of the filter designer, or of the window named, showing a real design:
+//   tavrin-screenshot PATH.png
+//   tavrin-screenshot --window signal|sum-and-filter|multirate|preferences PATH.png
+// Runs headless (offscreen) unless a platform is named; the design library and the settings are
+// temporary ones.
 #include <QApplication>
+#include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <string_view>
 
 #include "filter/filter_keys.h"
 #include "gui/shell/BKLApplication.h"
-#include "screenshot_windows.h"
+#include "project/project_keys.h"
+#include "tools/screenshots.h"
 
 namespace {
 
@@ -21,11 +31,51 @@ tavrin::Dictionary demonstrationDesign() {
 
 }  // namespace
 
-QWidget* showFilterDesigner(tavrin::BKLApplication& tavrin) {
+int main(int argc, char* argv[]) {
+    const bool named = argc == 4 && std::string_view(argv[1]) == "--window";
+    const std::string_view picture = named ? argv[2] : "";
+    const bool known = picture == "signal" || picture == "sum-and-filter" ||
+                       picture == "multirate" || picture == "preferences";
+    if (argc != 2 && !(named && known)) {
+        std::fprintf(stderr,
+                     "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate|"
+                     "preferences] "
+                     "PATH.png\n");
+        return 2;
+    }
+    const char* path = argv[argc - 1];
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir library;
+    if (!library.isValid()) return 1;
+
+    // The sample designs are there for the windows that picture them.
+    QSettings settings(library.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    tavrin::BKLApplication tavrin(library.filePath(QStringLiteral("library")).toStdString(),
+                                  tavrin::DesignLibrary::bundledSamplesFolder(), &settings);
+    if (named) {
+        const QString file = QString::fromLocal8Bit(path);
+        namespace shots = tavrin::screenshots;
+        const bool written = picture == "signal" ? shots::signalDesigner(tavrin, file)
+                             : picture == "sum-and-filter"
+                                 ? shots::projectWindow(tavrin, tavrin::kSumAndFilter, file)
+                             : picture == "multirate"
+                                 ? shots::projectWindow(tavrin, tavrin::kMultirate, file)
+                                 : shots::preferences(tavrin, file);
+        if (written) return 0;
+        std::fprintf(stderr, "tavrin-screenshot: cannot write %s\n", path);
+        return 1;
+    }
     tavrin::BKLWinFilterDesign& window = tavrin.winFilterDesign();
     window.resize(1100, 640);
     window.showBKLWinFilterDesign();
     window.restoreFilterParameters(demonstrationDesign());
     window.pressDesignFilterBut();
-    return &window;
+    QApplication::processEvents();
+
+    if (!window.grab().save(QString::fromLocal8Bit(path), "PNG")) {
+        std::fprintf(stderr, "tavrin-screenshot: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
 }

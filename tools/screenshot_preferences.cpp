@@ -1,10 +1,16 @@
-// The preferences window with the registered defaults.
+// The preferences window with the registered defaults (the settings are temporary ones).
+#include <QApplication>
+#include <QPixmap>
 #include <QWidget>
 
-#include "gui/shell/BKLApplication.h"
-#include "screenshot_windows.h"
+#include "tools/screenshots.h"
 
-QWidget* showPreferences(tavrin::BKLApplication& tavrin) {
-    tavrin.prefController().setPrefControllerWin();
-    return tavrin.prefController().prefControllerWindow();
+namespace tavrin::screenshots {
+
+bool preferences(BKLApplication& application, const QString& path) {
+    application.prefController().setPrefControllerWin();
+    QApplication::processEvents();
+    return application.prefController().prefControllerWindow()->grab().save(path, "PNG");
 }
+
+}  // namespace tavrin::screenshots

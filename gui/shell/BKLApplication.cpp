@@ -25,16 +25,28 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
       settings_(settings ? *settings : *userSettings_),
       library_(createdLibrary(libraryRoot, samplesFolder)),
       prefController_(settings_),
-      winFilterDesign_(windowWithMenus<BKLWinFilterDesign>(filterDesignModel_, library_)) {
+      winFilterDesign_(windowWithMenus<BKLWinFilterDesign>(filterDesignModel_, library_)),
+      winSignalDesign_(windowWithMenus<BKLWinSignalDesign>(signalDesignModel_, library_)),
+      winProject_(windowWithMenus<BKLWinProject>(projectModel_, library_)) {
     filterDesignModel_.setLibrary(&library_);
+    signalDesignModel_.setLibrary(&library_);
+    projectModel_.setLibrary(&library_);
 
     // Asked in this order: signal designer, filter designer, project window.
+    menuController_.addDesignWindow(BKLMenuController::routesTo(winSignalDesign_));
     menuController_.addDesignWindow(BKLMenuController::routesTo(winFilterDesign_));
+    menuController_.addDesignWindow(BKLMenuController::routesTo(winProject_));
 
     // The windows in the Window menu's order; those with a preference open at start-up in the
     // preferences' order.
     addWindow(QStringLiteral("Filter Designer"), BKLPrefController::FilterDesign,
               [this] { winFilterDesign().showBKLWinFilterDesign(); });
+    addWindow(QStringLiteral("Signal Designer"), BKLPrefController::SignalDesign,
+              [this] { winSignalDesign().showBKLWinSignalDesign(); });
+    addWindow(QStringLiteral("Sum & Filter Model"), BKLPrefController::ProjectOne,
+              [this] { winProject().showBKLWinProjectOne(); });
+    addWindow(QStringLiteral("Multirate Model"), BKLPrefController::ProjectTwo,
+              [this] { winProject().showBKLWinProjectTwo(); });
 
     menuController_.setPreferencesItem([this] { prefController_.setPrefControllerWin(); });
     std::optional<std::filesystem::path> manual;

@@ -8,10 +8,14 @@
 
 #include "filter/BKLFilterDesignerModel.h"
 #include "gui/filter/BKLWinFilterDesign.h"
+#include "gui/project/BKLWinProject.h"
 #include "gui/shell/BKLLazyWindow.h"
 #include "gui/shell/BKLMenuController.h"
 #include "gui/shell/BKLPrefController.h"
+#include "gui/signal/BKLWinSignalDesign.h"
 #include "platform/DesignLibrary.h"
+#include "project/BKLProjectModel.h"
+#include "signal/BKLSignalDesignerModel.h"
 
 class QSettings;
 
@@ -40,8 +44,12 @@ public:
 
     const DesignLibrary& library() const { return library_; }
     BKLFilterDesignerModel& filterDesignModel() { return filterDesignModel_; }
-    // Made on first use.
+    BKLSignalDesignerModel& signalDesignModel() { return signalDesignModel_; }
+    BKLProjectModel& projectModel() { return projectModel_; }
+    // The windows, each made on first use.
     BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_.get(); }
+    BKLWinSignalDesign& winSignalDesign() { return winSignalDesign_.get(); }
+    BKLWinProject& winProject() { return winProject_.get(); }
     BKLMenuController& menuController() { return menuController_; }
     BKLPrefController& prefController() { return prefController_; }
 
@@ -67,9 +75,13 @@ private:
     const DesignLibrary library_;
     BKLPrefController prefController_;
     BKLFilterDesignerModel filterDesignModel_;
+    BKLSignalDesignerModel signalDesignModel_;
+    BKLProjectModel projectModel_;
     BKLMenuController menuController_;
     // The windows come last, so that they go before the models and menus they use.
     BKLLazyWindow<BKLWinFilterDesign> winFilterDesign_;
+    BKLLazyWindow<BKLWinSignalDesign> winSignalDesign_;
+    BKLLazyWindow<BKLWinProject> winProject_;
 };
 
 }  // namespace tavrin
