@@ -1,6 +1,7 @@
 // Builds the user manual from its Markdown chapters into one PDF:
-//   tavrin-make-manual OUTPUT.pdf CHAPTER.md...
-// Chapters are read in the order given; a picture is found relative to its chapter's folder.
+//   tavrin-make-manual [--pictures DIR] OUTPUT.pdf CHAPTER.md...
+// Chapters are read in the order given; a picture is found relative to the chapters' folder, or,
+// with --pictures, by its file name in DIR (where the pictures just taken of the windows are).
 // A picture that cannot be loaded stops the build, so the manual never ships with a hole.
 #include <QFile>
 #include <QFileInfo>
@@ -65,9 +66,9 @@ void spaceTables(QTextDocument& document) {
     }
 }
 
-// Every picture of the document drawn at its own size but at most as wide as the text; names
-// the first picture that does not load.
-bool fitPictures(QTextDocument& document, QString* error) {
+// Every picture of the document loaded (from the pictures folder when one is named) and drawn at
+// its own size but at most as wide as the text; names the first picture that does not load.
+bool fitPictures(QTextDocument& document, const QString& picturesFolder, QString* error) {
     const qreal textWidth = (kPageWidthMm - 2 * kMarginMm) / 25.4 * kLayoutDpi;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -75,12 +76,16 @@ bool fitPictures(QTextDocument& document, QString* error) {
             if (!fragment.charFormat().isImageFormat()) continue;
             QTextImageFormat format = fragment.charFormat().toImageFormat();
             const QUrl url(format.name());
-            const QVariant resource = document.resource(QTextDocument::ImageResource, url);
+            const QUrl source =
+                picturesFolder.isEmpty()
+                    ? url
+                    : QUrl::fromLocalFile(picturesFolder + "/" + QFileInfo(url.path()).fileName());
+            const QVariant resource = document.resource(QTextDocument::ImageResource, source);
             const QImage image = resource.typeId() == QMetaType::QPixmap
                                      ? resource.value<QPixmap>().toImage()
                                      : resource.value<QImage>();
             if (image.isNull()) {
-                *error = QStringLiteral("picture not found: %1").arg(format.name());
+                *error = QStringLiteral("picture not found: %1").arg(source.toString());
                 return false;
             }
             // Kept under its name, so that the copy the document prints from has it too.
@@ -100,15 +105,20 @@ bool fitPictures(QTextDocument& document, QString* error) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: tavrin-make-manual OUTPUT.pdf CHAPTER.md...\n");
-        return 2;
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    const QString output = arguments.at(1);
-    const QStringList chapters = arguments.mid(2);
+    QStringList arguments = app.arguments().mid(1);
+    QString picturesFolder;
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--pictures")) {
+        picturesFolder = arguments.at(1);
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: tavrin-make-manual [--pictures DIR] OUTPUT.pdf CHAPTER.md...\n");
+        return 2;
+    }
+    const QString output = arguments.at(0);
+    const QStringList chapters = arguments.mid(1);
 
     QString error;
     const QString markdown = joinedChapters(chapters, &error);
@@ -136,7 +146,7 @@ int main(int argc, char* argv[]) {
     spaceTables(document);
     // Printed without a page size of its own, the document is laid out at the writer's
     // resolution with 2 cm margins and numbered pages.
-    if (!fitPictures(document, &error)) {
+    if (!fitPictures(document, picturesFolder, &error)) {
         std::fprintf(stderr, "tavrin-make-manual: %s\n", qPrintable(error));
         return 1;
     }
