@@ -4,8 +4,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@
 
 #include "designer_test_main.h"
 #include "gui/shell/BKLApplication.h"
+#include "project/project_keys.h"
 
 namespace tavrin {
 namespace {
@@ -129,6 +132,60 @@ TEST_F(ApplicationTest, FileItemsReachTheDesignerOnlyWhileItIsTheKeyWindow) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->parentWidget(), &designer);
     EXPECT_NE(sheet->findChild<QLineEdit*>("saveSheetText"), nullptr);
+}
+
+TEST_F(ApplicationTest, EachPreferredWindowOpensAndBothProjectKeysEndAsTheMultirateModel) {
+    settings.setValue("BKLWinFilterDesignKey", false);
+    settings.setValue("BKLWinSignalDesignKey", true);
+    settings.setValue("BKLWinProjectOneKey", true);
+    settings.setValue("BKLWinProjectTwoKey", true);
+    BKLApplication app(root, samples, &settings);
+    app.start();
+    EXPECT_TRUE(app.winSignalDesign().isVisible());
+    EXPECT_TRUE(app.winProject().isVisible());
+    EXPECT_EQ(app.winProject().blockDiagramNumber(), kMultirate);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<BKLWinFilterDesign*>(window), nullptr);
+    // Every window carries the same menus.
+    for (QMainWindow* window :
+         std::initializer_list<QMainWindow*>{&app.winSignalDesign(), &app.winProject()}) {
+        QStringList menus;
+        for (QAction* action : window->menuBar()->actions()) menus << action->text();
+        EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Window", "&Help"}));
+    }
+}
+
+// Save goes to the project window only while it is in front: a window that is no design window
+// (an inspector) takes nothing, and the project window then saves its project into its folder.
+TEST_F(ApplicationTest, SaveWithTheProjectWindowInFrontSavesTheProject) {
+    BKLApplication app(root, fs::path(TAVRIN_SOURCE_ROOT) / "resources" / "samples", &settings);
+    ASSERT_TRUE(fs::exists(root / "projectOne" / "Cos10M3andCos35.tavrin"));
+    BKLWinProject& project = app.winProject();
+    project.showBKLWinProjectOne();
+    ASSERT_TRUE(
+        app.projectModel().openProjectWithFilePath(root / "projectOne" / "Cos10M3andCos35.tavrin"));
+    project.pressDesignBut();
+    QAction* save = actionTitled(app.menuController().fileMenu(), "Save");
+    ASSERT_NE(save, nullptr);
+
+    QWidget inspector;
+    inspector.show();
+    inspector.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inspector));
+    save->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    project.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&project));
+    save->trigger();
+    QWidget* sheet = QApplication::activeModalWidget();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->parentWidget(), &project);
+    auto* name = sheet->findChild<QLineEdit*>("saveSheetText");
+    ASSERT_NE(name, nullptr);
+    name->setText("fromTheMenu");
+    sheet->findChild<QPushButton*>("saveSheetSaveButton")->click();
+    EXPECT_TRUE(fs::exists(root / "projectOne" / "fromTheMenu.tavrin"));
 }
 
 }  // namespace
