@@ -61,6 +61,7 @@ ChartGeometry freqSignalGeometry(std::span<const double> plotArray, PlotArrayHal
     g.curve = signal_chart::curvePoints(plotArray.subspan(half.sampleBase, axes->points),
                                         axes->xSpacing, axes->yScale, axes->yBase, height,
                                         pixelRatio);
+    g.curveDrawing = signal_chart::curveDrawing(axes->points, width, pixelRatio);
     if (const auto& grid = axes->magnitudeGrid) {
         signal_chart::addHorizontalGrid(*grid, 0, grid->divisions, axes->yScale, axes->yBase,
                                         axes->voltUnit, g);

@@ -13,6 +13,8 @@ namespace {
 // A point beyond the view is drawn this many view heights past its edge: far enough to leave the
 // view along the curve's true slope, near enough for any painter.
 constexpr double kReach = 4.0;
+// Above this many samples per device column a curve's pixels are computed, not stroked.
+constexpr double kDensePointsPerColumn = 2.0;
 }  // namespace
 
 std::string unitTitle(double code, std::span<const char* const> titles) {
@@ -46,6 +48,11 @@ std::vector<ChartPoint> curvePoints(std::span<const double> values, double xSpac
                      std::isnan(y) ? low : std::clamp(y, low, high)};
     }
     return curveEnvelope(points, pixelRatio);
+}
+
+ChartGeometry::CurveDrawing curveDrawing(std::size_t points, double width, double pixelRatio) {
+    const bool dense = static_cast<double>(points) > kDensePointsPerColumn * width * pixelRatio;
+    return dense ? ChartGeometry::CurveDrawing::Coverage : ChartGeometry::CurveDrawing::Segments;
 }
 
 std::size_t jointPoints(float last, std::size_t available) {

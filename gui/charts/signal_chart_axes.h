@@ -37,6 +37,10 @@ void addVerticalGrid(const std::optional<GridStep>& grid, float range, ChartGeom
 void addHorizontalGrid(const GridStep& grid, int first, int last, double yScale, double yBase,
                        const std::string& zeroUnit, ChartGeometry& g);
 
+// How a curve of `points` samples across `width` logical pixels is drawn: its covered pixels
+// computed when it holds more than two samples per device column, else a stroke per segment.
+ChartGeometry::CurveDrawing curveDrawing(std::size_t points, double width, double pixelRatio);
+
 // Points joined by the curve when segments run from i to i + 1 for i = 0, 1, ... while i < last:
 // none when last is not positive, at most `available`.
 std::size_t jointPoints(float last, std::size_t available);

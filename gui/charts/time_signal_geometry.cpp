@@ -74,6 +74,7 @@ ChartGeometry timeSignalGeometry(std::span<const double> plotArray, PlotArrayHal
     g.curve = signal_chart::curvePoints(plotArray.subspan(half.sampleBase, axes->points),
                                         axes->xSpacing, axes->yScale, axes->yMid, height,
                                         pixelRatio);
+    g.curveDrawing = signal_chart::curveDrawing(axes->points, width, pixelRatio);
     if (const auto& grid = axes->amplitudeGrid) {
         signal_chart::addHorizontalGrid(*grid, -grid->divisions, grid->divisions, axes->yScale,
                                         axes->yMid, axes->voltUnit, g);
