@@ -29,7 +29,8 @@ void addQuad(const Point (&q)[4], Spans& spans) {
     const double right = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
     const int positions = static_cast<int>(spans.low.size());
     const int first = std::max(0, static_cast<int>(std::ceil(left * kCoverageSamples)));
-    const int last = std::min(positions - 1, static_cast<int>(std::floor(right * kCoverageSamples)));
+    const int last =
+        std::min(positions - 1, static_cast<int>(std::floor(right * kCoverageSamples)));
     if (first > last) return;
     struct Edge {
         double x0, x1, y0, slope;
@@ -82,8 +83,7 @@ bool strokeRectangle(Point a, Point b, double half, double reach, Point (&q)[4])
 }  // namespace
 
 CurveCoverage curveCoverage(std::span<const ChartPoint> points, double width, double height,
-                            double pixelRatio, const QColor& color, double penWidth,
-                            double reach) {
+                            double pixelRatio, const QColor& color, double penWidth, double reach) {
     CurveCoverage out;
     const int columns = static_cast<int>(std::ceil(width * pixelRatio));
     const int rows = static_cast<int>(std::ceil(height * pixelRatio));
@@ -108,8 +108,8 @@ CurveCoverage curveCoverage(std::span<const ChartPoint> points, double width, do
     }
     if (!(top <= bottom) || bottom <= 0.0 || top >= rows) return out;
     const int firstRow = std::clamp(static_cast<int>(std::floor(top)), 0, rows - 1);
-    const int bandRows = std::clamp(static_cast<int>(std::ceil(bottom)), firstRow + 1, rows) -
-                         firstRow;
+    const int bandRows =
+        std::clamp(static_cast<int>(std::ceil(bottom)), firstRow + 1, rows) - firstRow;
 
     QImage image(columns, bandRows, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -30,8 +30,7 @@ struct CurveCoverage {
     double top = 0.0;
 };
 CurveCoverage curveCoverage(std::span<const ChartPoint> points, double width, double height,
-                            double pixelRatio, const QColor& color, double penWidth,
-                            double reach);
+                            double pixelRatio, const QColor& color, double penWidth, double reach);
 
 // Draws the coverage image at its place on the chart's painter.
 void paintCurveCoverage(QPainter& painter, const CurveCoverage& coverage);

@@ -36,9 +36,8 @@ double valueScale(const std::optional<GridStep>& grid, double range, double band
     return std::isfinite(scale) && scale > 0.0 ? scale : 0.0;
 }
 
-std::vector<ChartPoint> curvePoints(std::span<const double> values, double xSpacing,
-                                    double yScale, double yBase, double height,
-                                    double pixelRatio) {
+std::vector<ChartPoint> curvePoints(std::span<const double> values, double xSpacing, double yScale,
+                                    double yBase, double height, double pixelRatio) {
     const double low = -kReach * height;
     const double high = (1.0 + kReach) * height;
     std::vector<ChartPoint> points(values.size());
@@ -78,8 +77,8 @@ void addHorizontalGrid(const GridStep& grid, int first, int last, double yScale,
         const float value = static_cast<float>(k) * grid.step;
         const double y = yBase + value * yScale;
         g.grid.push_back({{0.0, y}, {g.width, y}});
-        const std::string text = k == 0 ? "0 " + zeroUnit
-                                        : formatText("%1.2f", static_cast<double>(value));
+        const std::string text =
+            k == 0 ? "0 " + zeroUnit : formatText("%1.2f", static_cast<double>(value));
         g.labels.push_back({{chart_style::kLabelInset, y}, text});
     }
 }

@@ -24,9 +24,8 @@ double valueScale(const std::optional<GridStep>& grid, double range, double band
 // The curve through values[0 .. count), value v of index i at (i * xSpacing, v * yScale + yBase),
 // reduced to a per-column envelope. A value that is not finite, or lies far outside the view, is
 // drawn on the nearest view edge beyond the frame, so no point leaves a sane coordinate range.
-std::vector<ChartPoint> curvePoints(std::span<const double> values, double xSpacing,
-                                    double yScale, double yBase, double height,
-                                    double pixelRatio);
+std::vector<ChartPoint> curvePoints(std::span<const double> values, double xSpacing, double yScale,
+                                    double yBase, double height, double pixelRatio);
 
 // Appends vertical grid lines at k * step for k = 1 .. divisions over an axis spanning `range`,
 // each labelled "%1.2f" at (x + 5, 5).

@@ -98,15 +98,15 @@ TEST(SignalChartPaint, DenseCurvesLookLikeThePlainSegments) {
             const auto axes = timeSignalAxes(array, kSignalDesignHalf, zoom, kW, kH);
             const ChartGeometry g = timeSignalGeometry(array, kSignalDesignHalf, zoom, kW, kH, 1);
             EXPECT_EQ(g.curveDrawing == ChartGeometry::CurveDrawing::Coverage, zoom < 16.0f);
-            expectSameLook(plainSegments(std::span(array).subspan(8, axes->points),
-                                         axes->xSpacing, axes->yScale, axes->yMid,
-                                         chart_style::curveBlue()),
+            expectSameLook(plainSegments(std::span(array).subspan(8, axes->points), axes->xSpacing,
+                                         axes->yScale, axes->yMid, chart_style::curveBlue()),
                            chartCurve(g));
         }
     }
     {
         std::vector<double> bins = test::peakSpectrum(800, 0.5);
-        for (std::size_t k = 0; k < bins.size(); ++k) bins[k] += 0.02 * std::fabs(std::sin(k * 0.7));
+        for (std::size_t k = 0; k < bins.size(); ++k)
+            bins[k] += 0.02 * std::fabs(std::sin(k * 0.7));
         const auto array = test::signalPlotArray(100.0, 40.0, 0, 0, bins);
         const auto axes = freqSignalAxes(array, kSignalDesignHalf, kW, kH);
         const ChartGeometry g = freqSignalGeometry(array, kSignalDesignHalf, kW, kH, 1);
