@@ -370,6 +370,15 @@ TEST_F(SignalWindowTest, TheKeyboardReachesEveryControlInOrder) {
             qobject_cast<QSpinBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
         EXPECT_EQ(owner->objectName(), order[i]) << "after " << order[i - 1];
     }
+    // Alt and a caption's letter reach its control; none takes the menus' letters F and W.
+    QTest::keyClick(&window, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("freqUnitsPopUp"));
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("freqSampField"));
+    for (QLabel* caption : window.findChildren<QLabel*>()) {
+        const QString text = caption->text().toLower();
+        EXPECT_FALSE(text.contains("&f") || text.contains("&w")) << caption->text().toStdString();
+    }
     // The function stepper steps with the arrow keys.
     control<QSpinBox>("yFuncStepper")->setFocus();
     QTest::keyClick(control<QSpinBox>("yFuncStepper"), Qt::Key_Up);
