@@ -38,9 +38,11 @@ public:
 // stroke per segment, each laid over the last; as on the charts, each reaches half a pixel past
 // its ends so that no seam opens between neighbours.
 QImage plainSegments(std::span<const double> values, double xSpacing, double yScale, double yBase,
-                     const QColor& color) {
-    QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);
+                     const QColor& color, int ratio = 1) {
+    QImage image(kW * ratio, kH * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
+    const double reach = 0.5 / ratio;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(chart_style::solidPen(color, chart_style::kLineWidth));
@@ -50,15 +52,16 @@ QImage plainSegments(std::span<const double> values, double xSpacing, double ySc
         const QPointF d = to - from;
         const double length = std::hypot(d.x(), d.y());
         if (length == 0.0) continue;
-        painter.drawLine(from - d * (0.5 / length), to + d * (0.5 / length));
+        painter.drawLine(from - d * (reach / length), to + d * (reach / length));
     }
     return image;
 }
 
-QImage chartCurve(ChartGeometry g) {
+QImage chartCurve(ChartGeometry g, int ratio = 1) {
     g.labels.clear();
     g.grid.clear();
-    QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kW * ratio, kH * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     paintChart(painter, g);
     return image;
@@ -73,8 +76,8 @@ void expectSameLook(const QImage& plain, const QImage& drawn) {
     int lost = 0;
     int added = 0;
     long difference = 0;
-    for (int y = 2; y < kH - 2; ++y) {
-        for (int x = 2; x < kW - 2; ++x) {
+    for (int y = 4; y < plain.height() - 4; ++y) {
+        for (int x = 4; x < plain.width() - 4; ++x) {
             const int a = qGray(plain.pixel(x, y));
             const int b = qGray(drawn.pixel(x, y));
             if (a == 255 && b == 255) continue;
@@ -116,6 +119,23 @@ TEST(SignalChartPaint, DenseCurvesLookLikeThePlainSegments) {
                                      axes->yScale, axes->yBase, chart_style::curveGreen()),
                        chartCurve(g));
     }
+}
+
+TEST(SignalChartPaint, DenseCurvesLookLikeThePlainSegmentsAtTwiceTheResolution) {
+    const auto time = test::signalPlotArray(100.0, 10.0, 0, 0, test::twoToneSamples());
+    const auto t = timeSignalAxes(time, kSignalDesignHalf, 1.0f, kW, kH);
+    const ChartGeometry tg = timeSignalGeometry(time, kSignalDesignHalf, 1.0f, kW, kH, 2.0);
+    EXPECT_EQ(tg.curveDrawing, ChartGeometry::CurveDrawing::Coverage);
+    expectSameLook(plainSegments(std::span(time).subspan(8, t->points), t->xSpacing, t->yScale,
+                                 t->yMid, chart_style::curveBlue(), 2),
+                   chartCurve(tg, 2));
+    const auto freq = test::signalPlotArray(100.0, 40.0, 0, 0, test::peakSpectrum(800, 0.5));
+    const auto f = freqSignalAxes(freq, kSignalDesignHalf, kW, kH);
+    const ChartGeometry fg = freqSignalGeometry(freq, kSignalDesignHalf, kW, kH, 2.0);
+    EXPECT_EQ(fg.curveDrawing, ChartGeometry::CurveDrawing::Coverage);
+    expectSameLook(plainSegments(std::span(freq).subspan(8, f->points), f->xSpacing, f->yScale,
+                                 f->yBase, chart_style::curveGreen(), 2),
+                   chartCurve(fg, 2));
 }
 
 QImage renderView(QWidget& view) {
