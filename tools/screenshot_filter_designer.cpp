@@ -1,6 +1,6 @@
 // Writes a picture of the filter designer, or of the window named, showing a real design:
 //   tavrin-screenshot PATH.png
-//   tavrin-screenshot --window signal PATH.png
+//   tavrin-screenshot --window signal|sum-and-filter|multirate PATH.png
 // Runs headless (offscreen) unless a platform is named; the design library is a temporary one.
 #include <QApplication>
 #include <QPixmap>
@@ -10,6 +10,7 @@
 
 #include "filter/filter_keys.h"
 #include "gui/shell/BKLApplication.h"
+#include "project/project_keys.h"
 #include "tools/screenshots.h"
 
 namespace {
@@ -30,8 +31,12 @@ tavrin::Dictionary demonstrationDesign() {
 
 int main(int argc, char* argv[]) {
     const bool named = argc == 4 && std::string_view(argv[1]) == "--window";
-    if (argc != 2 && !(named && std::string_view(argv[2]) == "signal")) {
-        std::fprintf(stderr, "usage: tavrin-screenshot [--window signal] PATH.png\n");
+    const std::string_view picture = named ? argv[2] : "";
+    const bool known = picture == "signal" || picture == "sum-and-filter" || picture == "multirate";
+    if (argc != 2 && !(named && known)) {
+        std::fprintf(stderr,
+                     "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate] "
+                     "PATH.png\n");
         return 2;
     }
     const char* path = argv[argc - 1];
@@ -40,9 +45,17 @@ int main(int argc, char* argv[]) {
     QTemporaryDir library;
     if (!library.isValid()) return 1;
 
-    tavrin::BKLApplication tavrin(library.path().toStdString(), std::nullopt);
+    // The sample designs are there for the windows that picture them.
+    tavrin::BKLApplication tavrin(library.path().toStdString(),
+                                  tavrin::DesignLibrary::bundledSamplesFolder());
     if (named) {
-        if (tavrin::screenshots::signalDesigner(tavrin, QString::fromLocal8Bit(path))) return 0;
+        const QString file = QString::fromLocal8Bit(path);
+        namespace shots = tavrin::screenshots;
+        const bool written = picture == "signal" ? shots::signalDesigner(tavrin, file)
+                             : picture == "sum-and-filter"
+                                 ? shots::projectWindow(tavrin, tavrin::kSumAndFilter, file)
+                                 : shots::projectWindow(tavrin, tavrin::kMultirate, file);
+        if (written) return 0;
         std::fprintf(stderr, "tavrin-screenshot: cannot write %s\n", path);
         return 1;
     }

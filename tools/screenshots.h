@@ -9,5 +9,8 @@
 namespace tavrin::screenshots {
 
 bool signalDesigner(BKLApplication& application, const QString& path);
+// The project window as kind 1 (Sum & Filter) or 2 (Multirate), running the library's sample
+// project of that kind.
+bool projectWindow(BKLApplication& application, int kind, const QString& path);
 
 }  // namespace tavrin::screenshots

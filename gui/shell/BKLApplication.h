@@ -5,9 +5,11 @@
 
 #include "filter/BKLFilterDesignerModel.h"
 #include "gui/filter/BKLWinFilterDesign.h"
+#include "gui/project/BKLWinProject.h"
 #include "gui/signal/BKLWinSignalDesign.h"
 #include "platform/DesignLibrary.h"
 #include "gui/shell/BKLMenuController.h"
+#include "project/BKLProjectModel.h"
 #include "signal/BKLSignalDesignerModel.h"
 
 class QSettings;
@@ -38,6 +40,8 @@ public:
     BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_; }
     BKLSignalDesignerModel& signalDesignModel() { return signalDesignModel_; }
     BKLWinSignalDesign& winSignalDesign() { return winSignalDesign_; }
+    BKLProjectModel& projectModel() { return projectModel_; }
+    BKLWinProject& winProject() { return winProject_; }
     BKLMenuController& menuController() { return menuController_; }
 
 private:
@@ -49,6 +53,8 @@ private:
     BKLWinFilterDesign winFilterDesign_;
     BKLSignalDesignerModel signalDesignModel_;
     BKLWinSignalDesign winSignalDesign_;
+    BKLProjectModel projectModel_;
+    BKLWinProject winProject_;
     BKLMenuController menuController_;
 };
 
