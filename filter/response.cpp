@@ -72,11 +72,16 @@ void zeroFreeSpectrum(std::span<const double> h, std::size_t count, std::vector<
     }
     // The bins above 2048 mirror bins below it: none of them is ~0 unless one of those is.
     if (!zeroBins) return;
-    std::size_t first = 0;
-    while (first < kMiddle && isZeroBin(re[first], im[first])) ++first;
-    std::fill_n(re.begin(), std::min(first, count), re[first]);
-    std::fill_n(im.begin(), std::min(first, count), im[first]);
-    for (std::size_t k = first + 1; k < count; ++k) {
+    if (isZeroBin(re[0], im[0])) {
+        // Bin 0 takes bin 1 as it stands, unless that would give the logarithm a zero modulus:
+        // then the first bin whose modulus is not zero serves.
+        std::size_t source = 1;
+        while (source < kMiddle && re[source] * re[source] + im[source] * im[source] == 0.0)
+            ++source;
+        re[0] = re[source];
+        im[0] = im[source];
+    }
+    for (std::size_t k = 1; k < count; ++k) {
         if (!isZeroBin(re[k], im[k])) continue;
         re[k] = re[k - 1];
         im[k] = im[k - 1];

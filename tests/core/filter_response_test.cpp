@@ -10,6 +10,7 @@
 #include "filter/ideal_response.h"
 #include "filter/response.h"
 #include "filter/windows.h"
+#include "platform/Fft.h"
 
 namespace tavrin {
 namespace {
@@ -71,9 +72,14 @@ TEST(FrequencyResponse, ZeroBinsTakeTheValuesOfTheirNeighbour) {
     fftFilter(std::vector<double>{1.0, -1.0}, magnitude, phase);
     EXPECT_EQ(magnitude[0], magnitude[1]);
     EXPECT_EQ(phase[0], phase[1]);
-    // Zeros at bins 0 and 1 both: the leading pair takes bin 2, so no -inf or NaN appears.
+    // Zeros at bins 0 and 1 both, the transform giving exactly 0 at both: bin 1 would send a zero
+    // modulus to the logarithm, so the pair takes bin 2 and no -inf or NaN appears.
     const double c = 2.0 * std::cos(2.0 * kPi / 4096.0);
-    fftFilter(std::vector<double>{1.0, -1.0 - c, 1.0 + c, -1.0}, magnitude, phase);
+    std::vector<double> h = {1.0, -1.0 - c, 1.0 + c, -1.0}, re(2049), im(2049);
+    fftFilter(h, magnitude, phase);
+    h.resize(kResponsePoints);
+    Fft::ofSize(kResponsePoints).forwardReal(h, re, im);
+    ASSERT_EQ(std::hypot(re[0], im[0]) + std::hypot(re[1], im[1]), 0.0);
     EXPECT_EQ(magnitude[0], magnitude[2]);
     EXPECT_EQ(magnitude[1], magnitude[2]);
     EXPECT_EQ(phase[0], phase[2]);
