@@ -144,7 +144,7 @@ void splitMix64Draws(std::uint64_t seed, std::uint32_t* out, std::size_t count) 
     const std::size_t pairs = (count + 1) / 2;
     std::size_t i = 0;
     for (; i + kLanes <= count / 2; i += kLanes) {
-        const Counters index = {i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7, i + 8};
+        const Counters index = i + 1 + __builtin_convertvector(lanes::kSteps, Counters);
         Counters z = seed + index * kGamma;
         mix(z);
         const Draws high = __builtin_convertvector(z >> 33, Draws);
