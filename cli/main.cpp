@@ -5,6 +5,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/commands.h"
+#include "platform/FftWisdom.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
             "usage: tavrin-cli COMMAND [OPTIONS] (commands: filter, signal, project, inspect)");
     auto command = kCommands.find(argv[1]);
     if (command == kCommands.end()) return usage(std::string("unknown command ") + argv[1]);
+    tavrin::loadFftWisdom();
     try {
         int status = command->second(std::vector<std::string>(argv + 2, argv + argc), std::cout);
         std::cout.flush();
