@@ -32,6 +32,12 @@ inline void store(double* p, const Lanes& v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// y = sqrt(x), correctly rounded, lane by lane: the compiler makes the four square roots one
+// vector instruction where the clone has one.
+inline void squareRoot(const Lanes& x, Lanes& y) {
+    for (std::size_t j = 0; j < kLanes; ++j) y[j] = __builtin_sqrt(x[j]);
+}
+
 // x limited to the finite doubles, lane by lane.
 inline void saturate(Lanes& x) {
     const Lanes largest = Lanes{} + std::numeric_limits<double>::max();
