@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -124,6 +125,38 @@ TEST(PhaseUnwrapping, LinearPhaseWithAJumpOfPiAtEveryStopbandZero) {
             }
         }
         EXPECT_GE(zeros, 3);
+    }
+}
+
+// The unwrapping rule as written: rises, notches, and the offset moved by pi bin by bin.
+std::vector<double> unwrapDirectly(const std::vector<double>& p, const std::vector<double>& m) {
+    const std::size_t n = p.size();
+    std::vector<double> d(n, 0.0), u(n);
+    for (std::size_t i = 1; i < n; ++i) d[i] = std::max(m[i] - m[i - 1], 0.0);
+    double offset = 0.0;
+    u[0] = p[0];
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        const bool notch = j >= 2 && j + 4 <= n && d[j] == 0.0 && d[j + 1] > 0.0 &&
+                           d[j + 2] >= 0.5 && d[j + 2] > d[j + 3];
+        if (p[j + 1] > p[j] && !notch) offset -= kPi;
+        if (p[j + 1] <= p[j] && notch) offset += kPi;
+        u[j + 1] = p[j + 1] + offset;
+    }
+    return u;
+}
+
+TEST(PhaseUnwrapping, EqualsTheRuleAsWrittenWithinRounding) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::vector<double> noise(101);
+    for (double& x : noise) x = value(random);
+    for (const auto& h : {hammingLowPass(0.3, 25), hammingLowPass(0.11, 255), noise}) {
+        std::vector<double> m(kResponseBins), p(kResponseBins), u(kResponseBins);
+        fftFilter(h, m, p);
+        unwrapPhase(p, m, u);
+        const auto expected = unwrapDirectly(p, m);
+        for (std::size_t k = 0; k < kResponseBins; ++k)
+            ASSERT_NEAR(u[k], expected[k], 1e-9) << "bin " << k << " of " << h.size() << " taps";
     }
 }
 
