@@ -1,9 +1,6 @@
 #include "platform/FftWisdom.h"
 
-#include "platform/fft_plan.h"
-
 #include <fftw3.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_write.h"
+#include "platform/fft_plan.h"
 
 namespace tavrin {
 
@@ -83,25 +82,6 @@ std::string wisdomText(const fs::path& path) {
     return content.substr(0, end + 1) == header(wisdom) ? wisdom : std::string();
 }
 
-// Writes the text to a new file beside path and renames it over path.
-bool replaceFile(const fs::path& path, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX"));
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool written = ::close(fd) == 0 && done == text.size() &&
-                         std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) ::unlink(temporary.c_str());
-    return written;
-}
-
 }  // namespace
 
 std::optional<fs::path> fftWisdomPath() {
@@ -137,7 +117,11 @@ bool saveFftWisdom() {
     if (!path) return false;
     if (!wisdomGrew) return true;
     const std::string wisdom = exportedWisdom();
-    if (wisdom.empty() || !replaceFile(*path, header(wisdom) + wisdom)) return false;
+    const std::string text = header(wisdom) + wisdom;
+    std::error_code ec;
+    fs::create_directories(path->parent_path(), ec);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (wisdom.empty() || !writeFileAtomically({bytes, text.size()}, *path, ec)) return false;
     wisdomGrew = false;
     return true;
 }
