@@ -42,17 +42,15 @@ void Fft::planComplex() {
     plans_->im = fftw_alloc_real(n_);
     fftw_iodim dim{static_cast<int>(n_), 1, 1};
     // FFTW's split-array transform always has the forward sign e^(-2 pi i k n / N).
-    plans_->complexPlan = planTransform([&](unsigned flags) {
-        return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, plans_->re, plans_->im, plans_->re,
-                                        plans_->im, flags);
-    });
+    plans_->complexPlan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, plans_->re, plans_->im,
+                                                   plans_->re, plans_->im, FFTW_ESTIMATE);
 }
 
 void Fft::planReal() {
     if (plans_->realPlan) return;
     plans_->real = fftw_alloc_real(n_);
     plans_->half = fftw_alloc_complex(n_ / 2 + 1);
-    plans_->realPlan = planTransform([&](unsigned flags) {
+    plans_->realPlan = planTransform(RealTransform::forward, n_, [&](unsigned flags) {
         return fftw_plan_dft_r2c_1d(static_cast<int>(n_), plans_->real, plans_->half, flags);
     });
 }

@@ -2,6 +2,7 @@
 
 #include <fftw3.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/atomic_write.h"
 #include "platform/fft_plan.h"
@@ -66,7 +68,34 @@ std::string exportedWisdom() {
 
 // Whether a transform was planned without wisdom since the load: only then is there anything
 // to save.
-bool wisdomGrew = false;
+// The wisdom text the file held at the load (empty when it held none we could read), and the
+// powers of two planned without wisdom since.
+std::string& fileWisdom() {
+    static std::string wisdom;
+    return wisdom;
+}
+
+struct Plan {
+    RealTransform kind;
+    std::size_t n;
+};
+
+std::vector<Plan>& newPlans() {
+    static std::vector<Plan> plans;
+    return plans;
+}
+
+// Plans the transform again, on arrays of its own, for its wisdom.
+void replan(const Plan& p) {
+    double* real = fftw_alloc_real(p.n);
+    fftw_complex* half = fftw_alloc_complex(p.n / 2 + 1);
+    const int n = static_cast<int>(p.n);
+    fftw_destroy_plan(p.kind == RealTransform::forward
+                          ? fftw_plan_dft_r2c_1d(n, real, half, FFTW_ESTIMATE)
+                          : fftw_plan_dft_c2r_1d(n, half, real, FFTW_ESTIMATE));
+    fftw_free(half);
+    fftw_free(real);
+}
 
 // The wisdom text of a file whose header names this machine and matches its body; empty for any
 // other file.
@@ -97,32 +126,43 @@ std::optional<fs::path> fftWisdomPath() {
     return folder / "tavrin" / "fftw-wisdom";
 }
 
-void noteNewFftWisdom() {
-    wisdomGrew = true;
+void noteNewFftPlan(RealTransform kind, std::size_t n) {
+    if (std::has_single_bit(n)) newPlans().push_back({kind, n});
 }
 
 bool loadFftWisdom() {
+    // Made before the exit handler is registered, so that they outlive it.
+    newPlans().clear();
+    std::string& wisdom = fileWisdom();
     static const bool registered = std::atexit([] { saveFftWisdom(); }) == 0;
     (void)registered;
     const auto path = fftWisdomPath();
-    const std::string wisdom = path ? wisdomText(*path) : std::string();
+    wisdom = path ? wisdomText(*path) : std::string();
     const bool read = !wisdom.empty() && fftw_import_wisdom_from_string(wisdom.c_str()) != 0;
     // A text FFTW refuses may have been taken in part: start again from none.
-    if (!read) fftw_forget_wisdom();
+    if (!read) {
+        fftw_forget_wisdom();
+        wisdom.clear();
+    }
     return read;
 }
 
 bool saveFftWisdom() {
     const auto path = fftWisdomPath();
     if (!path) return false;
-    if (!wisdomGrew) return true;
+    if (newPlans().empty()) return true;
+    // The file's wisdom and that of the new powers of two, and no other.
+    fftw_forget_wisdom();
+    if (!fileWisdom().empty()) fftw_import_wisdom_from_string(fileWisdom().c_str());
+    for (const Plan& plan : newPlans()) replan(plan);
     const std::string wisdom = exportedWisdom();
     const std::string text = header(wisdom) + wisdom;
     std::error_code ec;
     fs::create_directories(path->parent_path(), ec);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (wisdom.empty() || !writeFileAtomically({bytes, text.size()}, *path, ec)) return false;
-    wisdomGrew = false;
+    fileWisdom() = wisdom;
+    newPlans().clear();
     return true;
 }
 

@@ -17,9 +17,9 @@ std::optional<std::filesystem::path> fftWisdomPath();
 // Call once, at the start of a program.
 bool loadFftWisdom();
 
-// Writes the wisdom of every transform planned so far over the wisdom file (through a
-// temporary file in the same folder and a rename) when a transform was planned without wisdom
-// since the load. Answers false when a write was due and failed.
+// When a real transform of a power-of-two size was planned without wisdom since the load (or the
+// last save), writes the file's wisdom with that of these transforms over the wisdom file,
+// atomically. Answers false when a write was due and failed.
 bool saveFftWisdom();
 
 }  // namespace tavrin

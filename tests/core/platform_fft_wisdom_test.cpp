@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fftw3.h>
+
 #include "platform/Fft.h"
 #include "platform/FftWisdom.h"
 #include "support/TempDir.h"
@@ -22,11 +24,24 @@ void write(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Plans a real transform of a size no test has used yet: new wisdom.
-void planNewSize() {
-    static std::size_t size = 40;
-    size += 2;
+// Plans a real transform of a power-of-two size no test has used yet: new wisdom to keep.
+int planNewSize() {
+    static std::size_t size = 16;
+    size *= 2;
     Fft::ofSize(size).realInput();
+    return static_cast<int>(size);
+}
+
+// Whether FFTW's wisdom knows the real transform of n points.
+bool wisdomKnows(int n) {
+    double* real = fftw_alloc_real(static_cast<std::size_t>(n));
+    fftw_complex* half = fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
+    const fftw_plan plan =
+        fftw_plan_dft_r2c_1d(n, real, half, FFTW_ESTIMATE | FFTW_WISDOM_ONLY);
+    if (plan) fftw_destroy_plan(plan);
+    fftw_free(half);
+    fftw_free(real);
+    return plan != nullptr;
 }
 
 // Each test points the cache at its own folder. Its wisdom is saved there at its end, so that
@@ -79,6 +94,16 @@ TEST_F(FftWisdom, MadeOnceReadBackAndLeftAloneWithoutNewPlans) {
     planNewSize();
     ASSERT_TRUE(saveFftWisdom());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+}
+
+TEST_F(FftWisdom, KeepsThePowersOfTwoOnly) {
+    Fft::ofSize(255).realInput();
+    const int kept = planNewSize();
+    ASSERT_TRUE(saveFftWisdom());
+    fftw_forget_wisdom();
+    ASSERT_TRUE(loadFftWisdom());
+    EXPECT_TRUE(wisdomKnows(kept));
+    EXPECT_FALSE(wisdomKnows(255));
 }
 
 TEST_F(FftWisdom, DamagedOrForeignFilesAreIgnoredAndRemade) {
