@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Sets the median of every timed path beside the sum of the primitive kernels it cannot avoid.
 
-Reads the Google Benchmark JSON files that scripts/bench.sh writes into one folder.
+Reads the Google Benchmark JSON files that scripts/bench.sh writes into one folder; with
+--slowest FILE, names the slowest benchmark of one file instead.
 """
 import json
 import sys
@@ -28,8 +29,9 @@ def main(folder):
     # plot array.
     filter_kernels = 2 * fft4k + 2 * log + atan + k["BM_WritePlotArray/4104"]
     # Signal design: the spectrum's transform, a logarithm and a polynomial (the arctangent's
-    # cost) per noise sample for its radius and angle, the two plot arrays.
-    signal_kernels = fft16k + 8 * log + 8 * atan + k["BM_WritePlotArray/24592"]
+    # cost) per noise sample for its radius and angle, the two plot arrays; and one polynomial
+    # per sample for the function itself, except noise alone (6) and the rectangle (8).
+    noise_kernels = fft16k + 8 * log + 8 * atan + k["BM_WritePlotArray/24592"]
     # Project run: the designs' samples read, the input and output spectra, the filtering as one
     # taps transform and one inverse of the 16384-point size, the two arrays.
     project_kernels = (k["BM_ReadMemory/49184"] + 4 * fft16k + k["BM_WritePlotArray/49184"])
@@ -41,14 +43,14 @@ def main(folder):
                      f[f"BM_DesignKaiser16Bit/{taps}"], filter_kernels))
     s = medians(folder / "signal.json")
     for name, time in sorted(s.items(), key=lambda item: int(item[0].split("/")[1])):
-        rows.append((f"signal design, function {name.split('/')[1]} with noise", time,
-                     signal_kernels))
+        function = int(name.split("/")[1])
+        kernels = noise_kernels + (0 if function in (6, 8) else 8 * atan)
+        rows.append((f"signal design, function {function} with noise", time, kernels))
     p = medians(folder / "project.json")
     rows.append(("Sum & Filter, 255 taps", p["BM_SumAndFilterRun"], project_kernels))
-    multirate = {n: t for n, t in p.items() if n.startswith("BM_MultirateAutomaticRun/")}
-    worst = max(multirate, key=multirate.get)
-    lm = "/".join(worst.split("/")[1:])
-    rows.append((f"Multirate worst (L/M {lm})", multirate[worst], project_kernels))
+    for name, time in medians(folder / "multirate.json").items():
+        lm = "/".join(name.split("/")[1:])
+        rows.append((f"Multirate worst (L/M {lm})", time, project_kernels))
 
     print("kernels (median us): " + ", ".join(f"{name} {t:.1f}" for name, t in k.items()))
     print(f"{'path':44} {'median us':>10} {'kernels us':>10} {'ratio':>6}")
@@ -57,4 +59,8 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--slowest":
+        times = medians(sys.argv[2])
+        print(max(times, key=times.get))
+    else:
+        main(sys.argv[1])
