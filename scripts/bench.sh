@@ -17,9 +17,9 @@ run filter_design_bench filter --benchmark_filter='BM_DesignKaiser16Bit' --bench
 run signal_design_bench signal --benchmark_filter='BM_DesignSignal/' --benchmark_repetitions=5 \
   --benchmark_min_time=0.2
 run project_model_bench project --benchmark_filter='BM_SumAndFilterRun$' --benchmark_repetitions=9
-# Every L, M in 1..12 briefly, to find the worst, which is then timed as the others are.
+# Every L, M in 1..12 briefly, to find the slowest few, which are then timed as the others are.
 run project_model_bench scan --benchmark_filter='BM_MultirateAutomaticRun' \
   --benchmark_repetitions=3 --benchmark_min_time=0.05
-worst=$(python3 "$here/scripts/bench_ratios.py" --slowest "$out/scan.json")
-run project_model_bench multirate --benchmark_filter="^$worst\$" --benchmark_repetitions=9
+slowest=$(python3 "$here/scripts/bench_ratios.py" --slowest "$out/scan.json")
+run project_model_bench multirate --benchmark_filter="^($slowest)\$" --benchmark_repetitions=9
 python3 "$here/scripts/bench_ratios.py" "$out"

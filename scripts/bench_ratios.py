@@ -2,7 +2,7 @@
 """Sets the median of every timed path beside the sum of the primitive kernels it cannot avoid.
 
 Reads the Google Benchmark JSON files that scripts/bench.sh writes into one folder; with
---slowest FILE, names the slowest benchmark of one file instead.
+--slowest FILE, names the six slowest benchmarks of one file instead, as a filter.
 """
 import json
 import sys
@@ -48,9 +48,10 @@ def main(folder):
         rows.append((f"signal design, function {function} with noise", time, kernels))
     p = medians(folder / "project.json")
     rows.append(("Sum & Filter, 255 taps", p["BM_SumAndFilterRun"], project_kernels))
-    for name, time in medians(folder / "multirate.json").items():
-        lm = "/".join(name.split("/")[1:])
-        rows.append((f"Multirate worst (L/M {lm})", time, project_kernels))
+    multirate = medians(folder / "multirate.json")
+    worst = max(multirate, key=multirate.get)
+    lm = "/".join(worst.split("/")[1:])
+    rows.append((f"Multirate worst (L/M {lm})", multirate[worst], project_kernels))
 
     print("kernels (median us): " + ", ".join(f"{name} {t:.1f}" for name, t in k.items()))
     print(f"{'path':44} {'median us':>10} {'kernels us':>10} {'ratio':>6}")
@@ -61,6 +62,6 @@ def main(folder):
 if __name__ == "__main__":
     if sys.argv[1] == "--slowest":
         times = medians(sys.argv[2])
-        print(max(times, key=times.get))
+        print("|".join(sorted(times, key=times.get, reverse=True)[:6]))
     else:
         main(sys.argv[1])
