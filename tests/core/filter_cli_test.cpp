@@ -78,6 +78,8 @@ TEST(FilterCommand, RefusalAndUsageStatus) {
 
 TEST(FilterCommand, KeepsItsResultsWhenItsTransformsComeFromTheWisdomFile) {
     const tavrin::test::TempDir cache;
+    const char* before = getenv("XDG_CACHE_HOME");
+    const std::string runCache = before ? before : "";
     setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
     const auto wisdom = cache.path() / "tavrin" / "fftw-wisdom";
     const std::string words = "filter --type bandpass --cutoff 0.1 --center 0.4 --taps 101 "
@@ -89,6 +91,10 @@ TEST(FilterCommand, KeepsItsResultsWhenItsTransformsComeFromTheWisdomFile) {
     const auto second = runCli(words);
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(std::filesystem::last_write_time(wisdom), made);
+    if (before)
+        setenv("XDG_CACHE_HOME", runCache.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace
