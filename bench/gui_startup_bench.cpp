@@ -31,7 +31,8 @@ std::vector<std::string> environmentWithHome(const fs::path& home) {
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         if (text.starts_with("HOME=") || text.starts_with("XDG_DATA_HOME=") ||
-            text.starts_with("XDG_CONFIG_HOME=") || text.starts_with("QT_QPA_PLATFORM="))
+            text.starts_with("XDG_CONFIG_HOME=") || text.starts_with("XDG_CACHE_HOME=") ||
+            text.starts_with("QT_QPA_PLATFORM="))
             continue;
         env.push_back(text);
     }

@@ -5,6 +5,7 @@
 #include "gui/shell/BKLApplication.h"
 #include "gui/shell/quit_when_painted.h"
 #include "platform/DesignLibrary.h"
+#include "platform/FftWisdom.h"
 
 // Starts Tavrin: creates and seeds the design library, opens the windows the preferences name
 // and runs the event loop until the user quits. Needs a display (Qt aborts without one).
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Quit as soon as every window opened at start-up has been painted."));
     options.addOption(quitAfterStart);
     options.process(app);
+    // Before any transform is planned; the wisdom learnt is kept at exit.
+    tavrin::loadFftWisdom();
 
     tavrin::BKLApplication tavrinApp(tavrin::BKLApplication::libraryRoot(QSettings()),
                                      tavrin::DesignLibrary::bundledSamplesFolder());

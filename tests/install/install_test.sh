@@ -23,7 +23,7 @@ manual=$resources/TavrinUserManual.pdf
 [ "$(head -c 5 "$manual")" = "%PDF-" ] || fail "$manual is not a PDF"
 [ ! -e "$resources/desktop" ] || fail "desktop files copied among the resources"
 
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
   timeout 60 "$prefix/bin/tavrin" --quit-after-start || fail "installed tavrin did not start and quit"
 
 library=$home/.local/share/Tavrin
