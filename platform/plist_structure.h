@@ -1,0 +1,58 @@
+#pragma once
+
+// Helpers the plist writer and the plist reader share: what counts as ASCII, and the one check of
+// how containers nest.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/BinaryPlist.h"
+
+namespace tavrin::plist {
+
+inline bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// True when the containers reachable from `top` form no cycle and nest at most kPlistMaxDepth
+// deep. Iterative, each container visited once, so shared objects cost nothing. The graph answers
+// size(), isContainer(r), childCount(r) and child(r, i).
+template <class Graph>
+bool nestsWithinLimit(const Graph& graph, PlistNode::Ref top) {
+    using Ref = PlistNode::Ref;
+    enum : std::uint8_t { kNew, kOpen, kDone };
+    if (!graph.isContainer(top)) return true;
+    std::vector<std::uint8_t> state(graph.size(), kNew);
+    std::vector<std::uint32_t> height(graph.size(), 0);
+    struct Frame {
+        Ref node;
+        std::size_t next;
+    };
+    std::vector<Frame> path;
+    path.push_back({top, 0});
+    state[top] = kOpen;
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        const std::size_t n = graph.childCount(frame.node);
+        if (frame.next < n) {
+            const Ref child = graph.child(frame.node, frame.next++);
+            if (!graph.isContainer(child) || state[child] == kDone) continue;
+            if (state[child] == kOpen || path.size() >= kPlistMaxDepth) return false;
+            state[child] = kOpen;
+            path.push_back({child, 0});
+            continue;
+        }
+        std::uint32_t below = 0;
+        for (std::size_t i = 0; i < n; ++i) below = std::max(below, height[graph.child(frame.node, i)]);
+        height[frame.node] = below + 1;
+        if (height[frame.node] > kPlistMaxDepth) return false;
+        state[frame.node] = kDone;
+        path.pop_back();
+    }
+    return true;
+}
+
+}  // namespace tavrin::plist
