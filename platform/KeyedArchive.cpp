@@ -123,11 +123,12 @@ std::optional<std::vector<Record>> unarchiveObjectWithFile(
     return decodeKeyedArchive(*bytes, recordClasses);
 }
 
-std::optional<Record> unarchiveLastRecordWithFile(const fs::path& path,
-                                                  const std::vector<std::string>& recordClasses) {
-    auto records = unarchiveObjectWithFile(path, recordClasses);
-    if (!records || records->empty()) return std::nullopt;
-    return std::move(records->back());
+std::optional<Record> unarchiveLastRecordWithFile(
+    const fs::path& path, const std::vector<std::string>& recordClasses,
+    const std::optional<std::vector<std::string>>& keys) {
+    const auto bytes = readSmallFile(path);
+    if (!bytes) return std::nullopt;
+    return decodeLastRecord(*bytes, recordClasses, keys);
 }
 
 }  // namespace tavrin
