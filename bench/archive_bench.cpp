@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/KeyedArchive.h"
 #include "platform/KeyedCoder.h"
+#include "signal/BKLSignal.h"
 
 using namespace tavrin;
 
@@ -40,12 +42,34 @@ void BM_EncodeSignal(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeSignal)->Unit(benchmark::kMicrosecond);
 
+// Decode a 16384-sample signal file, from its bytes in memory to its records.
 void BM_DecodeSignal(benchmark::State& state) {
     const auto bytes = *encodeKeyedArchive(signalArchive());
     state.counters["bytes"] = double(bytes.size());
     for (auto _ : state) benchmark::DoNotOptimize(decodeKeyedArchive(bytes, kDesignRecordClasses));
 }
 BENCHMARK(BM_DecodeSignal)->Unit(benchmark::kMicrosecond);
+
+// The kernel the decode is compared to: read the same 394 KB from memory (a copy of them).
+void BM_ReadSignalBytesFromMemory(benchmark::State& state) {
+    const auto bytes = *encodeKeyedArchive(signalArchive());
+    Bytes copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadSignalBytesFromMemory)->Unit(benchmark::kMicrosecond);
+
+// What an inspector reads of each signal file: the ten parameters, the samples left unread.
+void BM_DecodeSignalParametersOnly(benchmark::State& state) {
+    const auto bytes = *encodeKeyedArchive(signalArchive());
+    const auto keys = BKLSignal().keysExcept({"sampledSignalArray"});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeLastRecord(bytes, {BKLSignal::kClassName}, keys));
+}
+BENCHMARK(BM_DecodeSignalParametersOnly)->Unit(benchmark::kMicrosecond);
 
 // Includes the fsync of the file and its folder, so it measures the disk as much as the code.
 void BM_ArchiveSignalToFile(benchmark::State& state) {

@@ -25,7 +25,7 @@ constexpr std::string_view kNull = "$null";
 
 class KeyedDecoder {
 public:
-    KeyedDecoder(const PlistTable& table, const std::vector<std::string>& recordClasses)
+    KeyedDecoder(const PlistView& table, const std::vector<std::string>& recordClasses)
         : t_(table), recordClasses_(recordClasses) {}
 
     std::optional<std::vector<Record>> decodeAll() {
@@ -199,25 +199,28 @@ private:
 
     // The value at a UID: absent for nil, a number or string as stored, or an instance.
     // `below` answers the levels of instances at and below it (0 for a plain value).
-    std::optional<Object> decodeValue(std::uint64_t uid, std::size_t depth, std::uint32_t& below) {
+    // `paid`: the value itself was charged already (its text, if any, was not).
+    std::optional<Object> decodeValue(std::uint64_t uid, std::size_t depth, std::uint32_t& below,
+                                      bool paid = false) {
         below = 0;
         const auto ref = objectRef(uid);
         if (!ref) return std::nullopt;
-        if (uid == 0) return budget_.spendValue() ? std::optional<Object>(Object()) : std::nullopt;
+        const std::size_t values = paid ? 0 : 1;
+        if (uid == 0) return budget_.spend({values, 0, 0}) ? std::optional<Object>(Object()) : std::nullopt;
         switch (t_.kind(*ref)) {
             case Kind::Integer:
-                if (!budget_.spendValue()) return std::nullopt;
+                if (!budget_.spend({values, 0, 0})) return std::nullopt;
                 return Object::integer(t_.integer(*ref));
             case Kind::Real:
-                if (!budget_.spendValue()) return std::nullopt;
+                if (!budget_.spend({values, 0, 0})) return std::nullopt;
                 return Object::real(t_.real(*ref));
             case Kind::String: {
                 std::string text = t_.text(*ref);
-                if (!budget_.spendValue(text.size())) return std::nullopt;
+                if (!budget_.spend({values, text.size(), 0})) return std::nullopt;
                 return Object::string(std::move(text));
             }
             case Kind::Dictionary: {
-                if (!budget_.spendValue()) return std::nullopt;
+                if (!budget_.spend({values, 0, 0})) return std::nullopt;
                 std::uint32_t height = 0;
                 auto value = decodeInstance(*ref, depth, height);
                 below = height + 1;
@@ -276,13 +279,26 @@ private:
     std::optional<Object> decodeList(Instance& in, std::size_t depth, std::uint32_t& height) {
         const Ref elements = in.contents;
         const std::size_t n = t_.count(elements);
+        // Each element costs one value at least: all of them are paid for at once.
+        if (!budget_.spend({n, 0, 0})) return std::nullopt;
         Array values;
-        values.reserve(std::min(n, kArchiveMaxDecodedObjects));
+        values.reserve(n);
+        const PlistView t = t_;
+        const Ref objects = objects_;
+        const std::size_t objectCount = objectCount_;
         for (std::size_t i = 0; i < n; ++i) {
-            const auto uid = uidAt(t_.element(elements, i));
-            if (!uid || *uid == 0) return std::nullopt;
+            const Ref element = t.element(elements, i);
+            if (t.kind(element) != Kind::Uid) return std::nullopt;
+            const std::uint64_t uid = t.uid(element);
+            if (uid == 0 || uid >= objectCount) return std::nullopt;
+            // Numbers, nearly every element of a design's lists, are read here directly.
+            const Ref ref = t.element(objects, static_cast<std::size_t>(uid));
+            if (t.kind(ref) == Kind::Real) {
+                values.push_back(Object::real(t.real(ref)));
+                continue;
+            }
             std::uint32_t below = 0;
-            auto value = decodeValue(*uid, depth + 1, below);
+            auto value = decodeValue(uid, depth + 1, below, true);
             if (!value) return std::nullopt;
             height = std::max(height, below);
             values.push_back(std::move(*value));
@@ -329,7 +345,7 @@ private:
         return *shared;
     }
 
-    const PlistTable& t_;
+    const PlistView t_;
     const std::vector<std::string>& recordClasses_;
     Ref objects_ = 0;
     std::size_t objectCount_ = 0;

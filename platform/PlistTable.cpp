@@ -1,6 +1,6 @@
 #include "platform/PlistTable.h"
 
-#include <bit>
+#include <array>
 
 #include "platform/plist_structure.h"
 
@@ -73,13 +73,38 @@ public:
         if (tableOffset <= kHeaderSize || tableOffset > trailer) return std::nullopt;
         if (count > (trailer - tableOffset) / offsetWidth) return std::nullopt;
         objectsEnd_ = tableOffset;
+        count_ = count;
         table_.refWidth_ = refWidth;
         table_.top_ = top;
-        table_.slots_.resize(count);
+        table_.slotStorage_.reset(new PlistTable::Slot[count]);
+        table_.kindStorage_.reset(new std::uint8_t[count]);
+        PlistTable::Slot* const slots = table_.slotStorage_.get();
+        std::uint8_t* const kinds = table_.kindStorage_.get();
+        table_.slots_ = slots;
+        table_.kinds_ = kinds;
+        table_.size_ = count;
+        std::size_t consumed = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t offset = table_.load(tableOffset + i * offsetWidth, offsetWidth);
             if (offset < kHeaderSize || offset >= objectsEnd_) return std::nullopt;
-            if (!readObject(offset, table_.slots_[i])) return std::nullopt;
+            // Numbers and UIDs, nearly all of a design's objects, take the short way.
+            const std::uint8_t scalar = kScalars[bytes[offset]];
+            const unsigned width = scalar & 0x0F;
+            if (scalar != 0 && width < left(offset)) {
+                slots[i] = PlistTable::slot(offset + 1, 0, static_cast<Kind>(scalar >> 4), width);
+                kinds[i] = static_cast<std::uint8_t>(scalar >> 4);
+                consumed += 1 + width;
+            } else {
+                const auto slot = readObject(offset, consumed);
+                if (!slot) return std::nullopt;
+                slots[i] = *slot;
+                kinds[i] = static_cast<std::uint8_t>(slot->kind());
+                if (kinds[i] == static_cast<std::uint8_t>(Kind::Dictionary))
+                    dictionaries_.push_back(i);
+            }
+            // Objects never overlap in a sound file: the bytes all objects claim fit the object
+            // area, which bounds the work and memory a crafted offset table can make us spend.
+            if (consumed > objectsEnd_ - kHeaderSize) return std::nullopt;
         }
         if (!keysAreStrings() || !plist::nestsWithinLimit(TableGraph{table_}, top))
             return std::nullopt;
@@ -107,76 +132,64 @@ private:
         return true;
     }
 
-    // The byte width of a scalar's value, or 0 for a marker that is no scalar we read.
-    static unsigned scalarWidth(std::uint8_t marker, Kind& kind) {
-        const unsigned high = marker >> 4, low = marker & 0x0F;
-        switch (high) {
-            case 0x1:
-                kind = Kind::Integer;
-                return low <= 3 ? 1u << low : 0;
-            case 0x2:
-                kind = Kind::Real;
-                return low == 2 || low == 3 ? 1u << low : 0;
-            case 0x3:
-                kind = Kind::Date;
-                return low == 3 ? 8 : 0;
-            case 0x8:
-                kind = Kind::Uid;
-                return low == 0 || low == 1 || low == 3 || low == 7 ? low + 1 : 0;
-            default:
-                return 0;
-        }
-    }
+    // For each marker byte of a number, date or UID: its kind (high nibble) and the byte width of
+    // its value (low nibble); 0 for every other marker.
+    static constexpr std::array<std::uint8_t, 256> kScalars = [] {
+        std::array<std::uint8_t, 256> table{};
+        auto entry = [](Kind kind, unsigned width) {
+            return static_cast<std::uint8_t>(static_cast<unsigned>(kind) << 4 | width);
+        };
+        for (unsigned low = 0; low <= 3; ++low) table[0x10 | low] = entry(Kind::Integer, 1u << low);
+        table[0x22] = entry(Kind::Real, 4);
+        table[0x23] = entry(Kind::Real, 8);
+        table[0x33] = entry(Kind::Date, 8);
+        for (unsigned width : {1u, 2u, 4u, 8u}) table[0x80 | (width - 1)] = entry(Kind::Uid, width);
+        return table;
+    }();
 
-    bool readObject(std::size_t offset, PlistTable::Slot& slot) {
+    // Any object but a number, date or UID; adds the bytes it takes to `consumed`.
+    std::optional<PlistTable::Slot> readObject(std::size_t offset, std::size_t& consumed) {
         std::size_t pos = offset;
         const std::uint8_t marker = table_.bytes_[pos++];
         const unsigned high = marker >> 4;
-        std::size_t size;
         if (marker == 0x08 || marker == 0x09) {
-            slot = {static_cast<std::uint32_t>(pos), marker == 0x09 ? 1u : 0u, Kind::Boolean, 0};
-            size = 0;
-        } else if (high == 0x4 || high == 0x5 || high == 0x6 || high == 0xA || high == 0xD) {
-            std::uint64_t n = 0;
-            if (!readCount(pos, marker & 0x0F, n) || !readContents(pos, high, n, slot, size))
-                return false;
-        } else {
-            Kind kind;
-            const unsigned width = scalarWidth(marker, kind);
-            if (width == 0 || left(pos) < width) return false;
-            slot = {static_cast<std::uint32_t>(pos), 0, kind, static_cast<std::uint8_t>(width)};
-            size = width;
+            consumed += 1;
+            return PlistTable::slot(pos, marker == 0x09 ? 1 : 0, Kind::Boolean, 0);
         }
-        // Objects never overlap in a sound file: the bytes all objects claim fit the object
-        // area, which bounds the work and memory a crafted offset table can make us spend.
-        consumed_ += pos + size - offset;
-        return consumed_ <= objectsEnd_ - kHeaderSize;
-    }
-
-    bool readContents(std::size_t pos, unsigned high, std::uint64_t n, PlistTable::Slot& slot,
-                      std::size_t& size) const {
+        std::uint64_t n = 0;
+        if (!readCount(pos, marker & 0x0F, n)) return std::nullopt;
         const unsigned refWidth = table_.refWidth_;
-        const unsigned unit = high == 0x6 ? 2 : high == 0xA ? refWidth : high == 0xD ? 2 * refWidth : 1;
-        if (n > left(pos) / unit) return false;
-        size = static_cast<std::size_t>(n) * unit;
-        const Kind kind = high == 0x4   ? Kind::Data
-                          : high == 0xA ? Kind::Array
-                          : high == 0xD ? Kind::Dictionary
-                                        : Kind::String;
-        slot = {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(n), kind,
-                static_cast<std::uint8_t>(high == 0x6 ? 2 : 1)};
+        const unsigned unit = high == 0x6   ? 2
+                              : high == 0xA ? refWidth
+                              : high == 0xD ? 2 * refWidth
+                                            : 1;
+        if (n > left(pos) / unit) return std::nullopt;
+        const std::size_t size = static_cast<std::size_t>(n) * unit;
+        bool sound;
+        Kind kind = Kind::String;
         switch (high) {
+            case 0x4:
+                kind = Kind::Data;
+                sound = true;
+                break;
             case 0x5:
-                return plist::isAscii(std::string_view(
+                sound = plist::isAscii(std::string_view(
                     reinterpret_cast<const char*>(table_.bytes_.data() + pos), size));
+                break;
             case 0x6:
-                return isUtf16(pos, n);
+                sound = isUtf16(pos, n);
+                break;
             case 0xA:
             case 0xD:
-                return refsInRange(pos, size / refWidth);
+                kind = high == 0xA ? Kind::Array : Kind::Dictionary;
+                sound = refsInRange(pos, size / refWidth);
+                break;
             default:
-                return true;
+                return std::nullopt;
         }
+        if (!sound) return std::nullopt;
+        consumed += pos + size - offset;
+        return PlistTable::slot(pos, n, kind, high == 0x6 ? 2 : 1);
     }
 
     bool isUtf16(std::size_t pos, std::uint64_t units) const {
@@ -196,13 +209,12 @@ private:
         const unsigned w = table_.refWidth_;
         std::uint64_t highest = 0;
         for (std::size_t i = 0; i < n; ++i) highest = std::max(highest, table_.load(pos + i * w, w));
-        return n == 0 || highest < table_.slots_.size();
+        return n == 0 || highest < count_;
     }
 
     bool keysAreStrings() const {
         const PlistTable& t = table_;
-        for (Ref r = 0; r < t.size(); ++r) {
-            if (t.kind(r) != Kind::Dictionary) continue;
+        for (Ref r : dictionaries_) {
             for (std::size_t i = 0, n = t.count(r); i < n; ++i)
                 if (t.kind(t.key(r, i)) != Kind::String) return false;
         }
@@ -210,33 +222,21 @@ private:
     }
 
     PlistTable table_;
+    std::vector<Ref> dictionaries_;
     std::size_t objectsEnd_ = 0;
-    std::size_t consumed_ = 0;
+    std::size_t count_ = 0;
 };
 
 std::optional<PlistTable> PlistTable::read(std::span<const std::uint8_t> bytes) {
     return PlistTableReader(bytes).read();
 }
 
-std::int64_t PlistTable::integer(Ref r) const {
+std::string PlistView::text(Ref r) const {
     const Slot& s = slots_[r];
-    if (s.kind == Kind::Boolean) return s.count;
-    return static_cast<std::int64_t>(load(s.pos, s.width));
-}
-
-double PlistTable::real(Ref r) const {
-    const Slot& s = slots_[r];
-    const std::uint64_t raw = load(s.pos, s.width);
-    return s.width == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(raw))
-                        : std::bit_cast<double>(raw);
-}
-
-std::string PlistTable::text(Ref r) const {
-    const Slot& s = slots_[r];
-    if (s.width == 1) return std::string(reinterpret_cast<const char*>(bytes_.data() + s.pos), s.count);
+    if (s.width() == 1) return std::string(reinterpret_cast<const char*>(bytes_.data() + s.pos()), s.count);
     std::string out;
     out.reserve(s.count);
-    for (std::size_t i = 0, pos = s.pos; i < s.count; ++i, pos += 2) {
+    for (std::size_t i = 0, pos = s.pos(); i < s.count; ++i, pos += 2) {
         auto c = static_cast<char32_t>(load(pos, 2));
         if (isHighSurrogate(c)) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(load(pos + 2, 2)) - 0xDC00);
@@ -247,23 +247,23 @@ std::string PlistTable::text(Ref r) const {
     return out;
 }
 
-bool PlistTable::equals(Ref r, std::string_view s) const {
+bool PlistView::equals(Ref r, std::string_view s) const {
     const Slot& slot = slots_[r];
-    if (slot.kind != Kind::String || slot.count != s.size()) return false;
-    if (slot.width == 1) return std::memcmp(bytes_.data() + slot.pos, s.data(), s.size()) == 0;
+    if (kind(r) != Kind::String || slot.count != s.size()) return false;
+    if (slot.width() == 1) return std::memcmp(bytes_.data() + slot.pos(), s.data(), s.size()) == 0;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (load(slot.pos + 2 * i, 2) != static_cast<unsigned char>(s[i])) return false;
+        if (load(slot.pos() + 2 * i, 2) != static_cast<unsigned char>(s[i])) return false;
     return true;
 }
 
-bool PlistTable::startsWith(Ref r, char c) const {
+bool PlistView::startsWith(Ref r, char c) const {
     const Slot& slot = slots_[r];
-    if (slot.kind != Kind::String || slot.count == 0) return false;
-    return load(slot.pos, slot.width) == static_cast<unsigned char>(c);
+    if (kind(r) != Kind::String || slot.count == 0) return false;
+    return load(slot.pos(), slot.width()) == static_cast<unsigned char>(c);
 }
 
-std::optional<PlistNode::Ref> PlistTable::find(Ref dict, std::string_view key) const {
-    if (dict >= slots_.size() || slots_[dict].kind != Kind::Dictionary) return std::nullopt;
+std::optional<PlistNode::Ref> PlistView::find(Ref dict, std::string_view key) const {
+    if (dict >= size_ || kind(dict) != Kind::Dictionary) return std::nullopt;
     for (std::size_t i = slots_[dict].count; i-- > 0;)
         if (equals(this->key(dict, i), key)) return value(dict, i);
     return std::nullopt;

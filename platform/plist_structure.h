@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,27 +31,36 @@ bool nestsWithinLimit(const Graph& graph, PlistNode::Ref top) {
     struct Frame {
         Ref node;
         std::size_t next;
+        std::uint32_t below;  // the highest child finished so far
     };
     std::vector<Frame> path;
-    path.push_back({top, 0});
+    path.push_back({top, 0, 0});
     state[top] = kOpen;
     while (!path.empty()) {
         Frame& frame = path.back();
         const std::size_t n = graph.childCount(frame.node);
-        if (frame.next < n) {
+        std::optional<Ref> open;
+        while (frame.next < n && !open) {
             const Ref child = graph.child(frame.node, frame.next++);
-            if (!graph.isContainer(child) || state[child] == kDone) continue;
-            if (state[child] == kOpen || path.size() >= kPlistMaxDepth) return false;
-            state[child] = kOpen;
-            path.push_back({child, 0});
+            if (!graph.isContainer(child)) continue;
+            if (state[child] == kDone) {
+                frame.below = std::max(frame.below, height[child]);
+            } else {
+                open = child;
+            }
+        }
+        if (open) {
+            if (state[*open] == kOpen || path.size() >= kPlistMaxDepth) return false;
+            state[*open] = kOpen;
+            path.push_back({*open, 0, 0});
             continue;
         }
-        std::uint32_t below = 0;
-        for (std::size_t i = 0; i < n; ++i) below = std::max(below, height[graph.child(frame.node, i)]);
-        height[frame.node] = below + 1;
-        if (height[frame.node] > kPlistMaxDepth) return false;
-        state[frame.node] = kDone;
+        const Ref node = frame.node;
+        height[node] = frame.below + 1;
+        if (height[node] > kPlistMaxDepth) return false;
+        state[node] = kDone;
         path.pop_back();
+        if (!path.empty()) path.back().below = std::max(path.back().below, height[node]);
     }
     return true;
 }
