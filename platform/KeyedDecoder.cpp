@@ -30,15 +30,15 @@ public:
 
     std::optional<std::vector<Record>> decodeAll() {
         Instance* root = rootList();
-        if (!root) return std::nullopt;
+        // Each root record costs one value at least: all of them are paid for at once.
+        if (!root || !budget_.spend({t_.count(root->contents), 0, 0})) return std::nullopt;
         const std::size_t n = t_.count(root->contents);
         std::vector<Object> decoded;
         decoded.reserve(n);
         root->open = true;
         for (std::size_t i = 0; i < n; ++i) {
             const auto ref = rootElement(root->contents, i);
-            Instance* record = ref ? instance(*ref) : nullptr;
-            if (!record || !isRecord(*record) || !budget_.spendValue()) return std::nullopt;
+            if (!ref || !isRecordClass(instanceClass(*ref))) return std::nullopt;
             std::uint32_t below = 0;
             auto value = decodeInstance(*ref, 1, below);
             if (!value) return std::nullopt;
@@ -56,12 +56,11 @@ public:
         if (!root) return std::nullopt;
         const std::size_t n = t_.count(root->contents);
         std::optional<Ref> last;
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto ref = rootElement(root->contents, i);
-            if (!ref) return std::nullopt;
-            if (t_.kind(*ref) != Kind::Dictionary) continue;
-            Instance* candidate = instance(*ref);
-            if (candidate && isRecord(*candidate)) last = *ref;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!rootElement(root->contents, i)) return std::nullopt;
+        for (std::size_t i = n; i-- > 0 && !last;) {
+            const Ref ref = *rootElement(root->contents, i);
+            if (isRecordClass(instanceClass(ref))) last = ref;
         }
         if (!last || !budget_.spendValue()) return std::nullopt;
         root->open = true;
@@ -94,9 +93,7 @@ private:
         std::uint32_t height = 0;  // levels of instances below it
     };
 
-    bool isRecord(const Instance& in) const {
-        return in.valid && in.form == Form::Record && in.recordClass >= 0;
-    }
+    static bool isRecordClass(int cls) { return cls >= 0; }
 
     // The plist object a UID names, or nullopt past $objects.
     std::optional<Ref> objectRef(std::uint64_t uid) const {
@@ -177,10 +174,18 @@ private:
         return in.valid ? &in : nullptr;
     }
 
+    // What the class of the instance at a plist object names; looked up once per object, as a
+    // crafted instance may carry any number of entries before its "$class".
+    int instanceClass(Ref ref) {
+        if (t_.kind(ref) != Kind::Dictionary) return kUnknownClass;
+        const auto [it, added] = instanceClasses_.try_emplace(ref, kUnknownClass);
+        if (added)
+            if (const auto cls = uidAt(t_.find(ref, "$class"))) it->second = classOf(*cls);
+        return it->second;
+    }
+
     void resolve(Ref dict, Instance& in) {
-        const auto cls = uidAt(t_.find(dict, "$class"));
-        if (!cls) return;
-        in.recordClass = classOf(*cls);
+        in.recordClass = instanceClass(dict);
         if (in.recordClass == kListClass) {
             const auto list = t_.find(dict, "NS.objects");
             if (!list || t_.kind(*list) != Kind::Array) return;
@@ -351,6 +356,7 @@ private:
     std::size_t objectCount_ = 0;
     std::unordered_map<Ref, int> classes_;
     std::unordered_map<Ref, bool> chains_;  // chain array: all strings
+    std::unordered_map<Ref, int> instanceClasses_;
     std::unordered_map<Ref, Instance> instances_;
     ArchiveBudget budget_;
 };
