@@ -8,7 +8,10 @@
 #include <filesystem>
 
 #include "platform/KeyedArchive.h"
+#include "fuzz/worst_archives.h"
+#include "platform/DesignRecord.h"
 #include "platform/KeyedCoder.h"
+#include "filter/BKLFilter.h"
 #include "signal/BKLSignal.h"
 
 using namespace tavrin;
@@ -88,5 +91,41 @@ void BM_UnarchiveSignalFromFile(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_UnarchiveSignalFromFile)->Unit(benchmark::kMicrosecond);
+
+// What an inspector does for each of the files it lists: read a signal file's parameters.
+void BM_ReadSignalParametersFromFile(benchmark::State& state) {
+    const auto path = scratchFile();
+    archiveRootObject(signalArchive(), path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readDesignFile<BKLSignal>(path, {"sampledSignalArray"}));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadSignalParametersFromFile)->Unit(benchmark::kMicrosecond);
+
+// The worst shapes found, at the reader's size limit (about 8 MB each): the whole archive, and
+// the last record as a design reader takes it.
+void decodeWorst(benchmark::State& state, const Bytes& bytes) {
+    state.counters["bytes"] = double(bytes.size());
+    const auto keys = BKLFilter().keys();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decodeKeyedArchive(bytes, {"BKLFilter"}));
+        benchmark::DoNotOptimize(decodeLastRecord(bytes, {"BKLFilter"}, keys));
+    }
+}
+
+void BM_DecodeWorstSharedRecordWithUnreadKeys(benchmark::State& state) {
+    decodeWorst(state, worst::sharedRecordWithUnreadKeys(2'700'000));
+}
+BENCHMARK(BM_DecodeWorstSharedRecordWithUnreadKeys)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeWorstLongClassChain(benchmark::State& state) {
+    decodeWorst(state, worst::recordsOfALongClassChain(30'000, 1'400'000));
+}
+BENCHMARK(BM_DecodeWorstLongClassChain)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeWorstListOfItself(benchmark::State& state) {
+    decodeWorst(state, worst::listOfItself(8'000'000));
+}
+BENCHMARK(BM_DecodeWorstListOfItself)->Unit(benchmark::kMillisecond);
 
 }  // namespace

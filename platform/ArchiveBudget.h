@@ -11,6 +11,12 @@ namespace tavrin {
 // same way, so whatever it writes decodes, and whatever was decoded can be written again.
 class ArchiveBudget {
 public:
+    ArchiveBudget() = default;
+    // A budget of at most maxValues values (and kArchiveMaxDecodedObjects).
+    explicit ArchiveBudget(std::size_t maxValues)
+        : maxValues_(maxValues < kArchiveMaxDecodedObjects ? maxValues
+                                                           : kArchiveMaxDecodedObjects) {}
+
     struct Cost {
         std::size_t values = 0;
         std::size_t text = 0;
@@ -19,7 +25,7 @@ public:
 
     // Spends a cost; false once past the limits.
     bool spend(const Cost& cost) {
-        if (cost.values > kArchiveMaxDecodedObjects - spent_.values) return false;
+        if (cost.values > maxValues_ - spent_.values) return false;
         if (cost.text > kArchiveMaxDecodedTextBytes - spent_.text) return false;
         if (cost.names > kArchiveMaxDecodedNameBytes - spent_.names) return false;
         spent_.values += cost.values;
@@ -39,6 +45,7 @@ public:
     }
 
 private:
+    std::size_t maxValues_ = kArchiveMaxDecodedObjects;
     Cost spent_;
 };
 

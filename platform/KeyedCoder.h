@@ -15,11 +15,14 @@ namespace tavrin {
 // shared by several references costs each time), in bytes of text and in bytes of names (record
 // class names and field keys); and how deeply arrays and records nest. A signal record holds
 // about 16,400 values and nests 3 deep. The encoder keeps to the same limits, and within them its
-// output also fits the plist reader's.
+// output also fits the plist reader's. The decoder also takes at most kArchiveMaxValuesPerByte
+// values per byte of the file, so that sharing cannot make a small file expand: the work stays
+// linear in the file's size (the encoder spends five bytes or more on each value).
 inline constexpr std::size_t kArchiveMaxDecodedObjects = 1u << 16;
 inline constexpr std::size_t kArchiveMaxDecodedTextBytes = 1u << 20;
 inline constexpr std::size_t kArchiveMaxDecodedNameBytes = 1u << 20;
 inline constexpr std::size_t kArchiveMaxNesting = 32;
+inline constexpr std::size_t kArchiveMaxValuesPerByte = 2;
 
 // The platform's keyed archive of a root list of records, as a binary plist: "$archiver"
 // "NSKeyedArchiver", "$version" 100000, "$top" {root: UID 1}, "$objects" with "$null" at 0.

@@ -25,8 +25,9 @@ constexpr std::string_view kNull = "$null";
 
 class KeyedDecoder {
 public:
-    KeyedDecoder(const PlistView& table, const std::vector<std::string>& recordClasses)
-        : t_(table), recordClasses_(recordClasses) {}
+    KeyedDecoder(const PlistView& table, const std::vector<std::string>& recordClasses,
+                 std::size_t fileSize)
+        : t_(table), recordClasses_(recordClasses), budget_(kArchiveMaxValuesPerByte * fileSize) {}
 
     std::optional<std::vector<Record>> decodeAll() {
         Instance* root = rootList();
@@ -367,7 +368,7 @@ std::optional<std::vector<Record>> decodeKeyedArchive(
     std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses) {
     const auto table = PlistTable::read(bytes);
     if (!table) return std::nullopt;
-    return KeyedDecoder(*table, recordClasses).decodeAll();
+    return KeyedDecoder(*table, recordClasses, bytes.size()).decodeAll();
 }
 
 std::optional<Record> decodeLastRecord(std::span<const std::uint8_t> bytes,
@@ -375,7 +376,7 @@ std::optional<Record> decodeLastRecord(std::span<const std::uint8_t> bytes,
                                        const std::optional<std::vector<std::string>>& keys) {
     const auto table = PlistTable::read(bytes);
     if (!table) return std::nullopt;
-    return KeyedDecoder(*table, recordClasses).decodeLast(keys);
+    return KeyedDecoder(*table, recordClasses, bytes.size()).decodeLast(keys);
 }
 
 }  // namespace tavrin

@@ -33,9 +33,9 @@ void appendUtf8(char32_t c, std::string& out) {
 bool isHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// The table as the nesting check walks it.
+// The table as the nesting check walks it (a view, copied into the walk's registers).
 struct TableGraph {
-    const PlistTable& table;
+    PlistView table;
     std::size_t size() const { return table.size(); }
     bool isContainer(PlistNode::Ref r) const {
         return table.kind(r) == PlistNode::Kind::Array ||
@@ -84,13 +84,17 @@ public:
         table_.kinds_ = kinds;
         table_.size_ = count;
         std::size_t consumed = 0;
+        const std::uint8_t* const data = bytes.data();
+        const std::uint8_t* const offsets = data + tableOffset;
+        const std::size_t end = objectsEnd_;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t offset = table_.load(tableOffset + i * offsetWidth, offsetWidth);
-            if (offset < kHeaderSize || offset >= objectsEnd_) return std::nullopt;
+            const std::uint64_t offset =
+                PlistView::loadBigEndian(offsets + i * offsetWidth, offsetWidth);
+            if (offset < kHeaderSize || offset >= end) return std::nullopt;
             // Numbers and UIDs, nearly all of a design's objects, take the short way.
-            const std::uint8_t scalar = kScalars[bytes[offset]];
+            const std::uint8_t scalar = kScalars[data[offset]];
             const unsigned width = scalar & 0x0F;
-            if (scalar != 0 && width < left(offset)) {
+            if (scalar != 0 && width < end - offset) {
                 slots[i] = PlistTable::slot(offset + 1, 0, static_cast<Kind>(scalar >> 4), width);
                 kinds[i] = static_cast<std::uint8_t>(scalar >> 4);
                 consumed += 1 + width;
@@ -104,7 +108,7 @@ public:
             }
             // Objects never overlap in a sound file: the bytes all objects claim fit the object
             // area, which bounds the work and memory a crafted offset table can make us spend.
-            if (consumed > objectsEnd_ - kHeaderSize) return std::nullopt;
+            if (consumed > end - kHeaderSize) return std::nullopt;
         }
         if (!keysAreStrings() || !plist::nestsWithinLimit(TableGraph{table_}, top))
             return std::nullopt;
@@ -206,10 +210,34 @@ private:
     }
 
     bool refsInRange(std::size_t pos, std::size_t n) const {
-        const unsigned w = table_.refWidth_;
-        std::uint64_t highest = 0;
-        for (std::size_t i = 0; i < n; ++i) highest = std::max(highest, table_.load(pos + i * w, w));
+        const std::uint8_t* p = table_.bytes_.data() + pos;
+        std::uint64_t highest;
+        switch (table_.refWidth_) {
+            case 1:
+                highest = highestRef<1>(p, n);
+                break;
+            case 2:
+                highest = highestRef<2>(p, n);
+                break;
+            case 4:
+                highest = highestRef<4>(p, n);
+                break;
+            default:
+                highest = 0;
+                for (std::size_t i = 0; i < n; ++i)
+                    highest = std::max(highest, PlistView::loadBigEndian(
+                                                    p + i * table_.refWidth_, table_.refWidth_));
+        }
         return n == 0 || highest < count_;
+    }
+
+    // The largest of n references of W bytes at p (the widths nearly every file uses, unrolled).
+    template <unsigned W>
+    static std::uint64_t highestRef(const std::uint8_t* p, std::size_t n) {
+        std::uint64_t highest = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            highest = std::max(highest, PlistView::loadBigEndian(p + i * W, W));
+        return highest;
     }
 
     bool keysAreStrings() const {

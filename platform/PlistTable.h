@@ -64,7 +64,10 @@ public:
 
     // Big-endian unsigned integer of 1 to 8 bytes at pos.
     std::uint64_t load(std::size_t pos, unsigned width) const {
-        const std::uint8_t* p = bytes_.data() + pos;
+        return loadBigEndian(bytes_.data() + pos, width);
+    }
+
+    static std::uint64_t loadBigEndian(const std::uint8_t* p, unsigned width) {
         switch (width) {
             case 1:
                 return p[0];

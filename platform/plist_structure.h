@@ -22,7 +22,7 @@ inline bool isAscii(std::string_view s) {
 // deep. Iterative, each container visited once, so shared objects cost nothing. The graph answers
 // size(), isContainer(r), childCount(r) and child(r, i).
 template <class Graph>
-bool nestsWithinLimit(const Graph& graph, PlistNode::Ref top) {
+bool nestsWithinLimit(const Graph graph, PlistNode::Ref top) {
     using Ref = PlistNode::Ref;
     enum : std::uint8_t { kNew, kOpen, kDone };
     if (!graph.isContainer(top)) return true;

@@ -116,3 +116,17 @@ TEST(ArchiveWorstShapes, AListOfItselfIsRefusedAtOnce) {
         EXPECT_LE(peak, kMemoryLimit) << n;
     }
 }
+
+TEST(ArchiveWorstShapes, SharingCannotMakeAFileExpandPastTwoValuesPerByte) {
+    // The platform shares a list between fields (the two coefficient lists of a Double design):
+    // read as often as it is named, within two values per byte of the file.
+    const Bytes twice = worst::oneListUnderManyFields(1000, 2);
+    const auto records = decodeKeyedArchive(twice, kFilterOnly);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->front().field("f1").arrayValue().size(), 1000u);
+    EXPECT_EQ(records->front().field("f0"), records->front().field("f1"));
+
+    const Bytes many = worst::oneListUnderManyFields(1000, 40);
+    EXPECT_LT(many.size() * kArchiveMaxValuesPerByte, 40'000u);
+    EXPECT_FALSE(decodeKeyedArchive(many, kFilterOnly));
+}

@@ -134,4 +134,20 @@ inline Bytes listOfItself(std::size_t n) {
     return a.bytes(root);
 }
 
+// A BKLFilter record whose `fields` fields (f0, f1, ...) all hold one list of n references to
+// one number: small in bytes, n times `fields` values once read.
+inline Bytes oneListUnderManyFields(std::size_t n, std::size_t fields) {
+    ArchiveBuilder a;
+    const std::uint64_t root = a.reserve();
+    const std::uint64_t cls = a.add(a.classDictionary("BKLFilter", {"BKLFilter", "NSObject"}));
+    const std::uint64_t half = a.add(PlistNode::realNumber(0.5));
+    const std::uint64_t list = a.add(a.list(std::vector<PlistNode::Ref>(n, a.uid(half))));
+    std::vector<std::pair<PlistNode::Ref, PlistNode::Ref>> entries;
+    for (std::size_t i = 0; i < fields; ++i)
+        entries.emplace_back(a.string("f" + std::to_string(i)), a.uid(list));
+    const std::uint64_t record = a.add(a.record(cls, std::move(entries)));
+    a.put(root, a.list({a.uid(record)}));
+    return a.bytes(root);
+}
+
 }  // namespace tavrin::worst
