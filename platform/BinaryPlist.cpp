@@ -95,6 +95,11 @@ struct DocumentGraph {
     bool isContainer(Ref r) const { return tavrin::isContainer(document.objects[r]); }
     std::size_t childCount(Ref r) const { return tavrin::childCount(document.objects[r]); }
     Ref child(Ref r, std::size_t i) const { return childAt(document.objects[r], i); }
+    std::size_t nextContainer(Ref r, std::size_t i) const {
+        const std::size_t n = childCount(r);
+        while (i < n && !isContainer(child(r, i))) ++i;
+        return i;
+    }
 };
 
 bool isWellFormed(const PlistDocument& document) {

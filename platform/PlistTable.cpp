@@ -45,6 +45,32 @@ struct TableGraph {
         return table.kind(r) == PlistNode::Kind::Array ? table.count(r) : 2 * table.count(r);
     }
     PlistNode::Ref child(PlistNode::Ref r, std::size_t i) const { return table.element(r, i); }
+    std::size_t nextContainer(PlistNode::Ref r, std::size_t i) const {
+        switch (table.referenceWidth()) {
+            case 1:
+                return nextContainerOfWidth<1>(r, i);
+            case 2:
+                return nextContainerOfWidth<2>(r, i);
+            case 4:
+                return nextContainerOfWidth<4>(r, i);
+            default:
+                for (const std::size_t n = childCount(r); i < n; ++i)
+                    if (isContainer(child(r, i))) return i;
+                return i;
+        }
+    }
+    // The scan over a container's references, for one width; a signal's two long arrays hold
+    // nothing but scalars.
+    template <unsigned W>
+    std::size_t nextContainerOfWidth(PlistNode::Ref r, std::size_t i) const {
+        const std::size_t n = childCount(r);
+        const std::uint8_t* p = table.contents(r);
+        for (; i < n; ++i) {
+            const auto kind = table.kind(PlistView::loadBigEndian(p + i * W, W));
+            if (kind == PlistNode::Kind::Array || kind == PlistNode::Kind::Dictionary) return i;
+        }
+        return i;
+    }
 };
 
 }  // namespace

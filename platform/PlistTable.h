@@ -62,6 +62,10 @@ public:
     // nullopt when the key is missing or dict is not a dictionary.
     std::optional<Ref> find(Ref dict, std::string_view key) const;
 
+    unsigned referenceWidth() const { return refWidth_; }
+    // Where the contents of an object start (the references of a container).
+    const std::uint8_t* contents(Ref r) const { return bytes_.data() + slots_[r].pos(); }
+
     // Big-endian unsigned integer of 1 to 8 bytes at pos.
     std::uint64_t load(std::size_t pos, unsigned width) const {
         return loadBigEndian(bytes_.data() + pos, width);

@@ -20,7 +20,8 @@ inline bool isAscii(std::string_view s) {
 
 // True when the containers reachable from `top` form no cycle and nest at most kPlistMaxDepth
 // deep. Iterative, each container visited once, so shared objects cost nothing. The graph answers
-// size(), isContainer(r), childCount(r) and child(r, i).
+// size(), isContainer(r), childCount(r), child(r, i) and nextContainer(r, i), the index of r's
+// first container child from i on (childCount(r) when there is none).
 template <class Graph>
 bool nestsWithinLimit(const Graph graph, PlistNode::Ref top) {
     using Ref = PlistNode::Ref;
@@ -40,9 +41,8 @@ bool nestsWithinLimit(const Graph graph, PlistNode::Ref top) {
         Frame& frame = path.back();
         const std::size_t n = graph.childCount(frame.node);
         std::optional<Ref> open;
-        while (frame.next < n && !open) {
+        while (!open && (frame.next = graph.nextContainer(frame.node, frame.next)) < n) {
             const Ref child = graph.child(frame.node, frame.next++);
-            if (!graph.isContainer(child)) continue;
             if (state[child] == kDone) {
                 frame.below = std::max(frame.below, height[child]);
             } else {
