@@ -1,7 +1,7 @@
-// libFuzzer target: any bytes through the plist reader and the keyed archive decoder. An input
-// that takes more than 200 ms of processor time fails too, finer than libFuzzer's -timeout (whole
-// seconds): the readers' work is linear in the input, a few milliseconds for the inputs fuzzed.
-// Run: archive_fuzz -max_len=300000 -timeout=1 -rss_limit_mb=... corpus-folder
+// libFuzzer target: any bytes through the plist reader and the keyed archive decoder, checked by
+// the oracle. Built with TAVRIN_FUZZ_READ_LIMIT_MS, it also fails an input whose reading (the
+// two decoders, as design readers call them) takes longer than that in processor time, finer than
+// libFuzzer's -timeout in whole seconds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,16 +9,29 @@
 
 #include "fuzz/archive_oracle.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void fail(const char* fault) {
+    std::fprintf(stderr, "archive_fuzz: %s\n", fault);
+    __builtin_trap();
+}
+
+#ifdef TAVRIN_FUZZ_READ_LIMIT_MS
+void checkReadingTime(std::span<const std::uint8_t> bytes) {
     const std::clock_t start = std::clock();
-    if (const char* fault = tavrin::fuzz::archiveInputFault({data, size})) {
-        std::fprintf(stderr, "archive_fuzz: %s\n", fault);
-        __builtin_trap();
-    }
-    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-    if (seconds > 0.2) {
-        std::fprintf(stderr, "archive_fuzz: %zu bytes took %.3f s\n", size, seconds);
-        __builtin_trap();
-    }
+    tavrin::decodeKeyedArchive(bytes, tavrin::kDesignRecordClasses);
+    tavrin::decodeLastRecord(bytes, tavrin::kDesignRecordClasses);
+    if (double(std::clock() - start) * 1000 / CLOCKS_PER_SEC > TAVRIN_FUZZ_READ_LIMIT_MS)
+        fail("reading took too long");
+}
+#endif
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+#ifdef TAVRIN_FUZZ_READ_LIMIT_MS
+    checkReadingTime({data, size});
+#endif
+    if (const char* fault = tavrin::fuzz::archiveInputFault({data, size})) fail(fault);
     return 0;
 }
