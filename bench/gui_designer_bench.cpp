@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include "charts/BKLViewFiltDesign.h"
-#include "filter/BKLWinFilterDesign.h"
+#include "gui/charts/BKLViewFiltDesign.h"
+#include "gui/filter/BKLWinFilterDesign.h"
 #include "filter/filter_keys.h"
 
 namespace {

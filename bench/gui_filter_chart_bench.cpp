@@ -10,9 +10,9 @@
 #include <numbers>
 #include <vector>
 
-#include "charts/BKLViewFiltDesign.h"
-#include "charts/chart_paint.h"
-#include "charts/filt_design_geometry.h"
+#include "gui/charts/BKLViewFiltDesign.h"
+#include "gui/charts/chart_paint.h"
+#include "gui/charts/filt_design_geometry.h"
 #include "tests/gui/low_pass_plot_array.h"
 
 namespace {

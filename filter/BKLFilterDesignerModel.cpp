@@ -16,11 +16,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kNorm = 0;
-constexpr int kBandPass = 1;
-constexpr int kHighPass = 2;
-constexpr int kKaiser = 9;
-constexpr int kChebyshev = 10;
 constexpr double kLowestLength = 25.0;
 constexpr double kHighestLength = 255.0;
 
@@ -37,9 +32,10 @@ bool isNumber(const Dictionary& parameters, const char* key) {
 
 // The nine entries of a request, each a number, the four choices within their lists.
 bool isWellFormed(const Dictionary& parameters) {
-    return isIndex(parameters, keys::kFpUnits, 2) && isIndex(parameters, keys::kFpFilterType, 2) &&
-           isIndex(parameters, keys::kFpFilterWidth, 13) &&
-           isIndex(parameters, keys::kFpWindowType, 10) &&
+    return isIndex(parameters, keys::kFpUnits, kFilterUnitsMHz) &&
+           isIndex(parameters, keys::kFpFilterType, kHighPass) &&
+           isIndex(parameters, keys::kFpFilterWidth, kWidthLast) &&
+           isIndex(parameters, keys::kFpWindowType, kWindowCount - 1) &&
            isNumber(parameters, keys::kFpSamplingFreq) &&
            isNumber(parameters, keys::kFpCutoffFreq) && isNumber(parameters, keys::kFpCenterFreq) &&
            isNumber(parameters, keys::kFpFilterLength) &&
@@ -59,8 +55,9 @@ Object numberList(const std::vector<T>& values) {
 
 // The nine parameters of a filter file are of the kinds and ranges the designer can show.
 bool hasRestorableParameters(const BKLFilter& f) {
-    return holdsIndex(f.unitsType(), 2) && holdsIndex(f.filterType(), 2) &&
-           holdsIndex(f.filterWidth(), 13) && holdsIndex(f.windowType(), 10) &&
+    return holdsIndex(f.unitsType(), kFilterUnitsMHz) && holdsIndex(f.filterType(), kHighPass) &&
+           holdsIndex(f.filterWidth(), kWidthLast) &&
+           holdsIndex(f.windowType(), kWindowCount - 1) &&
            holdsFiniteNumber(f.dfThetaSamplingFreq()) && holdsFiniteNumber(f.dfFilterLengthN()) &&
            holdsFiniteNumber(f.dfBetaUpsilon()) &&
            holdsFiniteNumber(f.dfThetaCutoffFreqNormalized()) &&
@@ -99,7 +96,7 @@ bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double
     double low = 0.01;
     double high = 0.99;
     bool normalised = true;
-    if (units == kNorm) {
+    if (units == kFilterUnitsNorm) {
         thetaCutoffFreqNormalized_ = cutoff;
         if (type == kBandPass) thetaCenterFreqNormalized_ = centre;
     } else {
@@ -119,15 +116,15 @@ bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double
     if (type == kHighPass && normalised) thetaCutoffFreqNormalized_ = 1.0 - userCutoff;
 
     note("", std::nullopt, false);
-    if (!std::isfinite(fs) || (units != kNorm && !(fs > 0.0)))
+    if (!std::isfinite(fs) || (units != kFilterUnitsNorm && !(fs > 0.0)))
         return refuse("VALID RANGE: fsampling > 0");
     if (!(userCutoff >= 0.01)) return refuse("VALID RANGE: fcutoff ≥ ", low);
     if (!(userCutoff <= 0.99)) return refuse("VALID RANGE: fcutoff ≤ ", high);
-    if (window == kKaiser) {
+    if (window == kKaiserWindow) {
         if (!(betaUpsilon_ > 0.0)) return refuse("VALID RANGE: β > 0");
         if (!(betaUpsilon_ <= kKaiserBetaLimit))
             return refuse("VALID RANGE: β ≤ ", kKaiserBetaLimit);
-    } else if (window == kChebyshev) {
+    } else if (window == kChebyshevWindow) {
         if (!(betaUpsilon_ > 0.0)) return refuse("VALID RANGE: ϒ > 0");
         if (!(betaUpsilon_ >= kChebyshevUpsilonLowest))
             return refuse("VALID RANGE: ϒ ≥ ", kChebyshevUpsilonLowest);
@@ -196,7 +193,7 @@ void BKLFilterDesignerModel::firFilter() {
         return;
     }
     displayFilterDesignResults();
-    const bool norm = unitsType_.integerValue() == kNorm;
+    const bool norm = unitsType_.integerValue() == kFilterUnitsNorm;
     const double header[kHeader] = {static_cast<double>(kResponseBins),
                                     points.largest,
                                     points.smallest,
@@ -223,7 +220,7 @@ void BKLFilterDesignerModel::firFilter() {
 }
 
 void BKLFilterDesignerModel::displayFilterDesignResults() {
-    const double scale = unitsType_.integerValue() == kNorm ? 1.0 : thetaSamplingFreq_ * 0.5;
+    const double scale = unitsType_.integerValue() == kFilterUnitsNorm ? 1.0 : thetaSamplingFreq_ * 0.5;
     filterResultsDictionary_[keys::kFdr3dBLow] = Object::real(gimeldbLow_ * scale);
     filterResultsDictionary_[keys::kFdr3dBHigh] = Object::real(gimeldbHigh_ * scale);
     filterResultsDictionary_[keys::kFdr3dBBandwidth] = Object::real(gimeldbBandwidth_ * scale);
@@ -272,9 +269,21 @@ BKLFilter BKLFilterDesignerModel::designRecord() const {
 }
 
 bool BKLFilterDesignerModel::saveFilterDesignWithFileName(const std::string& name) {
-    if (!validResultsFlag_ || !library_) return false;
-    const auto path = library_->designPath(DesignFolder::Filter, name);
-    if (!path || !writeDesignFile(designRecord(), *path)) return false;
+    saveFailure_.clear();
+    if (!validResultsFlag_) {
+        saveFailure_ = "there is no valid filter design yet";
+        return false;
+    }
+    if (!library_) {
+        saveFailure_ = "there is no design library";
+        return false;
+    }
+    if (!library_->writeDesign(DesignFolder::Filter, name, designRecord(), saveFailure_)) {
+        const std::string text =
+            "ERROR - The filter design \"" + name + "\" cannot be saved: " + saveFailure_;
+        note(text, std::nullopt, false);
+        return false;
+    }
     NotificationCenter::defaultCenter().post(kNotifyNewFiltFile);
     return true;
 }
@@ -286,7 +295,7 @@ bool BKLFilterDesignerModel::openFilterDesignWithFileName(const std::string& nam
     const auto record = readDesignFile<BKLFilter>(*path);
     if (!record || !hasRestorableParameters(*record)) return false;
 
-    const bool norm = record->unitsType().integerValue() == kNorm;
+    const bool norm = record->unitsType().integerValue() == kFilterUnitsNorm;
     const double half = record->dfThetaSamplingFreq().doubleValue() * 0.5;
     double cutoff = record->dfThetaCutoffFreqNormalized().doubleValue();
     if (record->filterType().integerValue() == kHighPass) cutoff = 1.0 - cutoff;

@@ -21,3 +21,36 @@ inline constexpr const char* kFdrDynamicRange = "KEYFDR_DYNAMIC_RNG";
 inline constexpr const char* kFdrDynamicRangeError = "KEYFDR_DYNAMIC_RNG_ERR";
 
 }  // namespace tavrin::keys
+
+// The indices of the filter design's choice lists, as the parameter dictionary, the filter file
+// and every window and tool hold them.
+namespace tavrin {
+
+// "KEYFP_UNITS": the frequency unit of fs, cutoff and centre.
+enum FilterUnits : int { kFilterUnitsNorm = 0, kFilterUnitsKHz = 1, kFilterUnitsMHz = 2 };
+
+// "KEYFP_FILTER_TYPE".
+enum FilterType : int { kLowPass = 0, kBandPass = 1, kHighPass = 2 };
+
+// "KEYFP_WINDOW_TYPE", in the order of the window pop-up.
+enum FilterWindow : int {
+    kRectangularWindow = 0,
+    kBlackmanWindow,
+    kHammingWindow,
+    kHannWindow,
+    kBlackmanHarrisWindow,
+    kCosineWindow,
+    kNutallWindow,
+    kBlackmanNutallWindow,
+    kFlatTopWindow,
+    kKaiserWindow,
+    kChebyshevWindow,
+    kWindowCount
+};
+
+// "KEYFP_FILTER_WIDTH": 0 is Double, index i from 1 to 13 means 21 - i bits.
+inline constexpr int kWidthDouble = 0;
+inline constexpr int kWidthLast = 13;
+constexpr int widthIndexOfBits(int bits) { return 21 - bits; }
+
+}  // namespace tavrin

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/KeyedArchive.h"
@@ -53,6 +54,9 @@ private:
 // Writes the record as the one element of a design file's root list, atomically; false when the
 // write failed (an existing file is then left as it was).
 bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& path);
+// The same, with the cause of a failure in ec (see writeFileAtomically).
+bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& path,
+                     std::error_code& ec);
 
 // The last record of class R in the design file at path, decoded as R, with the fields under
 // `skipped` left unread (absent): a reader that needs no samples reads a signal file's

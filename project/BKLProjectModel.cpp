@@ -4,29 +4,20 @@
 #include <cmath>
 #include <span>
 
+#include "filter/filter_keys.h"
+#include "platform/atomic_write.h"
 #include "project/BKLProject.h"
 #include "project/ProjectInputs.h"
 #include "project/auto_lowpass.h"
 #include "project/multirate_chain.h"
 #include "project/project_keys.h"
 #include "project/system_routines.h"
+#include "signal/signal_keys.h"
 
 namespace tavrin {
 
 namespace {
 
-// Signal frequency unit codes, voltage unit codes and filter units indices.
-constexpr int kMHz = 0;
-constexpr int kKHz = 1;
-constexpr int kVolts = 0;
-constexpr int kMilliVolts = 1;
-constexpr int kFilterNorm = 0;
-constexpr int kFilterKHz = 1;
-constexpr int kFilterMHz = 2;
-// Sign code of a signal left out of the sum, and the automatic multirate filter choice.
-constexpr int kUnused = 2;
-constexpr int kAutomaticFilter = 1;
-constexpr int kLargestFactor = 12;
 // Two rates match when they differ by less than this, in their common unit.
 constexpr double kRateTolerance = 1e-6;
 constexpr std::size_t kHalfHeader = 8;
@@ -39,12 +30,12 @@ const char* const kMultirateRateNote =
 // The system rate and the signal frequency unit it is expressed in.
 struct SystemRate {
     double fs = 0.0;
-    int unit = kMHz;
+    int unit = kSignalMHz;
 };
 
 // The frequency unit code and the highest signal frequency of the system, in that unit.
 struct FrequencyUnit {
-    int code = kMHz;
+    int code = kSignalMHz;
     double maxFreq = 0.0;
 };
 
@@ -68,7 +59,7 @@ FilterInput automaticFilter(std::size_t L, std::size_t M) {
 // A rate given in one signal frequency unit, expressed in another.
 double inUnit(double rate, int from, int to) {
     if (from == to) return rate;
-    return from == kKHz ? rate / 1000.0 : rate * 1000.0;
+    return from == kSignalKHz ? rate / 1000.0 : rate * 1000.0;
 }
 
 bool ratesMatch(double a, double b) {
@@ -78,8 +69,8 @@ bool ratesMatch(double a, double b) {
 // The rate of the signals in use: that of the only one used, or that of signal one when both are
 // used and the two match; none when neither is used or the two differ.
 std::optional<double> signalRate(double fs1, double fs2, int sign1, int sign2) {
-    const bool used1 = sign1 != kUnused;
-    const bool used2 = sign2 != kUnused;
+    const bool used1 = sign1 != kSignUnused;
+    const bool used2 = sign2 != kSignUnused;
     if (used1 && !used2) return fs1;
     if (used2 && !used1) return fs2;
     if (used1 && used2 && ratesMatch(fs1, fs2)) return fs1;
@@ -91,19 +82,19 @@ std::optional<double> signalRate(double fs1, double fs2, int sign1, int sign2) {
 // filter's unit, or in MHz for a normalised filter; a lone signal keeps its own rate and unit.
 std::optional<SystemRate> rateCheck(const SignalInput& one, const SignalInput& two, int sign1,
                                     int sign2, const FilterInput& filter) {
-    if (filter.unitsType == kFilterNorm) {
-        if ((sign1 == kUnused) != (sign2 == kUnused)) {
-            const SignalInput& lone = sign1 == kUnused ? two : one;
+    if (filter.unitsType == kFilterUnitsNorm) {
+        if ((sign1 == kSignUnused) != (sign2 == kSignUnused)) {
+            const SignalInput& lone = sign1 == kSignUnused ? two : one;
             return SystemRate{lone.samplingFreq, lone.freqUnits};
         }
-        const int unit = one.freqUnits == two.freqUnits ? one.freqUnits : kMHz;
+        const int unit = one.freqUnits == two.freqUnits ? one.freqUnits : kSignalMHz;
         const auto fs = signalRate(inUnit(one.samplingFreq, one.freqUnits, unit),
                                    inUnit(two.samplingFreq, two.freqUnits, unit), sign1, sign2);
         if (!fs) return std::nullopt;
         return SystemRate{*fs, unit};
     }
-    if (filter.unitsType != kFilterKHz && filter.unitsType != kFilterMHz) return std::nullopt;
-    const int unit = filter.unitsType == kFilterKHz ? kKHz : kMHz;
+    if (filter.unitsType != kFilterUnitsKHz && filter.unitsType != kFilterUnitsMHz) return std::nullopt;
+    const int unit = filter.unitsType == kFilterUnitsKHz ? kSignalKHz : kSignalMHz;
     const auto fs = signalRate(inUnit(one.samplingFreq, one.freqUnits, unit),
                                inUnit(two.samplingFreq, two.freqUnits, unit), sign1, sign2);
     if (!fs || !ratesMatch(*fs, filter.samplingFreq)) return std::nullopt;
@@ -124,11 +115,11 @@ int voltUnits(const SignalInput*& one, const SignalInput*& two, SignalInput& inV
 // The frequency-unit rule: the unit and highest frequency of the only signal used, or of both
 // when they share a unit, otherwise MHz and the larger of the two in MHz.
 FrequencyUnit freqUnits(const SignalInput& one, const SignalInput& two, int sign1, int sign2) {
-    if (sign2 == kUnused) return {one.freqUnits, one.maxFreq};
-    if (sign1 == kUnused) return {two.freqUnits, two.maxFreq};
+    if (sign2 == kSignUnused) return {one.freqUnits, one.maxFreq};
+    if (sign1 == kSignUnused) return {two.freqUnits, two.maxFreq};
     if (one.freqUnits == two.freqUnits) return {one.freqUnits, std::max(one.maxFreq, two.maxFreq)};
-    return {kMHz, std::max(inUnit(one.maxFreq, one.freqUnits, kMHz),
-                           inUnit(two.maxFreq, two.freqUnits, kMHz))};
+    return {kSignalMHz, std::max(inUnit(one.maxFreq, one.freqUnits, kSignalMHz),
+                           inUnit(two.maxFreq, two.freqUnits, kSignalMHz))};
 }
 
 // The header entries of one half of both arrays, for samples already in the time array, and bins
@@ -197,6 +188,20 @@ void computeSystem(const SignalInput& signalOne, const SignalInput& signalTwo,
               bins.subspan(header + kPlottedBins, kPlottedBins), spectrum);
 }
 
+// Whether the input (half 0) or output (half 1) entries of both arrays, header and samples, are
+// all finite.
+bool finiteHalf(std::span<const double> time, std::span<const double> freq, std::size_t half) {
+    constexpr std::size_t n = BKLProjectModel::kRecordLength;
+    constexpr std::size_t header = BKLProjectModel::kHeaderLength;
+    const auto finite = [](std::span<const double> values) {
+        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    };
+    return finite(time.subspan(half * kHalfHeader, kHalfHeader)) &&
+           finite(freq.subspan(half * kHalfHeader, kHalfHeader)) &&
+           finite(time.subspan(header + half * n, n)) &&
+           finite(freq.subspan(header + half * kPlottedBins, kPlottedBins));
+}
+
 }  // namespace
 
 void BKLProjectModel::designProjectWithParameters(const Dictionary& parameters) {
@@ -217,17 +222,32 @@ bool BKLProjectModel::checkAllParameters() const {
     auto within = [](int value, int low, int high) { return value >= low && value <= high; };
     return !filterName_.empty() && !signalOneName_.empty() && !signalTwoName_.empty() &&
            within(blockDiagramNumber_, kSumAndFilter, kMultirate) &&
-           within(signalOneSign_, 0, kUnused) && within(signalTwoSign_, 0, kUnused) &&
-           within(multirateL_, 1, kLargestFactor) && within(multirateM_, 1, kLargestFactor) &&
-           within(multirateFilterType_, 0, kAutomaticFilter);
+           within(signalOneSign_, kSignPlus, kSignUnused) &&
+           within(signalTwoSign_, kSignPlus, kSignUnused) &&
+           within(multirateL_, 1, kLargestRateFactor) && within(multirateM_, 1, kLargestRateFactor) &&
+           within(multirateFilterType_, kUserFilter, kAutomaticFilter);
 }
 
 void BKLProjectModel::designProject() {
-    const bool automatic =
-        blockDiagramNumber_ == kMultirate && multirateFilterType_ == kAutomaticFilter;
-    designProjectWithRecords(getSignalRecordWithFileName(signalOneName_),
-                             getSignalRecordWithFileName(signalTwoName_),
-                             automatic ? std::nullopt : getFilterRecordWithFileName(filterName_));
+    designProjectWithRecords(
+        getSignalRecordWithFileName(signalOneName_), getSignalRecordWithFileName(signalTwoName_),
+        filterIsAutomatic() ? std::nullopt : getFilterRecordWithFileName(filterName_));
+}
+
+bool BKLProjectModel::filterIsAutomatic() const {
+    return blockDiagramNumber_ == kMultirate && multirateFilterType_ == kAutomaticFilter;
+}
+
+std::string BKLProjectModel::overflowNote(bool userFilter) const {
+    std::string signals =
+        "\"" + (signalOneSign_ == kSignUnused ? signalTwoName_ : signalOneName_) + "\"";
+    if (signalOneSign_ != kSignUnused && signalTwoSign_ != kSignUnused &&
+        signalOneName_ != signalTwoName_)
+        signals += " and \"" + signalTwoName_ + "\"";
+    if (userFilter)
+        return "ERROR - The output of \"" + filterName_ +
+               "\" overflows: its taps or the samples of " + signals + " are too large";
+    return "ERROR - The samples of " + signals + " are too large: the run overflows";
 }
 
 void BKLProjectModel::designProjectWithRecords(const std::optional<BKLSignal>& signalOne,
@@ -259,10 +279,16 @@ void BKLProjectModel::designProjectWithInputs(const std::optional<SignalInput>& 
 
     const auto rate = rateCheck(*one, *two, run.sign1, run.sign2, *filter);
     if (!rate) return note(run.multirate ? kMultirateRateNote : kSumAndFilterRateNote);
+    std::vector<double> time, freq;
+    computeSystem(*one, *two, filter->taps, *rate, run, time, freq);
+    if (!finiteHalf(time, freq, 0)) return note(overflowNote(false));
+    const bool filtered = !run.multirate || run.L != 1 || run.M != 1;
+    if (!finiteHalf(time, freq, 1)) return note(overflowNote(filtered && !filterIsAutomatic()));
     validResultsFlag_ = true;
     designedProject_ = projectRecord();
     note("");
-    computeSystem(*one, *two, filter->taps, *rate, run, timeDomainArray_, freqDomainArray_);
+    timeDomainArray_.swap(time);
+    freqDomainArray_.swap(freq);
     if (winProject_) {
         winProject_->plotTimeWithArray(timeDomainArray_);
         winProject_->plotFreqWithArray(freqDomainArray_);
@@ -284,8 +310,20 @@ std::optional<BKLFilter> BKLProjectModel::getFilterRecordWithFileName(
 }
 
 bool BKLProjectModel::saveProjectWithFilePath(const std::filesystem::path& path) {
-    if (!validResultsFlag_ || path.empty()) return false;
-    return writeDesignFile(designedProject_, path);
+    saveFailure_.clear();
+    if (!validResultsFlag_) {
+        saveFailure_ = "there is no valid project run yet";
+        return false;
+    }
+    if (path.empty()) {
+        saveFailure_ = "the project has no file name";
+        return false;
+    }
+    std::error_code ec;
+    if (writeDesignFile(designedProject_, path, ec)) return true;
+    saveFailure_ = writeFailureText(ec);
+    note("ERROR - The project \"" + path.stem().string() + "\" cannot be saved: " + saveFailure_);
+    return false;
 }
 
 BKLProject BKLProjectModel::projectRecord() const {
@@ -307,11 +345,12 @@ bool BKLProjectModel::openProjectWithFilePath(const std::filesystem::path& path)
     const auto project = readDesignFile<BKLProject>(path);
     if (!project) return false;
 
-    // A value absent from the file, or of the wrong kind, leaves its key out.
+    // A value absent from the file, or of the wrong kind (a NaN or infinite code among them),
+    // leaves its key out.
     Dictionary& restored = projectRestorationDictionary_;
     restored.clear();
     auto code = [&restored](const char* key, const Object& value) {
-        if (value.isNumber()) restored[key] = Object::integer(value.integerValue());
+        if (holdsFiniteNumber(value)) restored[key] = Object::integer(value.integerValue());
     };
     auto name = [&restored](const char* key, const Object& value) {
         if (value.isString()) restored[key] = value;

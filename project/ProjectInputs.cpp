@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "filter/filter_keys.h"
 #include "filter/filter_taps.h"
 #include "signal/signal_samples.h"
 
 namespace tavrin {
 namespace {
-
-constexpr int kFilterKHz = 1;
-constexpr int kFilterMHz = 2;
 
 // A unit code read from a record: a missing one reads as 0; any value but 0 and 1 is refused.
 std::optional<int> unitCode(const Object& value) {
@@ -35,7 +33,10 @@ std::optional<SignalInput> signalInput(const std::optional<BKLSignal>& record) {
     const auto voltUnits = unitCode(record->voltUnits());
     const double fs = record->samplingFreq().doubleValue();
     const double maxFreq = record->maxFreq().doubleValue();
-    if (!samples || !freqUnits || !voltUnits || !std::isfinite(fs) || !std::isfinite(maxFreq))
+    // A rate is a finite positive number: zero, negative or text rates would pass a rate check
+    // against each other and turn every rate-derived entry into garbage.
+    const bool rated = record->samplingFreq().isNumber() && std::isfinite(fs) && fs > 0.0;
+    if (!samples || !freqUnits || !voltUnits || !rated || !holdsFiniteNumber(record->maxFreq()))
         return std::nullopt;
     return SignalInput{std::move(*samples), fs, maxFreq, *freqUnits, *voltUnits};
 }
@@ -45,7 +46,7 @@ std::optional<FilterInput> filterInput(const std::optional<BKLFilter>& record) {
     auto taps = filterTaps(*record);
     const int units = saturatedInt(record->unitsType().integerValue());
     const double fs = record->dfThetaSamplingFreq().doubleValue();
-    const bool hasRate = units == kFilterKHz || units == kFilterMHz;
+    const bool hasRate = units == kFilterUnitsKHz || units == kFilterUnitsMHz;
     if (!taps || (hasRate && !std::isfinite(fs))) return std::nullopt;
     return FilterInput{units, fs, std::move(*taps)};
 }

@@ -4,17 +4,19 @@
 
 #include "platform/vector_ops.h"
 #include "project/multirate_chain.h"
+#include "project/project_keys.h"
+#include "signal/signal_keys.h"
 
 namespace tavrin {
 namespace {
 
-// The multiplier of a sign code: 0 -> +1, 1 -> -1, none for any other code (the term is left out).
+// The multiplier of a sign code: +1 or -1, none for any other code (the term is left out).
 double multiplier(int signCode) {
-    return signCode == 0 ? 1.0 : -1.0;
+    return signCode == kSignPlus ? 1.0 : -1.0;
 }
 
 bool used(int signCode) {
-    return signCode == 0 || signCode == 1;
+    return signCode == kSignPlus || signCode == kSignMinus;
 }
 
 // out[i] = a * x[i] + 0.0: one term and a left-out one, which adds an exact +0.
@@ -67,9 +69,9 @@ void decimateSignal(std::span<const double> x, std::size_t M, std::span<double> 
 void rescale(std::span<const double> x, int unitsIn, int& unitsOut, std::span<double> out) {
     double largest = 0.0, smallest = 0.0;
     vec::extremes(x, largest, smallest);
-    if (unitsIn == 0 && largest < 1.0) {
+    if (unitsIn == kVolts && largest < 1.0) {
         vec::scale(x, 1000.0, out);
-        unitsOut = 1;
+        unitsOut = kMilliVolts;
         return;
     }
     if (out.data() != x.data()) std::copy(x.begin(), x.end(), out.begin());

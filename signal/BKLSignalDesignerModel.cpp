@@ -30,13 +30,12 @@ constexpr const char* kNoteMean = "VALID RANGE: |μ| < ∞";
 constexpr const char* kNoteOptimalRate = "OPTIMAL RATE: f samp ≥ 10 fₐ";
 
 constexpr std::size_t kParameterCount = 10;
-constexpr unsigned kNoFunction = 11;
 
-// The function index as an unsigned whole number (a fraction cut off); kNoFunction when it
-// lies outside 0 .. 10 or is not a number.
+// The function index as a whole number (a fraction cut off); kFunctionCount when it lies outside
+// the function list or is not a number.
 unsigned functionIndexOf(const Object& index) {
     const double value = index.doubleValue();
-    if (!(value > -1.0 && value < 11.0)) return kNoFunction;
+    if (!(value > -1.0 && value < double{kFunctionCount})) return kFunctionCount;
     return static_cast<unsigned>(value);
 }
 
@@ -87,23 +86,23 @@ void BKLSignalDesignerModel::designSignalWithParameters(const Dictionary& parame
 bool BKLSignalDesignerModel::checkAllParameters() {
     showNote("");
     switch (functionIndexOf(request_.yStepIndex)) {
-        case 0:
-        case 3:
+        case kCosineFunction:
+        case kSineFunction:
             return checkTrigSingle();
-        case 1:
-        case 4:
+        case kTwoCosinesFunction:
+        case kTwoSinesFunction:
             return checkTrigDouble();
-        case 2:
-        case 5:
+        case kCosineSumFunction:
+        case kSineSumFunction:
             return checkTrigSummation();
-        case 6:
+        case kNoiseOnlyFunction:
             return checkNoise();
-        case 7:
+        case kMixerFunction:
             return checkMixer();
-        case 8:
+        case kRectangleFunction:
             return checkRectangle();
-        case 9:
-        case 10:
+        case kSincFunction:
+        case kSincSquaredFunction:
             return checkSinc();
         default:
             return false;
@@ -272,9 +271,21 @@ BKLSignal BKLSignalDesignerModel::designRecord() const {
 }
 
 bool BKLSignalDesignerModel::saveSignalDesignWithFileName(const std::string& name) {
-    if (!validResultsFlag_ || !library_) return false;
-    const auto path = library_->designPath(DesignFolder::Signal, name);
-    if (!path || !writeDesignFile(designRecord(), *path)) return false;
+    saveFailure_.clear();
+    if (!validResultsFlag_) {
+        saveFailure_ = "there is no valid signal design yet";
+        return false;
+    }
+    if (!library_) {
+        saveFailure_ = "there is no design library";
+        return false;
+    }
+    if (!library_->writeDesign(DesignFolder::Signal, name, designRecord(), saveFailure_)) {
+        const std::string text =
+            "ERROR - The signal design \"" + name + "\" cannot be saved: " + saveFailure_;
+        showNote(text);
+        return false;
+    }
     NotificationCenter::defaultCenter().post(kNotifyNewSigFile);
     return true;
 }
@@ -297,8 +308,8 @@ bool BKLSignalDesignerModel::openSignalDesignWithFileName(const std::string& nam
     for (const auto& [key, value] : restored) {
         if (!holdsFiniteNumber(value)) return false;
     }
-    if (!holdsIndex(record->yStepIndex(), 10) || !holdsIndex(record->freqUnits(), 1) ||
-        !holdsIndex(record->voltUnits(), 1)) {
+    if (!holdsIndex(record->yStepIndex(), kFunctionCount - 1) ||
+        !holdsIndex(record->freqUnits(), kSignalKHz) || !holdsIndex(record->voltUnits(), kMilliVolts)) {
         return false;
     }
     signalRestorationDictionary_ = std::move(restored);

@@ -7,6 +7,7 @@
 
 #include "signal/lanes.h"
 #include "signal/saturate.h"
+#include "signal/signal_keys.h"
 #include "signal/sinusoid.h"
 
 namespace tavrin {
@@ -276,65 +277,65 @@ void signalTimeDomain(unsigned index, double fs, double parm1, double parm2, dou
     double sigma = 0.0;
     double mu = 0.0;
     switch (index) {
-        case 0:
+        case kCosineFunction:
             cosineSig(parm1, parm2, parm3, fs, samples);
             sigma = parm4;
             mu = parm5;
             fMax = parm2;
             break;
-        case 1:
+        case kTwoCosinesFunction:
             cosineTwoSig(parm1, parm2, parm3, parm4, fs, samples);
             sigma = parm5;
             mu = parm6;
             fMax = parm2 > parm4 ? parm2 : parm4;
             break;
-        case 2:
+        case kCosineSumFunction:
             cosineSumSig(parm1, parm2, parm3, parm4, fs, samples);
             sigma = parm5;
             mu = parm6;
             fMax = parm4 * parm2;
             break;
-        case 3:
+        case kSineFunction:
             sineSig(parm1, parm2, parm3, fs, samples);
             sigma = parm4;
             mu = parm5;
             fMax = parm2;
             break;
-        case 4:
+        case kTwoSinesFunction:
             sineTwoSig(parm1, parm2, parm3, parm4, fs, samples);
             sigma = parm5;
             mu = parm6;
             fMax = parm2 > parm4 ? parm2 : parm4;
             break;
-        case 5:
+        case kSineSumFunction:
             sineSumSig(parm1, parm2, parm3, parm4, fs, samples);
             sigma = parm5;
             mu = parm6;
             fMax = parm4 * parm2;
             break;
-        case 6:
+        case kNoiseOnlyFunction:
             gaussianSig(parm1, parm2, samples, draws);
             fMax = fs / 100.0;
             return;
-        case 7:
+        case kMixerFunction:
             mixerSig(parm1, parm2, parm3, parm4, fs, samples);
             sigma = parm5;
             mu = parm6;
             fMax = parm2 + parm4;
             break;
-        case 8:
+        case kRectangleFunction:
             rectSig(parm1, parm2, fs, samples);
             sigma = parm3;
             mu = parm4;
             fMax = 1.0 / parm2;
             break;
-        case 9:
+        case kSincFunction:
             sincBetaSig(parm1, fs, samples);
             sigma = parm2;
             mu = parm3;
             fMax = fs / 100.0;
             break;
-        case 10:
+        case kSincSquaredFunction:
             sincSquaredBetaSig(parm1, fs, samples);
             sigma = parm2;
             mu = parm3;

@@ -19,3 +19,31 @@ inline constexpr const char* kSpParms[6] = {kSpParm1, kSpParm2, kSpParm3,
                                             kSpParm4, kSpParm5, kSpParm6};
 
 }  // namespace tavrin::keys
+
+// The indices of the signal design's choice lists, as the parameter dictionary, the signal file
+// and every window and tool hold them.
+namespace tavrin {
+
+// "KEYSP_FREQ_UNITS": the unit of fs and of every analog frequency.
+enum SignalFreqUnits : int { kSignalMHz = 0, kSignalKHz = 1 };
+
+// "KEYSP_VOLT_UNITS": the unit of the amplitudes and of the noise mean.
+enum SignalVoltUnits : int { kVolts = 0, kMilliVolts = 1 };
+
+// "KEYSP_Y_STEP": the function index, in the order of the function stepper.
+enum SignalFunction : int {
+    kCosineFunction = 0,
+    kTwoCosinesFunction,
+    kCosineSumFunction,
+    kSineFunction,
+    kTwoSinesFunction,
+    kSineSumFunction,
+    kNoiseOnlyFunction,
+    kMixerFunction,
+    kRectangleFunction,
+    kSincFunction,
+    kSincSquaredFunction,
+    kFunctionCount
+};
+
+}  // namespace tavrin

@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Signal function indices and unit codes used below.
-constexpr int kCosine = 0;
-constexpr int kCosineSum = 2;
-constexpr int kMixer = 7;
-constexpr int kMHz = 0;
-constexpr int kVolts = 0;
-
 // One signal design as the signal designer takes it: function index, fs in the frequency unit,
 // the two unit codes and parm1 .. parm6 (cosine: A, fa, phase, sigma, mu; cosine sum: A, fa,
 // phase, M, sigma, mu; mixer: A1, fa1, A2, fa2, sigma, mu).
@@ -43,23 +36,12 @@ struct SignalSample {
 };
 
 const SignalSample kSignals[] = {
-    {"Cos10M3Fs300", kCosineSum, 300.0, kMHz, kVolts, {1.0, 10.0, 0.0, 3.0, 0.0, 0.0}},
-    {"Cos1MHz", kCosine, 20.0, kMHz, kVolts, {1.0, 1.0, 0.0, 0.0, 0.0, 0.0}},
-    {"NoisyCosine3MHz", kCosine, 50.0, kMHz, kVolts, {1.0, 3.0, 0.0, 0.25, 0.0, 0.0}},
-    {"Mixer25MHz5MHz", kMixer, 300.0, kMHz, kVolts, {1.0, 25.0, 1.0, 5.0, 0.0, 0.0}},
-    {"Cos35Fs300", kCosine, 300.0, kMHz, kVolts, {1.0, 35.0, 0.0, 0.0, 0.0, 0.0}},
+    {"Cos10M3Fs300", kCosineSumFunction, 300.0, kSignalMHz, kVolts, {1.0, 10.0, 0.0, 3.0, 0.0, 0.0}},
+    {"Cos1MHz", kCosineFunction, 20.0, kSignalMHz, kVolts, {1.0, 1.0, 0.0, 0.0, 0.0, 0.0}},
+    {"NoisyCosine3MHz", kCosineFunction, 50.0, kSignalMHz, kVolts, {1.0, 3.0, 0.0, 0.25, 0.0, 0.0}},
+    {"Mixer25MHz5MHz", kMixerFunction, 300.0, kSignalMHz, kVolts, {1.0, 25.0, 1.0, 5.0, 0.0, 0.0}},
+    {"Cos35Fs300", kCosineFunction, 300.0, kSignalMHz, kVolts, {1.0, 35.0, 0.0, 0.0, 0.0, 0.0}},
 };
-
-// Filter units, types, windows and widths used below.
-constexpr int kNorm = 0;
-constexpr int kFilterMHz = 2;
-constexpr int kLowPass = 0;
-constexpr int kBandPass = 1;
-constexpr int kHighPass = 2;
-constexpr int kHamming = 2;
-constexpr int kChebyshev = 10;
-constexpr int kDouble = 0;
-constexpr int kSixteenBits = 5;
 
 // One filter design as the filter designer takes it: frequencies in the unit (normalised to
 // 1.0 = fs/2 for Norm, where fs is not used), N taps, bit width index, window and its parameter.
@@ -77,16 +59,16 @@ struct FilterSample {
 };
 
 const FilterSample kFilters[] = {
-    {"bpNormFcp5Fcutp025", kNorm, kBandPass, 1.0, 0.025, 0.5, 201, kDouble, kHamming, 0.0},
-    {"lp20fc2cheby4", kFilterMHz, kLowPass, 20.0, 2.0, 0.0, 51, kDouble, kChebyshev, 4.0},
-    {"hp20fc5cheby3p5", kFilterMHz, kHighPass, 20.0, 5.0, 0.0, 51, kDouble, kChebyshev, 3.5},
-    {"bp50fc3fcntr15", kFilterMHz, kBandPass, 50.0, 3.0, 15.0, 101, kDouble, kHamming, 0.0},
-    {"lp300fc25", kFilterMHz, kLowPass, 300.0, 25.0, 0.0, 101, kSixteenBits, kHamming, 0.0},
-    {"lpNormfcp333", kNorm, kLowPass, 1.0, 0.333, 0.0, 101, kDouble, kHamming, 0.0},
+    {"bpNormFcp5Fcutp025", kFilterUnitsNorm, kBandPass, 1.0, 0.025, 0.5, 201, kWidthDouble, kHammingWindow, 0.0},
+    {"lp20fc2cheby4", kFilterUnitsMHz, kLowPass, 20.0, 2.0, 0.0, 51, kWidthDouble, kChebyshevWindow, 4.0},
+    {"hp20fc5cheby3p5", kFilterUnitsMHz, kHighPass, 20.0, 5.0, 0.0, 51, kWidthDouble, kChebyshevWindow, 3.5},
+    {"bp50fc3fcntr15", kFilterUnitsMHz, kBandPass, 50.0, 3.0, 15.0, 101, kWidthDouble, kHammingWindow, 0.0},
+    {"lp300fc25", kFilterUnitsMHz, kLowPass, 300.0, 25.0, 0.0, 101, widthIndexOfBits(16), kHammingWindow, 0.0},
+    {"lpNormfcp333", kFilterUnitsNorm, kLowPass, 1.0, 0.333, 0.0, 101, kWidthDouble, kHammingWindow, 0.0},
 };
 
-// One project: kind, filter, the two signals with their sign codes (0 is +1), L, M and the
-// multirate filter choice (0 user filter). The Multirate sample takes 300 MHz to 450 MHz
+// One project: kind, filter, the two signals with their sign codes, L, M and the multirate
+// filter choice. The Multirate sample takes 300 MHz to 450 MHz
 // (L / M = 3 / 2) through lpNormfcp333: a normalised filter passes the rate check, and its cutoff
 // 0.333 of the interpolated Nyquist rate 450 MHz is the input's Nyquist rate, 150 MHz.
 struct ProjectSample {
@@ -103,10 +85,10 @@ struct ProjectSample {
 };
 
 const ProjectSample kProjects[] = {
-    {"Cos10M3andCos35", BKLProjectModel::kSumAndFilter, "lp300fc25", "Cos10M3Fs300", 0,
-     "Cos35Fs300", 0, 1, 1, 0},
-    {"multirateUser300to450", BKLProjectModel::kMultirate, "lpNormfcp333", "Cos10M3Fs300", 0,
-     "Cos35Fs300", 0, 3, 2, 0},
+    {"Cos10M3andCos35", kSumAndFilter, "lp300fc25", "Cos10M3Fs300", kSignPlus,
+     "Cos35Fs300", kSignPlus, 1, 1, kUserFilter},
+    {"multirateUser300to450", kMultirate, "lpNormfcp333", "Cos10M3Fs300", kSignPlus,
+     "Cos35Fs300", kSignPlus, 3, 2, kUserFilter},
 };
 
 Dictionary signalParameters(const SignalSample& s) {
@@ -143,7 +125,7 @@ Dictionary projectParameters(const ProjectSample& p) {
 }
 
 DesignFolder projectFolder(const ProjectSample& p) {
-    return p.kind == BKLProjectModel::kMultirate ? DesignFolder::ProjectTwo
+    return p.kind == kMultirate ? DesignFolder::ProjectTwo
                                                  : DesignFolder::ProjectOne;
 }
 

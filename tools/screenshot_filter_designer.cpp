@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "filter/filter_keys.h"
-#include "shell/BKLApplication.h"
+#include "gui/shell/BKLApplication.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "signal/signal_keys.h"
 #include "support/ProjectModelFixture.h"
 
 using namespace tavrin;
@@ -15,8 +16,6 @@ const std::string kSumNote = "ERROR - Both x₁[n] and x₂[n] must have same fs
 const std::string kMultirateNote =
     "ERROR - Both x₁[n] and x₂[n] must have same fs; H[m] requires rate of L*fs";
 
-constexpr int kMHz = 0;
-constexpr int kKHz = 1;
 
 SignalSpec signalAt(double fs, int freqUnits, double maxFreq = 10.0) {
     SignalSpec s;
@@ -60,37 +59,37 @@ struct RateCase {
 
 TEST(ProjectModelRates, RateCheckTable) {
     const RateCase cases[] = {
-        {"rates within 1e-6 match", request(1, 0, 0), signalAt(300, kMHz),
-         signalAt(300.0000005, kMHz), filterAt(0, 1), true, 300, kMHz, 300},
-        {"rates 1e-5 apart differ", request(1, 0, 0), signalAt(300, kMHz),
-         signalAt(300.00001, kMHz), filterAt(0, 1), false},
-        {"both multipliers 0", request(1, 2, 2), signalAt(300, kMHz), signalAt(300, kMHz),
+        {"rates within 1e-6 match", request(1, 0, 0), signalAt(300, kSignalMHz),
+         signalAt(300.0000005, kSignalMHz), filterAt(0, 1), true, 300, kSignalMHz, 300},
+        {"rates 1e-5 apart differ", request(1, 0, 0), signalAt(300, kSignalMHz),
+         signalAt(300.00001, kSignalMHz), filterAt(0, 1), false},
+        {"both multipliers 0", request(1, 2, 2), signalAt(300, kSignalMHz), signalAt(300, kSignalMHz),
          filterAt(0, 1), false},
-        {"both multipliers 0, multirate", request(2, 2, 2, 1, 1, 1), signalAt(300, kMHz),
-         signalAt(300, kMHz), filterAt(0, 1), false},
-        {"x1 times 0 leaves the rate of x2", request(1, 2, 0), signalAt(100, kMHz),
-         signalAt(300, kMHz), filterAt(0, 1), true, 300, kMHz, 300},
+        {"both multipliers 0, multirate", request(2, 2, 2, 1, 1, 1), signalAt(300, kSignalMHz),
+         signalAt(300, kSignalMHz), filterAt(0, 1), false},
+        {"x1 times 0 leaves the rate of x2", request(1, 2, 0), signalAt(100, kSignalMHz),
+         signalAt(300, kSignalMHz), filterAt(0, 1), true, 300, kSignalMHz, 300},
         {"normalised filter, MHz and KHz signals compared in MHz", request(1, 0, 0),
-         signalAt(300, kMHz), signalAt(300000, kKHz), filterAt(0, 1), true, 300, kMHz, 300},
+         signalAt(300, kSignalMHz), signalAt(300000, kSignalKHz), filterAt(0, 1), true, 300, kSignalMHz, 300},
         {"normalised filter, lone KHz signal keeps its unit", request(1, 0, 2),
-         signalAt(300000, kKHz), signalAt(300, kMHz), filterAt(0, 1), true, 300000, kKHz, 300000},
+         signalAt(300000, kSignalKHz), signalAt(300, kSignalMHz), filterAt(0, 1), true, 300000, kSignalKHz, 300000},
         {"MHz filter, KHz signals: rate given in KHz like the code", request(1, 0, 0),
-         signalAt(300000, kKHz), signalAt(300000, kKHz), filterAt(2, 300), true, 300000, kKHz,
+         signalAt(300000, kSignalKHz), signalAt(300000, kSignalKHz), filterAt(2, 300), true, 300000, kSignalKHz,
          300000},
         {"KHz filter, MHz signals: rate given in MHz like the code", request(1, 0, 0),
-         signalAt(300, kMHz), signalAt(300, kMHz), filterAt(1, 300000), true, 300, kMHz, 300},
-        {"filter rate differs from the signals'", request(1, 0, 0), signalAt(301, kMHz),
-         signalAt(301, kMHz), filterAt(2, 300), false},
-        {"filter units index 3", request(1, 0, 0), signalAt(300, kMHz), signalAt(300, kMHz),
+         signalAt(300, kSignalMHz), signalAt(300, kSignalMHz), filterAt(1, 300000), true, 300, kSignalMHz, 300},
+        {"filter rate differs from the signals'", request(1, 0, 0), signalAt(301, kSignalMHz),
+         signalAt(301, kSignalMHz), filterAt(2, 300), false},
+        {"filter units index 3", request(1, 0, 0), signalAt(300, kSignalMHz), signalAt(300, kSignalMHz),
          filterAt(3, 300), false},
-        {"multirate user filter at 900, L = 3", request(2, 0, 0, 3, 1), signalAt(300, kMHz),
-         signalAt(300, kMHz), filterAt(2, 900), true, 300, kMHz, 900},
-        {"multirate user filter at 900, L = 2", request(2, 0, 0, 2, 1), signalAt(300, kMHz),
-         signalAt(300, kMHz), filterAt(2, 900), false},
-        {"multirate automatic filter, L = 2, M = 3", request(2, 0, 0, 2, 3, 1), signalAt(300, kMHz),
-         signalAt(300, kMHz), filterAt(2, 12345), true, 300, kMHz, 200},
+        {"multirate user filter at 900, L = 3", request(2, 0, 0, 3, 1), signalAt(300, kSignalMHz),
+         signalAt(300, kSignalMHz), filterAt(2, 900), true, 300, kSignalMHz, 900},
+        {"multirate user filter at 900, L = 2", request(2, 0, 0, 2, 1), signalAt(300, kSignalMHz),
+         signalAt(300, kSignalMHz), filterAt(2, 900), false},
+        {"multirate automatic filter, L = 2, M = 3", request(2, 0, 0, 2, 3, 1), signalAt(300, kSignalMHz),
+         signalAt(300, kSignalMHz), filterAt(2, 12345), true, 300, kSignalMHz, 200},
         {"multirate, lone KHz signal, automatic filter", request(2, 2, 0, 3, 2, 1),
-         signalAt(300, kMHz), signalAt(300000, kKHz), filterAt(0, 1), true, 300000, kKHz, 450000},
+         signalAt(300, kSignalMHz), signalAt(300000, kSignalKHz), filterAt(0, 1), true, 300000, kSignalKHz, 450000},
     };
     for (const RateCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,8 +120,8 @@ TEST(ProjectModelRates, RateCheckTable) {
 
 TEST(ProjectModelRates, FailedRunKeepsThePreviousArraysAndClearsTheFlag) {
     ProjectLibrary lib;
-    ASSERT_TRUE(lib.writeSignal("one", signalAt(300, kMHz)));
-    ASSERT_TRUE(lib.writeSignal("two", signalAt(300, kMHz)));
+    ASSERT_TRUE(lib.writeSignal("one", signalAt(300, kSignalMHz)));
+    ASSERT_TRUE(lib.writeSignal("two", signalAt(300, kSignalMHz)));
     ASSERT_TRUE(lib.writeFilter("h", filterAt(0, 1)));
     lib.model.designProjectWithParameters(request(1, 0, 0).parameters());
     ASSERT_TRUE(lib.model.validResultsFlag());
@@ -145,12 +144,12 @@ TEST(ProjectModelRates, FrequencyUnitRuleGivesTheHighestFrequency) {
         double maxFreq;
     };
     const Case cases[] = {
-        {"only x1", 0, 2, signalAt(300, kMHz, 40), signalAt(300, kMHz, 70), kMHz, 40},
-        {"only x2", 2, 1, signalAt(300, kMHz, 40), signalAt(300000, kKHz, 7000), kKHz, 7000},
-        {"both, one unit", 0, 0, signalAt(300, kKHz, 40), signalAt(300, kKHz, 70), kKHz, 70},
-        {"both, KHz one brought to MHz", 0, 0, signalAt(300000, kKHz, 90000),
-         signalAt(300, kMHz, 70), kMHz, 90},
-        {"both, MHz one larger", 0, 0, signalAt(300, kMHz, 70), signalAt(300000, kKHz, 20000), kMHz,
+        {"only x1", 0, 2, signalAt(300, kSignalMHz, 40), signalAt(300, kSignalMHz, 70), kSignalMHz, 40},
+        {"only x2", 2, 1, signalAt(300, kSignalMHz, 40), signalAt(300000, kSignalKHz, 7000), kSignalKHz, 7000},
+        {"both, one unit", 0, 0, signalAt(300, kSignalKHz, 40), signalAt(300, kSignalKHz, 70), kSignalKHz, 70},
+        {"both, KHz one brought to MHz", 0, 0, signalAt(300000, kSignalKHz, 90000),
+         signalAt(300, kSignalMHz, 70), kSignalMHz, 90},
+        {"both, MHz one larger", 0, 0, signalAt(300, kSignalMHz, 70), signalAt(300000, kSignalKHz, 20000), kSignalMHz,
          70},
     };
     for (const Case& c : cases) {
@@ -200,8 +199,8 @@ TEST(ProjectModelRates, RefusedDictionariesRunNothingAndSayNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProjectLibrary lib;
-        ASSERT_TRUE(lib.writeSignal("one", signalAt(300, kMHz)));
-        ASSERT_TRUE(lib.writeSignal("two", signalAt(300, kMHz)));
+        ASSERT_TRUE(lib.writeSignal("one", signalAt(300, kSignalMHz)));
+        ASSERT_TRUE(lib.writeSignal("two", signalAt(300, kSignalMHz)));
         ASSERT_TRUE(lib.writeFilter("h", filterAt(0, 1)));
         lib.model.designProjectWithParameters(c.parameters);
         EXPECT_FALSE(lib.model.validResultsFlag());
@@ -210,8 +209,8 @@ TEST(ProjectModelRates, RefusedDictionariesRunNothingAndSayNothing) {
     }
     // The same library runs the unchanged dictionary, and L = 12 is still accepted.
     ProjectLibrary lib;
-    ASSERT_TRUE(lib.writeSignal("one", signalAt(300, kMHz)));
-    ASSERT_TRUE(lib.writeSignal("two", signalAt(300, kMHz)));
+    ASSERT_TRUE(lib.writeSignal("one", signalAt(300, kSignalMHz)));
+    ASSERT_TRUE(lib.writeSignal("two", signalAt(300, kSignalMHz)));
     ASSERT_TRUE(lib.writeFilter("h", filterAt(0, 1)));
     lib.model.designProjectWithParameters(request(2, 0, 0, 12, 12, 1).parameters());
     EXPECT_TRUE(lib.model.validResultsFlag());

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "charts/BKLViewFiltDesign.h"
-#include "charts/chart_paint.h"
-#include "charts/chart_style.h"
-#include "charts/curve_envelope.h"
-#include "charts/filt_design_geometry.h"
+#include "gui/charts/BKLViewFiltDesign.h"
+#include "gui/charts/chart_paint.h"
+#include "gui/charts/chart_style.h"
+#include "gui/charts/curve_envelope.h"
+#include "gui/charts/filt_design_geometry.h"
 #include "gui/designer_test_main.h"
 #include "tests/gui/low_pass_plot_array.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "charts/grid_step.h"
+#include "gui/charts/grid_step.h"
 
 using namespace tavrin;
 

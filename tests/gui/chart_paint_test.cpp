@@ -1,6 +1,6 @@
 // Drawing shared by every chart: the curve reductions and the proof that they look the same as
 // the plain polyline, the faces, and the grid's dash.
-#include "charts/chart_paint.h"
+#include "gui/charts/chart_paint.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <limits>
 #include <vector>
 
-#include "charts/ChartGeometry.h"
-#include "charts/chart_style.h"
-#include "charts/curve_envelope.h"
+#include "gui/charts/ChartGeometry.h"
+#include "gui/charts/chart_style.h"
+#include "gui/charts/curve_envelope.h"
 #include "gui/designer_test_main.h"
 
 using namespace tavrin;

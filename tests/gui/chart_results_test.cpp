@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "charts/BKLViewResults.h"
-#include "charts/chart_style.h"
+#include "gui/charts/BKLViewResults.h"
+#include "gui/charts/chart_style.h"
 #include "filter/filter_keys.h"
 #include "gui/designer_test_main.h"
 

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "designer_test_main.h"
-#include "filter/BKLDesignSheetController.h"
+#include "gui/sheets/BKLDesignSheetController.h"
 
 namespace tavrin {
 namespace {

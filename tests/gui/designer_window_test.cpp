@@ -13,10 +13,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "charts/BKLViewFiltDesign.h"
-#include "charts/BKLViewResults.h"
+#include "gui/charts/BKLViewFiltDesign.h"
+#include "gui/charts/BKLViewResults.h"
 #include "designer_test_main.h"
-#include "filter/BKLWinFilterDesign.h"
+#include "gui/filter/BKLWinFilterDesign.h"
 #include "filter/filter_keys.h"
 
 namespace tavrin {

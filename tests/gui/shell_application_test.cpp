@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "designer_test_main.h"
-#include "shell/BKLApplication.h"
+#include "gui/shell/BKLApplication.h"
 
 namespace tavrin {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "designer_test_main.h"
-#include "shell/BKLMenuController.h"
+#include "gui/shell/BKLMenuController.h"
 
 namespace tavrin {
 namespace {

@@ -1,0 +1,80 @@
+#include "gui/charts/chart_paint.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+#include <cmath>
+
+#include "gui/charts/chart_style.h"
+
+namespace tavrin {
+
+namespace {
+
+QPointF toDevice(const ChartPoint& p, double height) {
+    return {p.x, height - p.y};
+}
+
+// Half a device pixel: how far each curve segment reaches past its end points.
+constexpr double kSegmentOverlap = 0.5;
+
+// One flat-capped stroke per segment, rasterised as one path (segments need no joins). Each
+// segment reaches half a device pixel past both ends: the antialiased ends of segments shorter
+// than a pixel would otherwise blend into a lighter seam instead of the curve's colour.
+void paintCurve(QPainter& painter, const ChartGeometry& geometry) {
+    if (geometry.curve.size() < 2) return;
+    const double reach = kSegmentOverlap / painter.device()->devicePixelRatio();
+    QPainterPath path;
+    path.reserve(2 * static_cast<int>(geometry.curve.size()));
+    for (std::size_t i = 1; i < geometry.curve.size(); ++i) {
+        const QPointF from = toDevice(geometry.curve[i - 1], geometry.height);
+        const QPointF to = toDevice(geometry.curve[i], geometry.height);
+        const QPointF d = to - from;
+        const double length = std::hypot(d.x(), d.y());
+        const QPointF extra = length > 0.0 ? d * (reach / length) : QPointF();
+        path.moveTo(from - extra);
+        path.lineTo(to + extra);
+    }
+    painter.strokePath(path, chart_style::solidPen(geometry.curveColor, chart_style::kLineWidth));
+}
+
+void paintGrid(QPainter& painter, const ChartGeometry& geometry) {
+    if (geometry.grid.empty()) return;
+    QPainterPath path;
+    for (const ChartLine& line : geometry.grid) {
+        path.moveTo(toDevice(line.from, geometry.height));
+        path.lineTo(toDevice(line.to, geometry.height));
+    }
+    painter.strokePath(path, chart_style::gridPen(painter.device()->devicePixelRatio()));
+}
+
+}  // namespace
+
+void paintFrame(QPainter& painter, double width, double height, double lineWidth) {
+    const QRectF bounds(0.0, 0.0, width, height);
+    painter.fillRect(bounds, chart_style::backgroundColor());
+    painter.setPen(chart_style::solidPen(chart_style::outlineColor(), lineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(bounds);
+}
+
+void paintLabel(QPainter& painter, const ChartLabel& label, double height) {
+    const QFontMetricsF metrics(painter.font());
+    const QPointF baseline(label.at.x, height - label.at.y - metrics.descent());
+    painter.setPen(Qt::black);
+    painter.drawText(baseline, QString::fromStdString(label.text));
+}
+
+void paintChart(QPainter& painter, const ChartGeometry& geometry) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    paintFrame(painter, geometry.width, geometry.height, chart_style::kLineWidth);
+    paintCurve(painter, geometry);
+    painter.setFont(chart_style::labelFont());
+    for (const ChartLabel& label : geometry.labels) paintLabel(painter, label, geometry.height);
+    paintGrid(painter, geometry);
+}
+
+}  // namespace tavrin

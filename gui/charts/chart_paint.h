@@ -1,0 +1,19 @@
+#pragma once
+
+#include "gui/charts/ChartGeometry.h"
+
+class QPainter;
+
+// Drawing of the shared chart elements. Geometry is in chart coordinates (origin bottom-left,
+// y up, logical pixels); these routines map it onto the painter's top-left, y-down device.
+namespace tavrin {
+
+// Fills [0, width] x [0, height] white and strokes its bounds black at `lineWidth`.
+void paintFrame(QPainter& painter, double width, double height, double lineWidth);
+// Draws the label in the painter's current font, black, with its lower-left corner (the bottom
+// of the font's descent) at label.at; `height` is the view height.
+void paintLabel(QPainter& painter, const ChartLabel& label, double height);
+// Draws a whole value chart: frame, curve, labels in the label font, then the dashed grid.
+void paintChart(QPainter& painter, const ChartGeometry& geometry);
+
+}  // namespace tavrin

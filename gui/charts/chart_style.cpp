@@ -1,0 +1,70 @@
+#include "gui/charts/chart_style.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace tavrin::chart_style {
+
+QColor backgroundColor() {
+    return QColor(Qt::white);
+}
+
+QColor outlineColor() {
+    return QColor(Qt::black);
+}
+
+QColor gridColor() {
+    return QColor::fromRgbF(0.4f, 0.4f, 0.4f);
+}
+
+QColor curveBlue() {
+    return QColor::fromRgbF(0.239f, 0.357f, 0.675f);
+}
+
+QColor curveGreen() {
+    return QColor::fromRgbF(0.239f, 0.675f, 0.357f);
+}
+
+QColor filterColor() {
+    return QColor::fromRgbF(0.82f, 0.936f, 0.998f);
+}
+
+QColor multiColor() {
+    return QColor::fromRgbF(0.882f, 1.0f, 0.878f);
+}
+
+QPen solidPen(const QColor& color, double width) {
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+QPen gridPen(double pixelRatio) {
+    QPen pen = solidPen(gridColor(), kGridLineWidth);
+    const double unit = std::max(kGridLineWidth * pixelRatio, 1.0) / pixelRatio;
+    pen.setDashPattern({4.0 / unit, 6.0 / unit});
+    pen.setDashOffset(0.0);
+    return pen;
+}
+
+namespace {
+
+QFont fontOf(const QStringList& families, int pixelSize) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+}  // namespace
+
+QFont labelFont() {
+    return fontOf({"Helvetica", "Nimbus Sans", "Nimbus Sans L", "Arial", "sans-serif"},
+                  kLabelPixelSize);
+}
+
+QFont palatinoFont(int pixelSize) {
+    return fontOf({"Palatino", "P052", "URW Palladio L", "serif"}, pixelSize);
+}
+
+}  // namespace tavrin::chart_style

@@ -1,0 +1,380 @@
+#include "gui/filter/BKLWinFilterDesign.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+
+#include "filter/filter_keys.h"
+#include "platform/note_format.h"
+#include "gui/shell/text_value.h"
+#include "ui_BKLWinFilterDesign.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kStepperMinimum = 25;
+constexpr int kStepperMaximum = 255;
+constexpr int kStepperIncrement = 2;
+constexpr int kStepperWidth = 22;
+
+QStringList titles(const char* commaSeparated) {
+    return QString::fromUtf8(commaSeparated).split(QLatin1Char(','));
+}
+
+// The index an integer entry selects in a popup, or none when the popup has no
+// such item.
+std::optional<int> popupIndex(const Object& entry, int count) {
+    const std::int64_t index = entry.integerValue();
+    if (index < 0 || index >= count) return std::nullopt;
+    return static_cast<int>(index);
+}
+
+}  // namespace
+
+BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const DesignLibrary& library,
+                                       QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::BKLWinFilterDesign>()),
+      filterDesignModel_(model),
+      unitsFieldTitle_(titles("Norm,KHz,MHz")),
+      unitsFieldSampFreqTitle_(titles("    ,KHz,MHz")),
+      filterTypeTitle_(titles("Low Pass,Band Pass,High Pass")),
+      bitWidthTitle_(titles("Double,20-bit,19-bit,18-bit,17-bit,16-bit,15-bit,14-bit,13-bit,"
+                            "12-bit,11-bit,10-bit,9-bit,8-bit")),
+      windowTypeTitle_(titles("Rectangular,Blackman,Hamming,Hann,Blackman-Harris,Cosine,Nutall,"
+                              "Blackman-Nutall,Flat Top,Kaiser,Chebyshev")),
+      chartTypeTitle_(titles("Magnitude,Phase")) {
+    ui_->setupUi(this);
+    showStepperArrowsOnly();
+    sheets_ = new BKLDesignSheetController(this, library, sheetDesign());
+    filterDesignModel_.setWindow(this);
+    ui_->viewFiltDesign->setMagPhaseSource(this);
+    connectControls();
+    initializeWithMandatoryFlag(false);
+    setHints();
+}
+
+BKLWinFilterDesign::~BKLWinFilterDesign() {
+    filterDesignModel_.setWindow(nullptr);
+}
+
+BKLDesignSheetController::Design BKLWinFilterDesign::sheetDesign() {
+    BKLDesignSheetController::Design design;
+    design.folder = [] { return DesignFolder::Filter; };
+    design.duplicateInformativeText = QStringLiteral(
+        "A Filter file with the same name already exists. "
+        "Replacing it will delete the original "
+        "Filter design.");
+    design.overwriteInformativeText = QStringLiteral(
+        "This Filter design has already been saved. Overwriting "
+        "it will change the original "
+        "Filter design.");
+    design.save = [this](const std::string& name) {
+        return filterDesignModel_.saveFilterDesignWithFileName(name);
+    };
+    design.saveRefusalReason = [this] {
+        return filterDesignModel_.validResultsFlag()
+                   ? QStringLiteral(
+                         "The filter file could not be written to the "
+                         "design library.")
+                   : QStringLiteral(
+                         "There is no valid filter design yet: press "
+                         "Design and correct "
+                         "the entries until the design succeeds.");
+    };
+    design.open = [this](const std::string& name) {
+        if (!filterDesignModel_.openFilterDesignWithFileName(name)) return false;
+        pressDesignFilterBut();
+        return true;
+    };
+    return design;
+}
+
+void BKLWinFilterDesign::showStepperArrowsOnly() {
+    // The number stands in the length field beside the stepper, which may hold any typed length.
+    if (auto* number = ui_->filterLengthStepper->findChild<QLineEdit*>()) number->hide();
+    ui_->filterLengthStepper->setFixedWidth(kStepperWidth);
+}
+
+void BKLWinFilterDesign::connectControls() {
+    connect(ui_->designFilterBut, &QPushButton::clicked, this,
+            &BKLWinFilterDesign::pressDesignFilterBut);
+    connect(ui_->saveFilterBut, &QPushButton::clicked, this, &BKLWinFilterDesign::saveMenuItem);
+    // activated: only the user's choice converts or redraws, never a restore or a
+    // reset.
+    connect(ui_->unitsPopUp, &QComboBox::activated, this, &BKLWinFilterDesign::selectUnitsPopUpBut);
+    connect(ui_->filterTypePopUp, &QComboBox::activated, this,
+            &BKLWinFilterDesign::selectFilterTypePopUpBut);
+    connect(ui_->windowTypePopUp, &QComboBox::activated, this,
+            &BKLWinFilterDesign::selectWindowTypePopUpBut);
+    connect(ui_->chartTypePopUp, &QComboBox::activated, this,
+            &BKLWinFilterDesign::selectChartTypePopUpBut);
+    connect(ui_->filterLengthStepper, &QSpinBox::valueChanged, this,
+            &BKLWinFilterDesign::pressStepperBut);
+    for (QLineEdit* field : {ui_->thetaSamplingField, ui_->thetaCutoffField, ui_->thetaCenterField,
+                             ui_->filterLengthField, ui_->betaUpsilonField})
+        connect(field, &QLineEdit::returnPressed, this, &BKLWinFilterDesign::pressDesignFilterBut);
+}
+
+void BKLWinFilterDesign::setHints() {
+    ui_->unitsPopUp->setToolTip(
+        QStringLiteral("Range of Normalized is 0:1 where unity represents "
+                       "one-half the Sampling Frequency"));
+    ui_->bitWidthPopUp->setToolTip(
+        QStringLiteral("Fixed-Point required for export of FIR coefficients"));
+    ui_->windowTypePopUp->setToolTip(
+        QStringLiteral("Select a Windowing Function to optimize the Filter design"));
+    ui_->chartTypePopUp->setToolTip(
+        QStringLiteral("Filter's Magnitude or (Unwrapped) Phase Response"));
+    ui_->thetaSamplingField->setToolTip(QStringLiteral("Input the system's Sampling Frequency"));
+    ui_->thetaCutoffField->setToolTip(QStringLiteral("Input the Filter's Cutoff Frequency"));
+    ui_->thetaCenterField->setToolTip(
+        QStringLiteral("Input the Center Frequency for the Bandpass Filter"));
+    const QString length = QStringLiteral("Length of Filter (25 to 255 taps in odd increments)");
+    ui_->filterLengthField->setToolTip(length);
+    ui_->filterLengthStepper->setToolTip(length);
+    ui_->betaUpsilonField->setToolTip(
+        QStringLiteral("Select a small fractional value (less than 10) to optimize response"));
+}
+
+double BKLWinFilterDesign::fieldValue(const QLineEdit* field) {
+    return doubleValueOfText(field->text().toStdString());
+}
+
+void BKLWinFilterDesign::setFieldValue(QLineEdit* field, double value) {
+    field->setText(QString::number(value, 'g', 15));
+}
+
+void BKLWinFilterDesign::initializeWithMandatoryFlag(bool flag) {
+    if (ui_->windowTypePopUp->count() == kWindowCount && !flag) return;
+    ui_->unitsPopUp->clear();
+    ui_->unitsPopUp->addItems(unitsFieldTitle_);
+    ui_->unitsPopUp->setCurrentIndex(2);
+    previousUnitsSelected_ = 2;
+    const std::pair<QComboBox*, const QStringList*> popups[] = {
+        {ui_->filterTypePopUp, &filterTypeTitle_},
+        {ui_->bitWidthPopUp, &bitWidthTitle_},
+        {ui_->windowTypePopUp, &windowTypeTitle_},
+        {ui_->chartTypePopUp, &chartTypeTitle_}};
+    for (const auto& [popup, items] : popups) {
+        popup->clear();
+        popup->addItems(*items);
+        popup->setCurrentIndex(0);
+    }
+    {
+        const QSignalBlocker quiet(ui_->filterLengthStepper);
+        ui_->filterLengthStepper->setRange(kStepperMinimum, kStepperMaximum);
+        ui_->filterLengthStepper->setSingleStep(kStepperIncrement);
+        ui_->filterLengthStepper->setWrapping(true);
+        ui_->filterLengthStepper->setAccelerated(true);
+    }
+    ui_->filterLengthField->setText(QString::number(kStepperMinimum));
+    updateUnitsAndHiddenFields();
+    setWindowTitle(QStringLiteral("(Untitled)"));
+}
+
+void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
+    const int units = ui_->unitsPopUp->currentIndex();
+    const int filterType = ui_->filterTypePopUp->currentIndex();
+    const int window = ui_->windowTypePopUp->currentIndex();
+
+    const bool sampled = units != kFilterUnitsNorm;
+    ui_->thetaSamplingField->setVisible(sampled);
+    ui_->nameThetaSampling->setVisible(sampled);
+    ui_->unitsSampFreq->setVisible(sampled);
+
+    const bool bandPass = filterType == kBandPass;
+    ui_->thetaCenterField->setVisible(bandPass);
+    ui_->nameThetaCenter->setVisible(bandPass);
+    ui_->unitsCenterFreq->setVisible(bandPass);
+
+    const bool parameterised = window == kKaiserWindow || window == kChebyshevWindow;
+    ui_->betaUpsilonField->setVisible(parameterised);
+    ui_->nameBetaUpsilon->setVisible(parameterised);
+    if (window == kKaiserWindow) ui_->nameBetaUpsilon->setText(QStringLiteral("β:"));
+    if (window == kChebyshevWindow) ui_->nameBetaUpsilon->setText(QStringLiteral("ϒ:"));
+
+    ui_->unitsSampFreq->setText(unitsFieldSampFreqTitle_.value(units));
+    ui_->unitsCutoffFreq->setText(unitsFieldTitle_.value(units));
+    ui_->unitsCenterFreq->setText(unitsFieldTitle_.value(units));
+
+    ui_->viewResult->setFreqUnits(units);
+    ui_->viewResult->setFilterType(filterType);
+}
+
+void BKLWinFilterDesign::pressDesignFilterBut() {
+    Dictionary& p = filterParameterDictionary_;
+    p[keys::kFpUnits] = Object::integer(ui_->unitsPopUp->currentIndex());
+    p[keys::kFpFilterType] = Object::integer(ui_->filterTypePopUp->currentIndex());
+    p[keys::kFpFilterWidth] = Object::integer(ui_->bitWidthPopUp->currentIndex());
+    p[keys::kFpWindowType] = Object::integer(ui_->windowTypePopUp->currentIndex());
+    p[keys::kFpSamplingFreq] = Object::real(fieldValue(ui_->thetaSamplingField));
+    p[keys::kFpCutoffFreq] = Object::real(fieldValue(ui_->thetaCutoffField));
+    p[keys::kFpCenterFreq] = Object::real(fieldValue(ui_->thetaCenterField));
+    p[keys::kFpFilterLength] = Object::real(fieldValue(ui_->filterLengthField));
+    p[keys::kFpBetaUpsilon] = Object::real(fieldValue(ui_->betaUpsilonField));
+    if (p.size() == 9) filterDesignModel_.designFilterWithParameters(p);
+}
+
+void BKLWinFilterDesign::selectUnitsPopUpBut() {
+    const int u = ui_->unitsPopUp->currentIndex();
+    const int p = previousUnitsSelected_;
+    const bool bandPass = ui_->filterTypePopUp->currentIndex() == kBandPass;
+    // A conversion that gives no finite number leaves the entry as the user typed
+    // it.
+    const auto convert = [](QLineEdit* field, auto function) {
+        const double converted = function(fieldValue(field));
+        if (std::isfinite(converted)) setFieldValue(field, converted);
+    };
+    if (u != p) {
+        const double fs = fieldValue(ui_->thetaSamplingField);
+        const double cutoff = fieldValue(ui_->thetaCutoffField);
+        const double centre = fieldValue(ui_->thetaCenterField);
+        if (u != kFilterUnitsNorm && p != kFilterUnitsNorm) {
+            const double factor = std::pow(10.0, 3.0 * (p - u));
+            const auto times = [factor](double v) { return v * factor; };
+            if (fs > 0 && cutoff > 0) {
+                convert(ui_->thetaSamplingField, times);
+                convert(ui_->thetaCutoffField, times);
+                if (bandPass && centre > 0) convert(ui_->thetaCenterField, times);
+            }
+        } else if (u != kFilterUnitsNorm) {
+            setFieldValue(ui_->thetaSamplingField, 0.0);
+        } else {
+            const double half = fs * 0.5;
+            const auto normalised = [half](double v) { return v / half; };
+            if (cutoff > 0) convert(ui_->thetaCutoffField, normalised);
+            if (bandPass && centre > 0) convert(ui_->thetaCenterField, normalised);
+        }
+    }
+    clearFilterDesignResults();
+    pressDesignFilterBut();
+    updateUnitsAndHiddenFields();
+    previousUnitsSelected_ = u;
+}
+
+void BKLWinFilterDesign::selectFilterTypePopUpBut() {
+    updateUnitsAndHiddenFields();
+}
+
+void BKLWinFilterDesign::selectWindowTypePopUpBut() {
+    updateUnitsAndHiddenFields();
+}
+
+void BKLWinFilterDesign::selectChartTypePopUpBut() {
+    sendNewChart();
+}
+
+void BKLWinFilterDesign::pressStepperBut() {
+    ui_->filterLengthField->setText(QString::number(ui_->filterLengthStepper->value()));
+}
+
+void BKLWinFilterDesign::sendNewChart() {
+    ui_->viewFiltDesign->newChartOfType(ui_->chartTypePopUp->currentIndex(),
+                                        unitsFieldTitle_.value(ui_->unitsPopUp->currentIndex()));
+}
+
+void BKLWinFilterDesign::displayNoteField(const std::string& text, std::optional<double> value,
+                                          bool flag) {
+    ui_->noteField->setText(QString::fromStdString(formatNote(text, value, flag)));
+}
+
+void BKLWinFilterDesign::displayFilterDesignResults(const Dictionary& results) {
+    ui_->viewResult->displayFilterDesignResults(results);
+}
+
+void BKLWinFilterDesign::clearFilterDesignResults() {
+    ui_->viewResult->clearDisplay();
+}
+
+void BKLWinFilterDesign::plotMagnitudeAndPhaseWithArray(std::span<const double> array) {
+    dBmagAndPhaseArray_.assign(array.begin(), array.end());
+    sendNewChart();
+}
+
+std::vector<double> BKLWinFilterDesign::theMagPhaseArray() const {
+    return dBmagAndPhaseArray_;
+}
+
+void BKLWinFilterDesign::restoreFilterParameters(const Dictionary& parameters) {
+    if (parameters.size() != 9) return;
+    const auto entry = [&](const char* key) {
+        const auto it = parameters.find(key);
+        return it == parameters.end() ? Object() : it->second;
+    };
+    const std::optional<int> units = popupIndex(entry(keys::kFpUnits), ui_->unitsPopUp->count());
+    const std::optional<int> type =
+        popupIndex(entry(keys::kFpFilterType), ui_->filterTypePopUp->count());
+    const std::optional<int> width =
+        popupIndex(entry(keys::kFpFilterWidth), ui_->bitWidthPopUp->count());
+    const std::optional<int> window =
+        popupIndex(entry(keys::kFpWindowType), ui_->windowTypePopUp->count());
+    // A choice the popups do not offer cannot be shown: the controls stay as they
+    // were.
+    if (!units || !type || !width || !window) return;
+    ui_->unitsPopUp->setCurrentIndex(*units);
+    ui_->filterTypePopUp->setCurrentIndex(*type);
+    ui_->bitWidthPopUp->setCurrentIndex(*width);
+    ui_->windowTypePopUp->setCurrentIndex(*window);
+    setFieldValue(ui_->thetaSamplingField, entry(keys::kFpSamplingFreq).doubleValue());
+    setFieldValue(ui_->thetaCutoffField, entry(keys::kFpCutoffFreq).doubleValue());
+    setFieldValue(ui_->thetaCenterField, entry(keys::kFpCenterFreq).doubleValue());
+    const double length = entry(keys::kFpFilterLength).doubleValue();
+    setFieldValue(ui_->filterLengthField, length);
+    setFieldValue(ui_->betaUpsilonField, entry(keys::kFpBetaUpsilon).doubleValue());
+    {
+        const QSignalBlocker quiet(ui_->filterLengthStepper);
+        ui_->filterLengthStepper->setValue(
+            std::isfinite(length) ? static_cast<int>(std::clamp(length, 0.0, 1e6)) : 0);
+    }
+    previousUnitsSelected_ = *units;
+    updateUnitsAndHiddenFields();
+}
+
+void BKLWinFilterDesign::clearFilterDesignParameters() {
+    {
+        const QSignalBlocker quiet(ui_->filterLengthStepper);
+        ui_->filterLengthStepper->setValue(kStepperMinimum);
+    }
+    ui_->thetaSamplingField->clear();
+    ui_->thetaCutoffField->clear();
+    ui_->thetaCenterField->clear();
+    ui_->betaUpsilonField->clear();
+    ui_->filterLengthField->setText(QString::number(kStepperMinimum));
+}
+
+void BKLWinFilterDesign::showBKLWinFilterDesign() {
+    show();
+    raise();
+    activateWindow();
+}
+
+bool BKLWinFilterDesign::windowIsKeyWindow() const {
+    return isActiveWindow();
+}
+
+void BKLWinFilterDesign::newMenuItem() {
+    showBKLWinFilterDesign();
+    sheets_->clearDesignName();
+    clearFilterDesignParameters();
+    clearFilterDesignResults();
+    ui_->noteField->clear();
+    initializeWithMandatoryFlag(true);
+    plotMagnitudeAndPhaseWithArray({});
+}
+
+void BKLWinFilterDesign::openMenuItem() {
+    sheets_->openMenuItem();
+}
+
+void BKLWinFilterDesign::saveMenuItem() {
+    sheets_->saveMenuItem();
+}
+
+void BKLWinFilterDesign::saveAsMenuItem() {
+    sheets_->saveAsMenuItem();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/charts/BKLMagPhaseSource.h"
+#include "gui/sheets/BKLDesignSheetController.h"
+#include "filter/BKLFilterDesignerModel.h"
+#include "filter/BKLFilterDesignerWindow.h"
+#include "platform/DesignLibrary.h"
+
+class QLineEdit;
+
+namespace Ui {
+class BKLWinFilterDesign;
+}  // namespace Ui
+
+namespace tavrin {
+
+// The filter designer window: turns its controls into the parameter dictionary
+// of a design, converts the entered frequencies when the unit changes, shows
+// the fields that the filter type and window need, and shows what the model
+// answers in the note line, the results panel and the response chart. New,
+// open, save and save as run through the shared sheets.
+class BKLWinFilterDesign : public QMainWindow,
+                           public BKLFilterDesignerWindow,
+                           public BKLMagPhaseSource {
+    Q_OBJECT
+
+public:
+    // The window speaks to model, and the model to it, for the life of both;
+    // designs are saved in and opened from the filter folder of library.
+    BKLWinFilterDesign(BKLFilterDesignerModel& model, const DesignLibrary& library,
+                       QWidget* parent = nullptr);
+    ~BKLWinFilterDesign() override;
+
+    void displayNoteField(const std::string& text, std::optional<double> value, bool flag) override;
+    void displayFilterDesignResults(const Dictionary& results) override;
+    void clearFilterDesignResults() override;
+    void plotMagnitudeAndPhaseWithArray(std::span<const double> array) override;
+    void restoreFilterParameters(const Dictionary& parameters) override;
+    std::vector<double> theMagPhaseArray() const override;
+
+    // Fills the popups and resets the stepper and length; with flag false only
+    // the first time.
+    void initializeWithMandatoryFlag(bool flag);
+    void updateUnitsAndHiddenFields();
+    void clearFilterDesignParameters();
+
+    void pressDesignFilterBut();
+    void selectUnitsPopUpBut();
+    void selectFilterTypePopUpBut();
+    void selectWindowTypePopUpBut();
+    void selectChartTypePopUpBut();
+    void pressStepperBut();
+
+    void showBKLWinFilterDesign();
+    bool windowIsKeyWindow() const;
+    void newMenuItem();
+    void openMenuItem();
+    void saveMenuItem();
+    void saveAsMenuItem();
+
+    const std::optional<std::string>& filterFilename() const { return sheets_->designName(); }
+    int previousUnitsSelected() const { return previousUnitsSelected_; }
+    const Dictionary& filterParameterDictionary() const { return filterParameterDictionary_; }
+
+private:
+    void showStepperArrowsOnly();
+    void connectControls();
+    void setHints();
+    BKLDesignSheetController::Design sheetDesign();
+    static double fieldValue(const QLineEdit* field);
+    static void setFieldValue(QLineEdit* field, double value);
+    void sendNewChart();
+
+    std::unique_ptr<Ui::BKLWinFilterDesign> ui_;
+    BKLFilterDesignerModel& filterDesignModel_;
+    BKLDesignSheetController* sheets_;
+    int previousUnitsSelected_ = 2;
+    const QStringList unitsFieldTitle_;
+    const QStringList unitsFieldSampFreqTitle_;
+    const QStringList filterTypeTitle_;
+    const QStringList bitWidthTitle_;
+    const QStringList windowTypeTitle_;
+    const QStringList chartTypeTitle_;
+    std::vector<double> dBmagAndPhaseArray_;
+    Dictionary filterParameterDictionary_;
+};
+
+}  // namespace tavrin

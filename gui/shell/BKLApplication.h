@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "filter/BKLFilterDesignerModel.h"
+#include "gui/filter/BKLWinFilterDesign.h"
+#include "platform/DesignLibrary.h"
+#include "gui/shell/BKLMenuController.h"
+
+class QSettings;
+
+namespace tavrin {
+
+// Everything that lives for the whole run: the design library, the models,
+// their windows and the menus that route to them. Made once, after the
+// QApplication.
+class BKLApplication {
+public:
+    // The setting that moves the design library away from its default root.
+    static constexpr const char* kDesignLibraryPathKey = "DesignLibraryPath";
+
+    // The library root that settings name, else DesignLibrary::defaultRoot().
+    static std::filesystem::path libraryRoot(const QSettings& settings);
+
+    // Creates the library at libraryRoot and copies in the samples it lacks from
+    // samplesFolder.
+    BKLApplication(const std::filesystem::path& libraryRoot,
+                   const std::optional<std::filesystem::path>& samplesFolder);
+
+    // Opens the start-up windows.
+    void start();
+
+    const DesignLibrary& library() const { return library_; }
+    BKLFilterDesignerModel& filterDesignModel() { return filterDesignModel_; }
+    BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_; }
+    BKLMenuController& menuController() { return menuController_; }
+
+private:
+    static DesignLibrary createdLibrary(const std::filesystem::path& root,
+                                        const std::optional<std::filesystem::path>& samples);
+
+    const DesignLibrary library_;
+    BKLFilterDesignerModel filterDesignModel_;
+    BKLWinFilterDesign winFilterDesign_;
+    BKLMenuController menuController_;
+};
+
+}  // namespace tavrin
