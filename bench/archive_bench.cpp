@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/KeyedArchive.h"
+#include "filter/BKLFilter.h"
 #include "fuzz/worst_archives.h"
 #include "platform/DesignRecord.h"
+#include "platform/KeyedArchive.h"
 #include "platform/KeyedCoder.h"
-#include "filter/BKLFilter.h"
 #include "signal/BKLSignal.h"
 
 using namespace tavrin;

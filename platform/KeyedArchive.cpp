@@ -53,8 +53,7 @@ bool archiveRootObject(const std::vector<Record>& root, const fs::path& path) {
     return archiveRootObject(root, path, ec);
 }
 
-bool archiveRootObject(const std::vector<Record>& root, const fs::path& path,
-                       std::error_code& ec) {
+bool archiveRootObject(const std::vector<Record>& root, const fs::path& path, std::error_code& ec) {
     const auto bytes = encodeKeyedArchive(root);
     if (!bytes) {
         ec = std::make_error_code(std::errc::invalid_argument);

@@ -41,8 +41,9 @@ std::optional<Bytes> encodeKeyedArchive(const std::vector<Record>& root);
 // starting with "$" are the archiver's, not fields. nullopt,
 // with nothing partial, for anything else: not a binary plist, another archiver or version, no
 // "$null" at 0, a nil root or nil list element, a UID out of range, an unexpected class or kind,
-// a cycle, or more than the limits above. Each object of the archive is decoded once however
-// often it is referenced, so the work is bounded by the file's size and the limits.
+// a cycle, or more than the limits above. Each instance of the archive is decoded once however
+// often it is referenced (a list of plain values is read again, at the cost charged for it), so
+// the work is bounded by the file's size and the limits.
 std::optional<std::vector<Record>> decodeKeyedArchive(
     std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses);
 

@@ -1,7 +1,8 @@
 // The keyed archive decoder: walks the archive's object graph from the root, by UID, reading
 // values in place from the checked plist table. Every instance (list, string object, record) is
-// resolved and decoded once; further references reuse it and are charged what it cost, so the
-// work stays bounded by the file's size and the limits, whatever the sharing.
+// resolved once and decoded once, further references reusing it at the cost it was charged; only
+// a list of plain values is read again at each reference, as that costs what the budget charges.
+// The work stays bounded by the file's size and the limits, whatever the sharing.
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -85,10 +86,10 @@ private:
         bool valid = false;
         Form form = Form::Record;
         int recordClass = kUnknownClass;
-        Ref contents = 0;         // NS.objects of a list, NS.string of a string object
-        bool open = false;        // being decoded: reaching it again is a cycle
-        bool done = false;        // decoded; value, cost and height hold
-        bool kept = false;        // value kept for further references (else decoded again)
+        Ref contents = 0;   // NS.objects of a list, NS.string of a string object
+        bool open = false;  // being decoded: reaching it again is a cycle
+        bool done = false;  // decoded; value, cost and height hold
+        bool kept = false;  // value kept for further references (else decoded again)
         Object value;
         Cost cost;
         std::uint32_t height = 0;  // levels of instances below it
@@ -212,7 +213,8 @@ private:
         const auto ref = objectRef(uid);
         if (!ref) return std::nullopt;
         const std::size_t values = paid ? 0 : 1;
-        if (uid == 0) return budget_.spend({values, 0, 0}) ? std::optional<Object>(Object()) : std::nullopt;
+        if (uid == 0)
+            return budget_.spend({values, 0, 0}) ? std::optional<Object>(Object()) : std::nullopt;
         switch (t_.kind(*ref)) {
             case Kind::Integer:
                 if (!budget_.spend({values, 0, 0})) return std::nullopt;

@@ -30,8 +30,12 @@ void appendUtf8(char32_t c, std::string& out) {
     }
 }
 
-bool isHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool isHighSurrogate(char32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 // The table as the nesting check walks it (a view, copied into the walk's registers).
 struct TableGraph {
@@ -227,7 +231,8 @@ private:
             const auto c = static_cast<char32_t>(table_.load(pos, 2));
             if (isLowSurrogate(c)) return false;
             if (isHighSurrogate(c)) {
-                if (i + 1 == units || !isLowSurrogate(static_cast<char32_t>(table_.load(pos + 2, 2))))
+                if (i + 1 == units ||
+                    !isLowSurrogate(static_cast<char32_t>(table_.load(pos + 2, 2))))
                     return false;
                 ++i, pos += 2;
             }
@@ -251,8 +256,8 @@ private:
             default:
                 highest = 0;
                 for (std::size_t i = 0; i < n; ++i)
-                    highest = std::max(highest, PlistView::loadBigEndian(
-                                                    p + i * table_.refWidth_, table_.refWidth_));
+                    highest = std::max(highest, PlistView::loadBigEndian(p + i * table_.refWidth_,
+                                                                         table_.refWidth_));
         }
         return n == 0 || highest < count_;
     }
@@ -287,7 +292,8 @@ std::optional<PlistTable> PlistTable::read(std::span<const std::uint8_t> bytes) 
 
 std::string PlistView::text(Ref r) const {
     const Slot& s = slots_[r];
-    if (s.width() == 1) return std::string(reinterpret_cast<const char*>(bytes_.data() + s.pos()), s.count);
+    if (s.width() == 1)
+        return std::string(reinterpret_cast<const char*>(bytes_.data() + s.pos()), s.count);
     std::string out;
     out.reserve(s.count);
     for (std::size_t i = 0, pos = s.pos(); i < s.count; ++i, pos += 2) {

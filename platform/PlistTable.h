@@ -48,7 +48,7 @@ public:
         const Slot& s = slots_[r];
         const std::uint64_t raw = load(s.pos(), s.width());
         return s.width() == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(raw))
-                            : std::bit_cast<double>(raw);
+                              : std::bit_cast<double>(raw);
     }
     std::uint64_t uid(Ref r) const { return load(slots_[r].pos(), slots_[r].width()); }
     // A String as UTF-8, or Data as its bytes.

@@ -112,9 +112,8 @@ TEST(ArchiveFixtures, TwoRecordsWithTwoByteReferencesAndALongClassChain) {
 }
 
 TEST(ArchiveFixtures, TextInUtf16AndStringObjectsAtEveryReferenceWidth) {
-    for (const char* name :
-         {"project_utf16.bplist", "project_refs3.bplist", "project_refs4.bplist",
-          "project_refs8.bplist"}) {
+    for (const char* name : {"project_utf16.bplist", "project_refs3.bplist", "project_refs4.bplist",
+                             "project_refs8.bplist"}) {
         const auto records = readFixture(name);
         ASSERT_TRUE(records) << name;
         EXPECT_EQ(*records, std::vector<Record>{projectUtf16()}) << name;

@@ -38,7 +38,9 @@ void operator delete(void* p) noexcept {
     std::free(block);
 }
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -55,7 +57,9 @@ std::size_t peakHeapOf(F&& f) {
 
 const std::vector<std::string> kFilterOnly{"BKLFilter"};
 
-std::vector<std::string> filterKeys() { return BKLFilter().keys(); }
+std::vector<std::string> filterKeys() {
+    return BKLFilter().keys();
+}
 
 // The file lies between 7 MB and the reader's limit.
 void expectNearTheSizeLimit(const Bytes& bytes) {

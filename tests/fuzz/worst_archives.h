@@ -52,15 +52,15 @@ public:
     }
     std::uint64_t listClass() {
         if (listClass_ == 0)
-            listClass_ = add(
-                classDictionary("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"}));
+            listClass_ =
+                add(classDictionary("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"}));
         return listClass_;
     }
     // A list dictionary of the elements' UIDs (elements given as plist UID objects).
     Ref list(std::vector<Ref> elementUids) {
         const Ref elements = array(std::move(elementUids));
-        return doc_.add(
-            PlistNode::dictionary({{string("NS.objects"), elements}, {string("$class"), uid(listClass())}}));
+        return doc_.add(PlistNode::dictionary(
+            {{string("NS.objects"), elements}, {string("$class"), uid(listClass())}}));
     }
     // A record dictionary: its entries (key, plist UID object) and its class.
     Ref record(std::uint64_t classUid, std::vector<std::pair<Ref, Ref>> entries) {
@@ -72,10 +72,11 @@ public:
     Bytes bytes(std::uint64_t rootUid) {
         const Ref objects = doc_.add(PlistNode::array(objects_));
         const Ref top = doc_.add(PlistNode::dictionary({{string("root"), uid(rootUid)}}));
-        doc_.top = doc_.add(PlistNode::dictionary({{string("$archiver"), string("NSKeyedArchiver")},
-                                                    {string("$version"), doc_.add(PlistNode::integerNumber(100000))},
-                                                    {string("$top"), top},
-                                                    {string("$objects"), objects}}));
+        doc_.top = doc_.add(
+            PlistNode::dictionary({{string("$archiver"), string("NSKeyedArchiver")},
+                                   {string("$version"), doc_.add(PlistNode::integerNumber(100000))},
+                                   {string("$top"), top},
+                                   {string("$objects"), objects}}));
         return writeBinaryPlist(doc_).value_or(Bytes{});
     }
 
@@ -94,7 +95,8 @@ inline Bytes sharedRecordWithUnreadKeys(std::size_t n) {
     const std::uint64_t root = a.reserve();
     const std::uint64_t cls = a.add(a.classDictionary("BKLFilter", {"BKLFilter", "NSObject"}));
     const std::uint64_t one = a.add(PlistNode::integerNumber(1));
-    std::vector<std::pair<PlistNode::Ref, PlistNode::Ref>> entries(n, {a.string("$unread"), a.uid(0)});
+    std::vector<std::pair<PlistNode::Ref, PlistNode::Ref>> entries(n,
+                                                                   {a.string("$unread"), a.uid(0)});
     entries.emplace_back(a.string("filterType"), a.uid(one));
     const std::uint64_t record = a.add(a.record(cls, std::move(entries)));
     a.put(root, a.list(std::vector<PlistNode::Ref>(n, a.uid(record))));
@@ -129,7 +131,8 @@ inline Bytes listOfItself(std::size_t n) {
     const std::uint64_t cls = a.add(a.classDictionary("BKLFilter", {"BKLFilter", "NSObject"}));
     const std::uint64_t list = a.reserve();
     a.put(list, a.list(std::vector<PlistNode::Ref>(n, a.uid(list))));
-    const std::uint64_t record = a.add(a.record(cls, {{a.string("filterCoefficients"), a.uid(list)}}));
+    const std::uint64_t record =
+        a.add(a.record(cls, {{a.string("filterCoefficients"), a.uid(list)}}));
     a.put(root, a.list({a.uid(record)}));
     return a.bytes(root);
 }
