@@ -214,7 +214,7 @@ TEST(BinaryPlist, RefusesWhatItCannotReadSoundly) {
     } cases[] = {
         {"empty", {}},
         {"magic", withByte(good, 7, '1')},
-        {"offset width 9", layout({hex("10 01")}, 9, 1)},
+        {"offset width 9", withByte(layout({hex("10 01")}, 1, 1), 8 + 2 + 1 + 6, 9)},
         {"reference width 0", layout({hex("10 01")}, 1, 0)},
         {"no objects", layout({hex("10 01")}, 1, 1, 0, 0)},
         {"top out of range", layout({hex("10 01")}, 1, 1, 1)},
