@@ -10,6 +10,7 @@ namespace tavrin::cli {
 // 0 done, 1 refused by the model (the note says why); usage mistakes throw UsageError.
 using Command = int (*)(const std::vector<std::string>& words, std::ostream& out);
 
+int runExportCommand(const std::vector<std::string>& words, std::ostream& out);
 int runFilterCommand(const std::vector<std::string>& words, std::ostream& out);
 int runInspectCommand(const std::vector<std::string>& words, std::ostream& out);
 int runProjectCommand(const std::vector<std::string>& words, std::ostream& out);

@@ -9,6 +9,7 @@
 namespace {
 
 const std::map<std::string, tavrin::cli::Command> kCommands = {
+    {"export", tavrin::cli::runExportCommand},
     {"filter", tavrin::cli::runFilterCommand},
     {"inspect", tavrin::cli::runInspectCommand},
     {"project", tavrin::cli::runProjectCommand},
@@ -25,7 +26,7 @@ int usage(const std::string& message) {
 int main(int argc, char** argv) {
     if (argc < 2)
         return usage(
-            "usage: tavrin-cli COMMAND [OPTIONS] (commands: filter, signal, project, inspect)");
+            "usage: tavrin-cli COMMAND [OPTIONS] (commands: filter, signal, project, inspect, export)");
     auto command = kCommands.find(argv[1]);
     if (command == kCommands.end()) return usage(std::string("unknown command ") + argv[1]);
     try {

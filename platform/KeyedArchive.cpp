@@ -73,19 +73,10 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-bool writeAtomically(const Bytes& bytes, const fs::path& path) {
-    if (path.filename().empty()) return false;
-    fs::path temporary;
-    Descriptor fd(createTemporary(path, temporary));
-    if (fd.get() < 0) return false;
-    const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close() &&
-                         ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(path.parent_path());
-    return true;
+// Answers false with the reason in error, taken from errno at the step that failed.
+bool failWith(std::error_code& error) {
+    error.assign(errno, std::generic_category());
+    return false;
 }
 
 // The whole content of a regular file of at most kPlistMaxBytes. Opened without blocking, so a
@@ -111,9 +102,29 @@ std::optional<Bytes> readSmallFile(const fs::path& path) {
 
 }  // namespace
 
+bool writeFileAtomically(const Bytes& bytes, const fs::path& path, std::error_code& error) {
+    error.clear();
+    if (path.filename().empty()) {
+        error = std::make_error_code(std::errc::is_a_directory);
+        return false;
+    }
+    fs::path temporary;
+    Descriptor fd(createTemporary(path, temporary));
+    if (fd.get() < 0) return failWith(error);
+    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close() ||
+        ::rename(temporary.c_str(), path.c_str()) != 0) {
+        failWith(error);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(path.parent_path());
+    return true;
+}
+
 bool archiveRootObject(const std::vector<Record>& root, const fs::path& path) {
     const auto bytes = encodeKeyedArchive(root);
-    return bytes && writeAtomically(*bytes, path);
+    std::error_code error;
+    return bytes && writeFileAtomically(*bytes, path, error);
 }
 
 std::optional<std::vector<Record>> unarchiveObjectWithFile(

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "platform/BinaryPlist.h"
 
 #include "platform/Object.h"
 
@@ -11,6 +14,12 @@ namespace tavrin {
 
 // The record classes of the design files.
 inline const std::vector<std::string> kDesignRecordClasses{"BKLFilter", "BKLSignal", "BKLProject"};
+
+// Writes bytes to path, replacing any file there atomically: they go to a temporary file in the
+// same folder, are synced and renamed over the target. false when any step fails, with the reason
+// in error; an existing file at path is then left as it was and no temporary file remains.
+bool writeFileAtomically(const Bytes& bytes, const std::filesystem::path& path,
+                         std::error_code& error);
 
 // Writes the root list of records as a keyed archive (see encodeKeyedArchive) to path, replacing
 // any file there atomically: the bytes go to a temporary file in the same folder, are synced and
