@@ -34,6 +34,10 @@ int compareTexts(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+bool isNumericCell(const Object& cell) {
+    return numericValue(cell).has_value();
+}
+
 bool isEmptyCell(const Object& cell) {
     return cell.isAbsent() || (cell.isString() && cell.stringValue().empty());
 }

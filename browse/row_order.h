@@ -13,6 +13,9 @@ namespace tavrin {
 // Empty cells (absent or empty text) are not ordered here: sortRowsByKey puts them last.
 int compareCells(const Object& a, const Object& b);
 
+// A number, or a text that reads wholly as a finite number.
+bool isNumericCell(const Object& cell);
+
 // An absent cell or an empty text.
 bool isEmptyCell(const Object& cell);
 

@@ -21,7 +21,13 @@ DesignLibrary BKLApplication::createdLibrary(const std::filesystem::path& root,
 BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
                                const std::optional<std::filesystem::path>& samplesFolder)
     : library_(createdLibrary(libraryRoot, samplesFolder)),
-      winFilterDesign_(filterDesignModel_, library_) {
+      winFilterDesign_(filterDesignModel_, library_),
+      inspectorSigModel_(library_),
+      inspectorFiltModel_(library_),
+      firExportModel_(library_),
+      winSigInspector_(inspectorSigModel_),
+      winFiltInspector_(inspectorFiltModel_),
+      winFirExport_(firExportModel_) {
     filterDesignModel_.setLibrary(&library_);
 
     // Asked in this order: signal designer, filter designer, project window.
@@ -29,7 +35,16 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
 
     menuController_.addWindowMenuItem(QStringLiteral("Filter Designer"),
                                       [this] { winFilterDesign_.showBKLWinFilterDesign(); });
+    menuController_.addWindowMenuItem(QStringLiteral("Filter Inspector"),
+                                      [this] { winFiltInspector_.showBKLWinFiltInspector(); });
+    menuController_.addWindowMenuItem(QStringLiteral("Signal Inspector"),
+                                      [this] { winSigInspector_.showBKLWinSigInspector(); });
+    menuController_.addWindowMenuItem(QStringLiteral("FIR Coefficient Export"),
+                                      [this] { winFirExport_.showBKLWinFirExport(); });
     menuController_.installMenusIn(winFilterDesign_.menuBar());
+    for (QMainWindow* window :
+         std::initializer_list<QMainWindow*>{&winSigInspector_, &winFiltInspector_, &winFirExport_})
+        menuController_.installMenusIn(window->menuBar());
 }
 
 void BKLApplication::start() {

@@ -3,7 +3,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "browse/BKLFirExportModel.h"
+#include "browse/BKLInspectorFiltModel.h"
+#include "browse/BKLInspectorSigModel.h"
 #include "filter/BKLFilterDesignerModel.h"
+#include "gui/browse/BKLWinFiltInspector.h"
+#include "gui/browse/BKLWinFirExport.h"
+#include "gui/browse/BKLWinSigInspector.h"
 #include "gui/filter/BKLWinFilterDesign.h"
 #include "platform/DesignLibrary.h"
 #include "gui/shell/BKLMenuController.h"
@@ -34,6 +40,9 @@ public:
     const DesignLibrary& library() const { return library_; }
     BKLFilterDesignerModel& filterDesignModel() { return filterDesignModel_; }
     BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_; }
+    BKLWinSigInspector& winSigInspector() { return winSigInspector_; }
+    BKLWinFiltInspector& winFiltInspector() { return winFiltInspector_; }
+    BKLWinFirExport& winFirExport() { return winFirExport_; }
     BKLMenuController& menuController() { return menuController_; }
 
 private:
@@ -43,6 +52,12 @@ private:
     const DesignLibrary library_;
     BKLFilterDesignerModel filterDesignModel_;
     BKLWinFilterDesign winFilterDesign_;
+    BKLInspectorSigModel inspectorSigModel_;
+    BKLInspectorFiltModel inspectorFiltModel_;
+    BKLFirExportModel firExportModel_;
+    BKLWinSigInspector winSigInspector_;
+    BKLWinFiltInspector winFiltInspector_;
+    BKLWinFirExport winFirExport_;
     BKLMenuController menuController_;
 };
 
