@@ -1,6 +1,7 @@
 #include "gui/browse/BKLBrowseWindow.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
 
 namespace tavrin {
@@ -17,9 +18,18 @@ BKLBrowseWindow::~BKLBrowseWindow() {
 
 void BKLBrowseWindow::showWindow() {
     updateTableDisplay();
+    if (!shownBefore_) fitFirstSizeToScreen();
+    shownBefore_ = true;
     show();
     raise();
     activateWindow();
+}
+
+void BKLBrowseWindow::fitFirstSizeToScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QSize room = screen->availableGeometry().size() * 0.8;
+    resize(size().boundedTo(room));
 }
 
 void BKLBrowseWindow::handleNotification() {
@@ -49,6 +59,7 @@ void BKLBrowseWindow::reloadTable() {
         sortRows_(tableModel_->keyOfColumn(column),
                   header->sortIndicatorOrder() == Qt::AscendingOrder);
     tableModel_->reload();
+    table_->resizeColumnsToContents();
 }
 
 }  // namespace tavrin

@@ -43,7 +43,11 @@ protected:
     BKLInspectorTableModel* tableModel_ = nullptr;
 
 private:
+    // The size of the interface file, within 80 % of the screen's free area.
+    void fitFirstSizeToScreen();
+
     NotificationCenter::Token token_ = 0;
+    bool shownBefore_ = false;
     std::function<void(const std::string&, bool)> sortRows_;
 };
 
