@@ -1,10 +1,10 @@
 // A refresh of each inspector over a library of 200 signal files and 200 filter files.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "browse/BKLFirExportModel.h"
 #include "browse/BKLInspectorFiltModel.h"
@@ -60,16 +60,17 @@ private:
     // A 101-tap 16-bit design with its three coefficient lists.
     static BKLFilter filter(int i) {
         BKLFilter f;
-        for (auto setter : {&BKLFilter::setFilterType, &BKLFilter::setWindowType,
-                            &BKLFilter::setUnitsType})
+        for (auto setter :
+             {&BKLFilter::setFilterType, &BKLFilter::setWindowType, &BKLFilter::setUnitsType})
             (f.*setter)(Object::integer(i % 3));
         f.setFilterWidth(Object::integer(5));
-        for (auto setter : {&BKLFilter::setDfThetaSamplingFreq, &BKLFilter::setDfFilterLengthN,
-                            &BKLFilter::setDfBetaUpsilon, &BKLFilter::setDfThetaCutoffFreqNormalized,
-                            &BKLFilter::setDfThetaCenterFreqNormalized, &BKLFilter::setDfGimeldbLow,
-                            &BKLFilter::setDfGimeldbHigh, &BKLFilter::setDfGimeldbBandwidth,
-                            &BKLFilter::setDfPassbandRipple, &BKLFilter::setDfDynamicRange,
-                            &BKLFilter::setDfDynamicRangeError})
+        for (auto setter :
+             {&BKLFilter::setDfThetaSamplingFreq, &BKLFilter::setDfFilterLengthN,
+              &BKLFilter::setDfBetaUpsilon, &BKLFilter::setDfThetaCutoffFreqNormalized,
+              &BKLFilter::setDfThetaCenterFreqNormalized, &BKLFilter::setDfGimeldbLow,
+              &BKLFilter::setDfGimeldbHigh, &BKLFilter::setDfGimeldbBandwidth,
+              &BKLFilter::setDfPassbandRipple, &BKLFilter::setDfDynamicRange,
+              &BKLFilter::setDfDynamicRangeError})
             (f.*setter)(Object::real(0.25 + 1e-3 * i));
         Array integers, reals, precise;
         for (int n = 0; n < 101; ++n) {

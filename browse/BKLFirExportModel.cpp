@@ -34,15 +34,15 @@ BKLFirExportModel::Outcome BKLFirExportModel::openFilterFile(
     const std::string& filterFileName, const std::filesystem::path& exportPath,
     FirExportFormat format) {
     const std::string extension = DesignLibrary::extension(DesignFolder::Filter);
-    const bool named = filterFileName.size() > extension.size() &&
-                       filterFileName.ends_with(extension);
+    const bool named =
+        filterFileName.size() > extension.size() && filterFileName.ends_with(extension);
     const std::string designName =
         named ? filterFileName.substr(0, filterFileName.size() - extension.size()) : filterFileName;
     const auto path = library_.designPath(DesignFolder::Filter, designName);
     const auto filter = path ? readDesignFile<BKLFilter>(*path) : std::nullopt;
     if (!filter)
-        return {false, "The filter file \u201C" + filterFileName +
-                           "\u201D is missing or cannot be read."};
+        return {false,
+                "The filter file \u201C" + filterFileName + "\u201D is missing or cannot be read."};
     const FirExportText text = firExportText(*filter, designName, format);
     if (!text.refusal.empty()) return {false, text.refusal};
     std::error_code error;

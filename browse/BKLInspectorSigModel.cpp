@@ -21,8 +21,10 @@ struct Cell {
 // The columns each function fills, by function index.
 const std::vector<Cell>& cellsOfFunction(int function) {
     using S = Scale;
-    static const std::vector<Cell> tone{{"a1", 1, S::Voltage}, {"fa1", 2, S::Frequency},
-                                        {"phi", 3, S::None},   {"sigma", 4, S::None},
+    static const std::vector<Cell> tone{{"a1", 1, S::Voltage},
+                                        {"fa1", 2, S::Frequency},
+                                        {"phi", 3, S::None},
+                                        {"sigma", 4, S::None},
                                         {"mu", 5, S::Voltage}};
     static const std::vector<Cell> twoTones{{"a1", 1, S::Voltage}, {"fa1", 2, S::Frequency},
                                             {"a2", 3, S::Voltage}, {"fa2", 4, S::Frequency},
@@ -31,24 +33,31 @@ const std::vector<Cell>& cellsOfFunction(int function) {
                                              {"phi", 3, S::None},   {"m", 4, S::None},
                                              {"sigma", 5, S::None}, {"mu", 6, S::Voltage}};
     static const std::vector<Cell> noise{{"sigma", 1, S::None}, {"mu", 2, S::Voltage}};
-    static const std::vector<Cell> rectangle{{"a1", 1, S::Voltage}, {"tau", 2, S::None},
-                                             {"sigma", 3, S::None}, {"mu", 4, S::Voltage}};
-    static const std::vector<Cell> sinc{{"beta", 1, S::None}, {"sigma", 2, S::None},
-                                        {"mu", 3, S::Voltage}};
+    static const std::vector<Cell> rectangle{
+        {"a1", 1, S::Voltage}, {"tau", 2, S::None}, {"sigma", 3, S::None}, {"mu", 4, S::Voltage}};
+    static const std::vector<Cell> sinc{
+        {"beta", 1, S::None}, {"sigma", 2, S::None}, {"mu", 3, S::Voltage}};
     static const std::vector<Cell> none;
     switch (function) {
-    case kCosineFunction:
-    case kSineFunction: return tone;
-    case kTwoCosinesFunction:
-    case kTwoSinesFunction:
-    case kMixerFunction: return twoTones;
-    case kCosineSumFunction:
-    case kSineSumFunction: return harmonics;
-    case kNoiseOnlyFunction: return noise;
-    case kRectangleFunction: return rectangle;
-    case kSincFunction:
-    case kSincSquaredFunction: return sinc;
-    default: return none;
+        case kCosineFunction:
+        case kSineFunction:
+            return tone;
+        case kTwoCosinesFunction:
+        case kTwoSinesFunction:
+        case kMixerFunction:
+            return twoTones;
+        case kCosineSumFunction:
+        case kSineSumFunction:
+            return harmonics;
+        case kNoiseOnlyFunction:
+            return noise;
+        case kRectangleFunction:
+            return rectangle;
+        case kSincFunction:
+        case kSincSquaredFunction:
+            return sinc;
+        default:
+            return none;
     }
 }
 
@@ -65,18 +74,17 @@ Object scaled(const Object& value, bool inThousandths) {
 BKLInspectorSigModel::BKLInspectorSigModel(const DesignLibrary& library) : library_(library) {}
 
 const std::array<const char*, 11>& BKLInspectorSigModel::abbrFuncStrings() {
-    static const std::array<const char*, 11> formulas{
-        "Acos(fₐ,Φ)+AGN(σ,μ)",
-        "A₁cos(fₐ₁)+A₂cos(fₐ₂)+AGN(σ,μ)",
-        "A∑cos(n,fₐ,Φ)+AGN(σ,μ)",
-        "Asin(fₐ,Φ)+AGN(σ,μ)",
-        "A₁sin(fₐ₁)+A₂sin(fₐ₂)+AGN(σ,μ)",
-        "A∑sin(n,fₐ,Φ)+AGN(σ,μ)",
-        "μ+Rayleigh(σ)cos()",
-        "A₁sin(fₐ₁)*A₂sin(fₐ₂)+AGN(σ,μ)",
-        "Arect(τ)+AGN(σ,μ)",
-        "sinc(β)+AGN(σ,μ)",
-        "sinc²(β)+AGN(σ,μ)"};
+    static const std::array<const char*, 11> formulas{"Acos(fₐ,Φ)+AGN(σ,μ)",
+                                                      "A₁cos(fₐ₁)+A₂cos(fₐ₂)+AGN(σ,μ)",
+                                                      "A∑cos(n,fₐ,Φ)+AGN(σ,μ)",
+                                                      "Asin(fₐ,Φ)+AGN(σ,μ)",
+                                                      "A₁sin(fₐ₁)+A₂sin(fₐ₂)+AGN(σ,μ)",
+                                                      "A∑sin(n,fₐ,Φ)+AGN(σ,μ)",
+                                                      "μ+Rayleigh(σ)cos()",
+                                                      "A₁sin(fₐ₁)*A₂sin(fₐ₂)+AGN(σ,μ)",
+                                                      "Arect(τ)+AGN(σ,μ)",
+                                                      "sinc(β)+AGN(σ,μ)",
+                                                      "sinc²(β)+AGN(σ,μ)"};
     return formulas;
 }
 
@@ -112,16 +120,17 @@ bool BKLInspectorSigModel::openSignalDesignWithFilePath(const std::filesystem::p
 }
 
 void BKLInspectorSigModel::convertToInspectSigWithFileName(const std::string& name) {
-    const bool kiloHertz = holdsIndex(freqUnits_, kSignalKHz) && freqUnits_.integerValue() == kSignalKHz;
-    const bool milliVolts = holdsIndex(voltUnits_, kMilliVolts) && voltUnits_.integerValue() == kMilliVolts;
+    const bool kiloHertz =
+        holdsIndex(freqUnits_, kSignalKHz) && freqUnits_.integerValue() == kSignalKHz;
+    const bool milliVolts =
+        holdsIndex(voltUnits_, kMilliVolts) && voltUnits_.integerValue() == kMilliVolts;
     BKLInspectSig row;
     row.setValueForKey("filename", Object::string(name));
     row.setValueForKey("fs", scaled(samplingFreq_, kiloHertz));
     const int function = holdsIndex(yStepIndex_, kFunctionCount - 1)
                              ? static_cast<int>(yStepIndex_.integerValue())
                              : -1;
-    row.setValueForKey("function",
-                       Object::string(function < 0 ? "" : abbrFuncStrings()[function]));
+    row.setValueForKey("function", Object::string(function < 0 ? "" : abbrFuncStrings()[function]));
     for (const Cell& cell : cellsOfFunction(function)) {
         const Object& value = parms_[cell.parm - 1];
         const bool divide = (cell.scale == Scale::Frequency && kiloHertz) ||

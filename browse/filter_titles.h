@@ -12,8 +12,8 @@ namespace tavrin {
 // The titles of the filter choice lists, by index, as the inspectors and the export show them.
 inline constexpr std::array<const char*, 3> kFilterTypeTitles{"Low Pass", "Band Pass", "High Pass"};
 inline constexpr std::array<const char*, kWindowCount> kWindowTypeTitles{
-    "Rectangular", "Blackman", "Hamming",         "Hann",     "Blackman-Harris", "Cosine",
-    "Nutall",      "Blackman-Nutall", "Flat Top", "Kaiser",   "Chebyshev"};
+    "Rectangular", "Blackman",        "Hamming",  "Hann",   "Blackman-Harris", "Cosine",
+    "Nutall",      "Blackman-Nutall", "Flat Top", "Kaiser", "Chebyshev"};
 inline constexpr std::array<const char*, kWidthLast + 1> kBitWidthTitles{
     "Double", "20-bit", "19-bit", "18-bit", "17-bit", "16-bit", "15-bit",
     "14-bit", "13-bit", "12-bit", "11-bit", "10-bit", "9-bit",  "8-bit"};

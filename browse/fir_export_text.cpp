@@ -62,8 +62,8 @@ std::string identifierOf(const std::string& name) {
 // The design in one line: type, window, length, width and cutoff, in the design's units.
 std::string summaryOf(const BKLFilter& filter, const std::string& designName) {
     const BKLInspectFilt row = BKLInspectorFiltModel::inspectFiltOfFilter(filter, designName);
-    std::string line = "\"" + designName + "\": " + row.text("filter") + ", " +
-                       row.text("window") + " window";
+    std::string line =
+        "\"" + designName + "\": " + row.text("filter") + ", " + row.text("window") + " window";
     if (!row.text("parm").empty()) line += " (parameter " + row.text("parm") + ")";
     line += ", " + row.text("length") + " taps, " + row.text("width") + ", cutoff ";
     const bool sampled = !row.text("fs").empty();
@@ -72,7 +72,8 @@ std::string summaryOf(const BKLFilter& filter, const std::string& designName) {
     if (!row.text("fcenter").empty()) line += ", centre " + row.text("fcenter") + unit;
     if (sampled) line += ", fs " + row.text("fs") + unit;
     // A name may hold any character but "/": keep the comment on its line.
-    std::replace_if(line.begin(), line.end(), [](unsigned char c) { return c < 0x20; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](unsigned char c) { return c < 0x20; }, ' ');
     return line;
 }
 
@@ -86,8 +87,8 @@ std::string cHeader(const BKLFilter& filter, const std::string& designName,
     return "/* Fixed-point coefficients of the filter design " + summaryOf(filter, designName) +
            ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n" +
            "static const " + integerType(bits, values) + " " + id + "[" +
-           std::to_string(values.size()) + "] = {\n" + joined(values, ", ", kNumbersPerLine, "    ") +
-           "\n};\n\n#endif\n";
+           std::to_string(values.size()) + "] = {\n" +
+           joined(values, ", ", kNumbersPerLine, "    ") + "\n};\n\n#endif\n";
 }
 
 std::string coeFile(const BKLFilter& filter, const std::string& designName,
@@ -106,9 +107,12 @@ bool endsWithIgnoringCase(const std::string& s, std::string_view suffix) {
 
 const char* exportExtension(FirExportFormat format) {
     switch (format) {
-    case FirExportFormat::Csv: return ".csv";
-    case FirExportFormat::CHeader: return ".h";
-    case FirExportFormat::Coe: return ".coe";
+        case FirExportFormat::Csv:
+            return ".csv";
+        case FirExportFormat::CHeader:
+            return ".h";
+        case FirExportFormat::Coe:
+            return ".coe";
     }
     return "";
 }
@@ -135,9 +139,12 @@ FirExportText firExportText(const BKLFilter& filter, const std::string& designNa
     const auto values = wholeCoefficients(filter.integerCoefficients());
     if (!fixedPoint || !values) return {{}, "The filter design holds no integer coefficients."};
     switch (format) {
-    case FirExportFormat::Csv: return {joined(*values, ",", 0, ""), {}};
-    case FirExportFormat::CHeader: return {cHeader(filter, designName, *values), {}};
-    case FirExportFormat::Coe: return {coeFile(filter, designName, *values), {}};
+        case FirExportFormat::Csv:
+            return {joined(*values, ",", 0, ""), {}};
+        case FirExportFormat::CHeader:
+            return {cHeader(filter, designName, *values), {}};
+        case FirExportFormat::Coe:
+            return {coeFile(filter, designName, *values), {}};
     }
     return {};
 }

@@ -6,8 +6,7 @@
 
 namespace tavrin {
 
-BKLBrowseWindow::BKLBrowseWindow(const char* notification, QWidget* parent)
-    : QMainWindow(parent) {
+BKLBrowseWindow::BKLBrowseWindow(const char* notification, QWidget* parent) : QMainWindow(parent) {
     token_ = NotificationCenter::defaultCenter().addObserver(notification,
                                                              [this] { handleNotification(); });
 }

@@ -54,11 +54,10 @@ private:
 // Sorts a window's rows of any row type by column key.
 template <class Row>
 BKLInspectorTableModel::Rows rowsOf(std::vector<Row>& rows) {
-    return {[&rows] { return static_cast<int>(rows.size()); },
-            [&rows](int i) -> const KeyedRow& { return rows[static_cast<std::size_t>(i)]; },
-            [&rows](const std::string& key, bool ascending) {
-                sortRowsByKey(rows, key, ascending);
-            }};
+    return {
+        [&rows] { return static_cast<int>(rows.size()); },
+        [&rows](int i) -> const KeyedRow& { return rows[static_cast<std::size_t>(i)]; },
+        [&rows](const std::string& key, bool ascending) { sortRowsByKey(rows, key, ascending); }};
 }
 
 }  // namespace tavrin

@@ -22,15 +22,16 @@ int BKLInspectorTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BKLInspectorTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
-        return {};
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     const Object& cell = rows_.at(index.row()).valueForKey(keyOfColumn(index.column()));
     switch (role) {
-    case Qt::DisplayRole: return QString::fromStdString(cellText(cell));
-    case Qt::TextAlignmentRole:
-        return isNumericCell(cell) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                               : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    default: return {};
+        case Qt::DisplayRole:
+            return QString::fromStdString(cellText(cell));
+        case Qt::TextAlignmentRole:
+            return isNumericCell(cell) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
     }
 }
 

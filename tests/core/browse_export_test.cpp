@@ -1,21 +1,19 @@
 // The coefficient export: its rows, its three texts, its file and its refusals.
-#include "browse/BKLFirExportModel.h"
-#include "browse/fir_export_text.h"
-#include "filter/BKLFilter.h"
-#include "filter/BKLFilterDesignerModel.h"
-#include "filter/filter_keys.h"
-#include "platform/DesignRecord.h"
-
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "browse/BKLFirExportModel.h"
+#include "browse/fir_export_text.h"
+#include "filter/BKLFilter.h"
+#include "filter/BKLFilterDesignerModel.h"
+#include "filter/filter_keys.h"
+#include "platform/DesignRecord.h"
 #include "support/CliRun.h"
 #include "support/FilterWindowRecorder.h"
 #include "support/TempDir.h"
@@ -57,15 +55,15 @@ protected:
 
     // Designs and saves a Hamming low pass of the given taps and width index.
     void saveDesign(const std::string& name, int taps, int width) {
-        designer.designFilterWithParameters(
-            {{keys::kFpUnits, Object::integer(kFilterUnitsNorm)},
-             {keys::kFpFilterType, Object::integer(kLowPass)},
-             {keys::kFpFilterWidth, Object::integer(width)},
-             {keys::kFpWindowType, Object::integer(kHammingWindow)},
-             {keys::kFpSamplingFreq, Object::real(0)}, {keys::kFpCutoffFreq, Object::real(0.3)},
-             {keys::kFpCenterFreq, Object::real(0)},
-             {keys::kFpFilterLength, Object::real(taps)},
-             {keys::kFpBetaUpsilon, Object::real(0)}});
+        designer.designFilterWithParameters({{keys::kFpUnits, Object::integer(kFilterUnitsNorm)},
+                                             {keys::kFpFilterType, Object::integer(kLowPass)},
+                                             {keys::kFpFilterWidth, Object::integer(width)},
+                                             {keys::kFpWindowType, Object::integer(kHammingWindow)},
+                                             {keys::kFpSamplingFreq, Object::real(0)},
+                                             {keys::kFpCutoffFreq, Object::real(0.3)},
+                                             {keys::kFpCenterFreq, Object::real(0)},
+                                             {keys::kFpFilterLength, Object::real(taps)},
+                                             {keys::kFpBetaUpsilon, Object::real(0)}});
         ASSERT_TRUE(designer.saveFilterDesignWithFileName(name));
     }
     fs::path filterPath(const std::string& name) {
@@ -110,9 +108,9 @@ TEST(ExportText, TheThreeFormatsOfAFiveTapDesign) {
     EXPECT_EQ(coe.rfind("; ", 0), 0u) << "a comment line first";
 
     const std::string header = firExportText(f, "lp", FirExportFormat::CHeader).text;
-    for (const char* part : {"#include <stdint.h>", "static const int16_t fir_lp[5] = {",
-                             "-3, 12, 40, 12, -3", "Low Pass", "Hamming window", "5 taps",
-                             "12-bit", "cutoff 25.00000 KHz"})
+    for (const char* part :
+         {"#include <stdint.h>", "static const int16_t fir_lp[5] = {", "-3, 12, 40, 12, -3",
+          "Low Pass", "Hamming window", "5 taps", "12-bit", "cutoff 25.00000 KHz"})
         EXPECT_NE(header.find(part), std::string::npos) << part << "\n" << header;
 }
 
@@ -128,19 +126,19 @@ TEST(ExportText, TheNarrowestIntegerTypeThatHoldsWidthAndValues) {
                           {16, {32768, 0}, "int32_t"},
                           {20, {1, 2}, "int32_t"}};
     for (const Case& c : cases) {
-        const std::string header =
-            firExportText(smallFilter(c.taps, widthIndexOfBits(c.bits)), "x",
-                          FirExportFormat::CHeader)
-                .text;
-        EXPECT_NE(header.find(std::string("static const ") + c.type + " fir_x["),
-                  std::string::npos)
-            << c.bits << " bits\n" << header;
+        const std::string header = firExportText(smallFilter(c.taps, widthIndexOfBits(c.bits)), "x",
+                                                 FirExportFormat::CHeader)
+                                       .text;
+        EXPECT_NE(header.find(std::string("static const ") + c.type + " fir_x["), std::string::npos)
+            << c.bits << " bits\n"
+            << header;
     }
 }
 
 TEST(ExportText, RefusesDoubleDesignsAndListsThatAreNoIntegers) {
-    EXPECT_EQ(firExportText(smallFilter({0, 0, 0}, kWidthDouble), "d", FirExportFormat::Csv).refusal,
-              "Filter Coefficient Width must be an Integer Value (Not Floating Point)");
+    EXPECT_EQ(
+        firExportText(smallFilter({0, 0, 0}, kWidthDouble), "d", FirExportFormat::Csv).refusal,
+        "Filter Coefficient Width must be an Integer Value (Not Floating Point)");
     BKLFilter halves = smallFilter({1, 2}, 5);
     halves.setIntegerCoefficients(Object::array({Object::real(1.5), Object::integer(2)}));
     BKLFilter words = smallFilter({1, 2}, 5);
@@ -164,9 +162,8 @@ int run(const std::string& line) {
 
 TEST_F(Export, AHeaderCompilesAndHoldsTheSameIntegers) {
     // Design names are no C identifiers: spaces, signs, a leading digit, a keyword.
-    const std::pair<const char*, const char*> designs[] = {{"lp 25-tap", "fir_lp_25_tap"},
-                                                           {"3rd", "fir_3rd"},
-                                                           {"int", "fir_int"}};
+    const std::pair<const char*, const char*> designs[] = {
+        {"lp 25-tap", "fir_lp_25_tap"}, {"3rd", "fir_3rd"}, {"int", "fir_int"}};
     saveDesign(designs[0].first, 25, widthIndexOfBits(16));
     saveDesign(designs[1].first, 31, widthIndexOfBits(8));
     saveDesign(designs[2].first, 27, widthIndexOfBits(20));
@@ -174,23 +171,28 @@ TEST_F(Export, AHeaderCompilesAndHoldsTheSameIntegers) {
     std::string expected;
     for (const auto& [name, array] : designs) {
         const fs::path header = dir.path() / (std::string(array) + ".h");
-        ASSERT_TRUE(model.openFilterFile(std::string(name) + ".filt", header,
-                                         FirExportFormat::CHeader).written);
-        ASSERT_EQ(run("cc -std=c99 -c -x c '" + header.string() + "' -o '" +
-                      header.string() + ".o'"), 0) << readFile(header);
+        ASSERT_TRUE(
+            model.openFilterFile(std::string(name) + ".filt", header, FirExportFormat::CHeader)
+                .written);
+        ASSERT_EQ(
+            run("cc -std=c99 -c -x c '" + header.string() + "' -o '" + header.string() + ".o'"), 0)
+            << readFile(header);
         program << "#include \"" << header.string() << "\"\n";
-        ASSERT_TRUE(model.openFilterFile(std::string(name) + ".filt", dir.path() / "c.csv").written);
+        ASSERT_TRUE(
+            model.openFilterFile(std::string(name) + ".filt", dir.path() / "c.csv").written);
         expected += readFile(dir.path() / "c.csv") + "\n";
     }
-    program << "#include <stdio.h>\n#define PRINT(a) for (unsigned i = 0; i < sizeof a / sizeof a[0]; "
-               "++i) printf(i ? \",%ld\" : \"%ld\", (long)a[i]); printf(\"\\n\");\n"
-               "int main(void) {\n";
+    program
+        << "#include <stdio.h>\n#define PRINT(a) for (unsigned i = 0; i < sizeof a / sizeof a[0]; "
+           "++i) printf(i ? \",%ld\" : \"%ld\", (long)a[i]); printf(\"\\n\");\n"
+           "int main(void) {\n";
     for (const auto& design : designs) program << "    PRINT(" << design.second << ")\n";
     program << "    return 0;\n}\n";
     program.close();
     const std::string exe = (dir.path() / "print").string();
     ASSERT_EQ(run("cc -std=c99 -Wall -Wextra -Werror '" + (dir.path() / "print.c").string() +
-                  "' -o '" + exe + "'"), 0);
+                  "' -o '" + exe + "'"),
+              0);
     ASSERT_EQ(run("'" + exe + "' > '" + exe + ".out'"), 0);
     EXPECT_EQ(readFile(exe + ".out"), expected);
 }
@@ -225,7 +227,8 @@ TEST_F(Export, AFailedExportSaysWhyAndLeavesTheFileThereAsItWas) {
         std::string reason;
     };
     const Case cases[] = {
-        {"gone", "gone.filt", kept, "The filter file \u201Cgone.filt\u201D is missing or cannot be read."},
+        {"gone", "gone.filt", kept,
+         "The filter file \u201Cgone.filt\u201D is missing or cannot be read."},
         {"double", "double.filt", kept,
          "Filter Coefficient Width must be an Integer Value (Not Floating Point)"},
         {"noFolder", "lp.filt", dir.path() / "nowhere" / "x.csv", "No such file or directory"},
@@ -273,9 +276,9 @@ TEST(ExportPath, TheExtensionIsAppendedOnlyWhenTheNameLacksIt) {
 TEST_F(Export, TheCommandWritesTheSameTexts) {
     saveDesign("lp", 25, widthIndexOfBits(16));
     const std::string filter = "'" + filterPath("lp").string() + "'";
-    for (const auto& [word, format] : {std::pair{"csv", FirExportFormat::Csv},
-                                       std::pair{"c", FirExportFormat::CHeader},
-                                       std::pair{"coe", FirExportFormat::Coe}}) {
+    for (const auto& [word, format] :
+         {std::pair{"csv", FirExportFormat::Csv}, std::pair{"c", FirExportFormat::CHeader},
+          std::pair{"coe", FirExportFormat::Coe}}) {
         SCOPED_TRACE(word);
         const fs::path expected = dir.path() / "expected";
         ASSERT_TRUE(model.openFilterFile("lp.filt", expected, format).written);
@@ -283,8 +286,8 @@ TEST_F(Export, TheCommandWritesTheSameTexts) {
         EXPECT_EQ(printed.status, 0);
         EXPECT_EQ(printed.out, readFile(expected));
         const fs::path out = dir.path() / (std::string("out.") + word);
-        const test::CliRun written =
-            test::runCli("export " + filter + " --format " + word + " --out '" + out.string() + "'");
+        const test::CliRun written = test::runCli("export " + filter + " --format " + word +
+                                                  " --out '" + out.string() + "'");
         EXPECT_EQ(written.status, 0);
         EXPECT_NE(written.out.find("\"exported\""), std::string::npos) << written.out;
         EXPECT_EQ(readFile(out), readFile(expected));
@@ -293,7 +296,10 @@ TEST_F(Export, TheCommandWritesTheSameTexts) {
     EXPECT_EQ(test::runCli("export '" + filterPath("double").string() + "'").status, 1);
     EXPECT_EQ(test::runCli("export '" + filterPath("none").string() + "'").status, 1);
     EXPECT_EQ(test::runCli("export " + filter + " --format xml").status, 2);
-    EXPECT_EQ(test::runCli("export " + filter + " --out '" + (dir.path() / "no" / "x").string() + "'").status, 1);
+    EXPECT_EQ(
+        test::runCli("export " + filter + " --out '" + (dir.path() / "no" / "x").string() + "'")
+            .status,
+        1);
 }
 
 }  // namespace

@@ -1,4 +1,11 @@
 // The two inspectors' rows, read from a temporary design library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+
 #include "browse/BKLInspectorFiltModel.h"
 #include "browse/BKLInspectorSigModel.h"
 #include "browse/row_order.h"
@@ -8,14 +15,6 @@
 #include "platform/KeyedArchive.h"
 #include "signal/BKLSignal.h"
 #include "signal/signal_keys.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <fstream>
-#include <limits>
-#include <map>
-
 #include "support/FilterWindowRecorder.h"
 #include "support/TempDir.h"
 
@@ -82,8 +81,12 @@ void expectCells(const BKLInspectSig& row, const Cells& expected) {
     }
 }
 
-Object n(double v) { return Object::real(v); }
-Object s(const char* t) { return Object::string(t); }
+Object n(double v) {
+    return Object::real(v);
+}
+Object s(const char* t) {
+    return Object::string(t);
+}
 
 TEST_F(Library, SignalRowsFillTheColumnsOfTheirFunctionInMegahertzAndVolts) {
     struct Case {
@@ -94,29 +97,51 @@ TEST_F(Library, SignalRowsFillTheColumnsOfTheirFunctionInMegahertzAndVolts) {
     const Case cases[] = {
         {"cosKHz",
          {300000, kCosineFunction, kSignalKHz, kVolts, {1.5, 35000, 0.25, 0.1, 0.2, 9}},
-         {{"function", s("Acos(fₐ,Φ)+AGN(σ,μ)")}, {"fs", n(300)}, {"a1", n(1.5)},
-          {"fa1", n(35)}, {"phi", n(0.25)}, {"sigma", n(0.1)}, {"mu", n(0.2)}}},
+         {{"function", s("Acos(fₐ,Φ)+AGN(σ,μ)")},
+          {"fs", n(300)},
+          {"a1", n(1.5)},
+          {"fa1", n(35)},
+          {"phi", n(0.25)},
+          {"sigma", n(0.1)},
+          {"mu", n(0.2)}}},
         {"twoTonesMilliVolts",
          {300, kTwoCosinesFunction, kSignalMHz, kMilliVolts, {500, 10, 250, 20, 0.3, 10}},
-         {{"function", s("A₁cos(fₐ₁)+A₂cos(fₐ₂)+AGN(σ,μ)")}, {"fs", n(300)}, {"a1", n(0.5)},
-          {"fa1", n(10)}, {"a2", n(0.25)}, {"fa2", n(20)}, {"sigma", n(0.3)},
+         {{"function", s("A₁cos(fₐ₁)+A₂cos(fₐ₂)+AGN(σ,μ)")},
+          {"fs", n(300)},
+          {"a1", n(0.5)},
+          {"fa1", n(10)},
+          {"a2", n(0.25)},
+          {"fa2", n(20)},
+          {"sigma", n(0.3)},
           {"mu", n(0.01)}}},
         {"sineSum",
          {100, kSineSumFunction, kSignalMHz, kVolts, {1, 5, 0.5, 7, 0, 0}},
-         {{"function", s("A∑sin(n,fₐ,Φ)+AGN(σ,μ)")}, {"fs", n(100)}, {"a1", n(1)},
-          {"fa1", n(5)}, {"phi", n(0.5)}, {"m", n(7)}, {"sigma", n(0)}, {"mu", n(0)}}},
+         {{"function", s("A∑sin(n,fₐ,Φ)+AGN(σ,μ)")},
+          {"fs", n(100)},
+          {"a1", n(1)},
+          {"fa1", n(5)},
+          {"phi", n(0.5)},
+          {"m", n(7)},
+          {"sigma", n(0)},
+          {"mu", n(0)}}},
         {"rectangleKHz",
          {2000, kRectangleFunction, kSignalKHz, kMilliVolts, {800, 5, 0.1, 30, 0, 0}},
-         {{"function", s("Arect(τ)+AGN(σ,μ)")}, {"fs", n(2)}, {"a1", n(0.8)}, {"tau", n(5)},
-          {"sigma", n(0.1)}, {"mu", n(0.03)}}},
+         {{"function", s("Arect(τ)+AGN(σ,μ)")},
+          {"fs", n(2)},
+          {"a1", n(0.8)},
+          {"tau", n(5)},
+          {"sigma", n(0.1)},
+          {"mu", n(0.03)}}},
         {"noiseOnly",
          {50, kNoiseOnlyFunction, kSignalMHz, kMilliVolts, {0.4, 200, 3, 4, 5, 6}},
-         {{"function", s("μ+Rayleigh(σ)cos()")}, {"fs", n(50)}, {"sigma", n(0.4)},
-          {"mu", n(0.2)}}},
+         {{"function", s("μ+Rayleigh(σ)cos()")}, {"fs", n(50)}, {"sigma", n(0.4)}, {"mu", n(0.2)}}},
         {"sincSquared",
          {64, kSincSquaredFunction, kSignalMHz, kVolts, {2.5, 0.1, 0.3, 4, 5, 6}},
-         {{"function", s("sinc²(β)+AGN(σ,μ)")}, {"fs", n(64)}, {"beta", n(2.5)},
-          {"sigma", n(0.1)}, {"mu", n(0.3)}}},
+         {{"function", s("sinc²(β)+AGN(σ,μ)")},
+          {"fs", n(64)},
+          {"beta", n(2.5)},
+          {"sigma", n(0.1)},
+          {"mu", n(0.3)}}},
         {"unknownFunction",
          {64, 11, kSignalMHz, kVolts, {1, 2, 3, 4, 5, 6}},
          {{"function", s("")}, {"fs", n(64)}}},
@@ -142,7 +167,10 @@ TEST_F(Library, SignalRowsFillTheColumnsOfTheirFunctionInMegahertzAndVolts) {
 }
 
 TEST_F(Library, InspectorsLeaveOutWhatTheyCannotReadAndShowNoNonFiniteNumber) {
-    SignalEntry odd{std::numeric_limits<double>::infinity(), kCosineFunction, kSignalMHz, kVolts,
+    SignalEntry odd{std::numeric_limits<double>::infinity(),
+                    kCosineFunction,
+                    kSignalMHz,
+                    kVolts,
                     {NAN, 2, 3, 4, 5, 6}};
     writeSignal("odd", odd);
     writeGarbage(DesignFolder::Signal, "garbage");
@@ -223,31 +251,65 @@ TEST(FilterRows, TextsFollowTypeUnitsAndWindow) {
     const Case cases[] = {
         {"normLowPass",
          {kLowPass, kHammingWindow, 5, kFilterUnitsNorm, 48, 25, 3, 0.3, 0.5, 0.31, -1, 0.31, 0.02},
-         {{"filter", "Low Pass"}, {"fs", ""}, {"window", "Hamming"}, {"parm", ""},
-          {"width", "16-bit"}, {"length", "25"}, {"fcutoff", "0.30000"}, {"fcenter", ""},
-          {"db3band", "0.31000"}, {"db3low", "0.31000"}, {"db3high", ""}, {"ripple", "0.02000"},
+         {{"filter", "Low Pass"},
+          {"fs", ""},
+          {"window", "Hamming"},
+          {"parm", ""},
+          {"width", "16-bit"},
+          {"length", "25"},
+          {"fcutoff", "0.30000"},
+          {"fcenter", ""},
+          {"db3band", "0.31000"},
+          {"db3low", "0.31000"},
+          {"db3high", ""},
+          {"ripple", "0.02000"},
           {"units", "Norm"}}},
         {"kiloHertzHighPass",
          {kHighPass, kKaiserWindow, 0, kFilterUnitsKHz, 100, 51, 4.5, 0.6, 0, 0.38, -1, 0.62, 0.1},
-         {{"filter", "High Pass"}, {"fs", "100.00000"}, {"window", "Kaiser"},
-          {"parm", "4.50000"}, {"width", "Double"}, {"length", "51"}, {"fcutoff", "20.00000"},
-          {"fcenter", ""}, {"db3band", "31.00000"}, {"db3low", "19.00000"}, {"db3high", ""},
-          {"ripple", "0.10000"}, {"units", "KHz"}}},
+         {{"filter", "High Pass"},
+          {"fs", "100.00000"},
+          {"window", "Kaiser"},
+          {"parm", "4.50000"},
+          {"width", "Double"},
+          {"length", "51"},
+          {"fcutoff", "20.00000"},
+          {"fcenter", ""},
+          {"db3band", "31.00000"},
+          {"db3low", "19.00000"},
+          {"db3high", ""},
+          {"ripple", "0.10000"},
+          {"units", "KHz"}}},
         {"megahertzBandPass",
          {kBandPass, kChebyshevWindow, 13, kFilterUnitsMHz, 50, 101, 3.5, 0.12, 0.6, 0.5, 0.7, 0.2,
           1.25},
-         {{"filter", "Band Pass"}, {"fs", "50.00000"}, {"window", "Chebyshev"},
-          {"parm", "3.50000"}, {"width", "8-bit"}, {"length", "101"}, {"fcutoff", "3.00000"},
-          {"fcenter", "15.00000"}, {"db3band", "5.00000"}, {"db3low", "12.50000"},
-          {"db3high", "17.50000"}, {"ripple", "1.25000"}, {"units", "MHz"}}},
+         {{"filter", "Band Pass"},
+          {"fs", "50.00000"},
+          {"window", "Chebyshev"},
+          {"parm", "3.50000"},
+          {"width", "8-bit"},
+          {"length", "101"},
+          {"fcutoff", "3.00000"},
+          {"fcenter", "15.00000"},
+          {"db3band", "5.00000"},
+          {"db3low", "12.50000"},
+          {"db3high", "17.50000"},
+          {"ripple", "1.25000"},
+          {"units", "MHz"}}},
         {"indicesOutOfRange",
          {3, 11, 14, 3, 10, 25, 1, 0.25, 0, 0.2, -1, 0.2, NAN},
-         {{"filter", ""}, {"window", ""}, {"parm", ""}, {"width", ""}, {"units", ""},
-          {"fs", ""}, {"fcutoff", "0.25000"}, {"ripple", ""}}},
+         {{"filter", ""},
+          {"window", ""},
+          {"parm", ""},
+          {"width", ""},
+          {"units", ""},
+          {"fs", ""},
+          {"fcutoff", "0.25000"},
+          {"ripple", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BKLInspectFilt row = BKLInspectorFiltModel::inspectFiltOfFilter(filterRecord(c.entry), c.name);
+        const BKLInspectFilt row =
+            BKLInspectorFiltModel::inspectFiltOfFilter(filterRecord(c.entry), c.name);
         EXPECT_EQ(row.text("filename"), c.name);
         for (const auto& [key, text] : c.texts) EXPECT_EQ(row.text(key), text) << key;
     }
@@ -269,8 +331,10 @@ TEST_F(Library, ADesignSavedByTheFilterDesignerShowsTheCutoffAsEntered) {
          {keys::kFpFilterType, Object::integer(kHighPass)},
          {keys::kFpFilterWidth, Object::integer(widthIndexOfBits(16))},
          {keys::kFpWindowType, Object::integer(kHammingWindow)},
-         {keys::kFpSamplingFreq, Object::real(100)}, {keys::kFpCutoffFreq, Object::real(20)},
-         {keys::kFpCenterFreq, Object::real(0)}, {keys::kFpFilterLength, Object::real(25)},
+         {keys::kFpSamplingFreq, Object::real(100)},
+         {keys::kFpCutoffFreq, Object::real(20)},
+         {keys::kFpCenterFreq, Object::real(0)},
+         {keys::kFpFilterLength, Object::real(25)},
          {keys::kFpBetaUpsilon, Object::real(0)}});
     ASSERT_TRUE(designer.saveFilterDesignWithFileName("hp"));
 

@@ -105,14 +105,15 @@ protected:
     }
     // A Hamming low pass saved by the filter designer model (which posts its notification).
     void saveFilter(const std::string& name, int width, double cutoff = 0.3) {
-        designer.designFilterWithParameters(
-            {{keys::kFpUnits, Object::integer(kFilterUnitsNorm)},
-             {keys::kFpFilterType, Object::integer(kLowPass)},
-             {keys::kFpFilterWidth, Object::integer(width)},
-             {keys::kFpWindowType, Object::integer(kHammingWindow)},
-             {keys::kFpSamplingFreq, Object::real(0)}, {keys::kFpCutoffFreq, Object::real(cutoff)},
-             {keys::kFpCenterFreq, Object::real(0)}, {keys::kFpFilterLength, Object::real(25)},
-             {keys::kFpBetaUpsilon, Object::real(0)}});
+        designer.designFilterWithParameters({{keys::kFpUnits, Object::integer(kFilterUnitsNorm)},
+                                             {keys::kFpFilterType, Object::integer(kLowPass)},
+                                             {keys::kFpFilterWidth, Object::integer(width)},
+                                             {keys::kFpWindowType, Object::integer(kHammingWindow)},
+                                             {keys::kFpSamplingFreq, Object::real(0)},
+                                             {keys::kFpCutoffFreq, Object::real(cutoff)},
+                                             {keys::kFpCenterFreq, Object::real(0)},
+                                             {keys::kFpFilterLength, Object::real(25)},
+                                             {keys::kFpBetaUpsilon, Object::real(0)}});
         ASSERT_TRUE(designer.saveFilterDesignWithFileName(name));
     }
     std::string csvOf(const std::string& filterName) {
@@ -299,7 +300,8 @@ TEST_F(ExportTest, AFailedWriteIsReportedWithThePathAndTheReason) {
     const QString missing = QString::fromStdString((base / "gone" / "lp").string());
     window.savePanelDidEnd(true, missing, FirExportFormat::Csv);
     ASSERT_NE(activeAlert(), nullptr);
-    EXPECT_TRUE(activeAlert()->text().contains(missing + ".csv")) << activeAlert()->text().toStdString();
+    EXPECT_TRUE(activeAlert()->text().contains(missing + ".csv"))
+        << activeAlert()->text().toStdString();
     EXPECT_EQ(activeAlert()->informativeText(), "No such file or directory");
     clickAlertButton("OK");
 
@@ -329,10 +331,9 @@ TEST_F(ExportTest, TheListFollowsSavesAndReturnsToTheApplicationKeepingTheSelect
 
 TEST_F(BrowseTest, TheWindowMenuShowsTheThreeWindows) {
     BKLApplication app(base / "app", std::nullopt);
-    const std::pair<QString, QWidget*> items[] = {
-        {"Signal Inspector", &app.winSigInspector()},
-        {"Filter Inspector", &app.winFiltInspector()},
-        {"FIR Coefficient Export", &app.winFirExport()}};
+    const std::pair<QString, QWidget*> items[] = {{"Signal Inspector", &app.winSigInspector()},
+                                                  {"Filter Inspector", &app.winFiltInspector()},
+                                                  {"FIR Coefficient Export", &app.winFirExport()}};
     for (const auto& [title, window] : items) {
         QAction* show = nullptr;
         for (QAction* action : app.menuController().windowMenu()->actions())
