@@ -239,6 +239,23 @@ TEST_F(ExportTest, TheListShowsFourColumnsAndTheButtonItsTip) {
     EXPECT_EQ(cells, QStringList({"lp.filt", "Low Pass", "25", "16-bit"}));
 }
 
+TEST_F(ExportTest, TheKeyboardAloneSelectsAndExports) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Down);
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_TRUE(exportBut->hasFocus());
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Return);
+    auto* opened = QApplication::activeModalWidget();
+    EXPECT_TRUE(qobject_cast<QFileDialog*>(opened) || qobject_cast<QMessageBox*>(opened));
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(ExportTest, NothingSelectedOrADoubleDesignAlertsWithoutADialog) {
     QTest::mouseClick(exportBut, Qt::LeftButton);
     ASSERT_NE(activeAlert(), nullptr);
