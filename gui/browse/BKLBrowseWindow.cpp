@@ -48,6 +48,8 @@ void BKLBrowseWindow::setUpTable(QTableView* table,
     table_->horizontalHeader()->setSectionsMovable(false);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();
+    // One line of text per row, so that a long library fits the window.
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->setWordWrap(false);
 }
 
