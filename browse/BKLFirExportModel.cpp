@@ -2,7 +2,8 @@
 
 #include "browse/BKLInspectorFiltModel.h"
 #include "filter/BKLFilter.h"
-#include "platform/KeyedArchive.h"
+#include "platform/DesignRecord.h"
+#include "platform/atomic_write.h"
 
 namespace tavrin {
 
@@ -42,12 +43,13 @@ BKLFirExportModel::Outcome BKLFirExportModel::openFilterFile(
     const auto filter = path ? readDesignFile<BKLFilter>(*path) : std::nullopt;
     if (!filter)
         return {false,
-                "The filter file \u201C" + filterFileName + "\u201D is missing or cannot be read."};
+                "the filter file \u201C" + filterFileName + "\u201D is missing or cannot be read"};
     const FirExportText text = firExportText(*filter, designName, format);
     if (!text.refusal.empty()) return {false, text.refusal};
-    std::error_code error;
-    if (!writeFileAtomically(Bytes(text.text.begin(), text.text.end()), exportPath, error))
-        return {false, error.message()};
+    std::error_code ec;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.text.data());
+    if (!writeFileAtomically(std::span(bytes, text.text.size()), exportPath, ec))
+        return {false, writeFailureText(ec)};
     return {true, {}};
 }
 

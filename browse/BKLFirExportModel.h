@@ -13,7 +13,8 @@ namespace tavrin {
 // Lists the filter files of the library for the export window and writes the export of one.
 class BKLFirExportModel {
 public:
-    // What an export did: written, or the reason it was not (for the alert that reports it).
+    // What an export did: written, or the reason it was not, a phrase for the alert that
+    // reports it ("the folder is read-only").
     struct Outcome {
         bool written = false;
         std::string reason;

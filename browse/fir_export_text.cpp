@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "browse/BKLInspectorFiltModel.h"
 #include "filter/filter_keys.h"
@@ -115,13 +117,6 @@ const char* exportExtension(FirExportFormat format) {
             return ".coe";
     }
     return "";
-}
-
-std::optional<FirExportFormat> exportFormatNamed(std::string_view name) {
-    if (name == "csv") return FirExportFormat::Csv;
-    if (name == "c") return FirExportFormat::CHeader;
-    if (name == "coe") return FirExportFormat::Coe;
-    return std::nullopt;
 }
 
 std::filesystem::path exportPathWithExtension(const std::filesystem::path& path,

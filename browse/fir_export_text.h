@@ -2,16 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "filter/BKLFilter.h"
 
 namespace tavrin {
 
-// The texts the fixed-point coefficients of a filter design are exported as.
+// The texts the fixed-point coefficients of a filter design are exported as (the command's
+// --format words csv, c, coe in this order).
 enum class FirExportFormat {
     Csv,      // one line of comma-separated integers, nothing else
     CHeader,  // a C header declaring a static const array of the narrowest integer type
@@ -20,8 +19,6 @@ enum class FirExportFormat {
 
 // ".csv", ".h" or ".coe".
 const char* exportExtension(FirExportFormat format);
-// The format a command names: "csv", "c" or "coe".
-std::optional<FirExportFormat> exportFormatNamed(std::string_view name);
 // The path with the format's extension appended, unless its name already ends in it (in any
 // case), so the file written is the file the user named.
 std::filesystem::path exportPathWithExtension(const std::filesystem::path& path,

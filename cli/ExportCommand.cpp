@@ -1,50 +1,68 @@
-#include <filesystem>
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <ostream>
 
 #include "browse/fir_export_text.h"
-#include "cli/Arguments.h"
-#include "cli/Json.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/options.h"
 #include "filter/BKLFilter.h"
-#include "platform/KeyedArchive.h"
+#include "platform/DesignRecord.h"
+#include "platform/atomic_write.h"
 
 namespace tavrin::cli {
 
-// export FILTER.filt [--format csv|c|coe] [--out PATH]: the coefficient text on stdout, or
-// written atomically to PATH with one JSON object naming it.
-int runExportCommand(const std::vector<std::string>& words, std::ostream& out) {
-    const Arguments args(words, {"format", "out"}, {});
-    if (args.positional().size() != 1) throw UsageError("export takes one filter file");
-    const auto format = exportFormatNamed(args.text("format").value_or("csv"));
-    if (!format) throw UsageError("--format takes csv, c or coe");
-    const std::filesystem::path file = args.positional().front();
-    const auto filter = readDesignFile<BKLFilter>(file);
-    if (!filter) {
-        std::cerr << "tavrin-cli: " << file.string() << " is not a readable filter file\n";
-        return 1;
+namespace {
+
+// The export command: the fixed-point coefficients of a filter file as the export window writes
+// them, on stdout, or written atomically to --out with one JSON object naming the file.
+class ExportCommand : public Command {
+public:
+    explicit ExportCommand(CLI::App& program) {
+        CLI::App& c = *program.add_subcommand(
+            "export", "Print or write the fixed-point coefficients of a filter file (.filt).");
+        addPath(c, "filter", file_, "the filter file")->required();
+        // In the order of FirExportFormat.
+        addChoice(c, "format", format_, {"csv", "c", "coe"},
+                  "one line of comma-separated integers, a C header or a .coe file");
+        addText(c, "out", out_, "write to this file instead of printing");
     }
-    const FirExportText text = firExportText(*filter, file.stem().string(), *format);
-    if (!text.refusal.empty()) {
-        std::cerr << "tavrin-cli: " << file.string() << ": " << text.refusal << "\n";
-        return 1;
-    }
-    const auto outPath = args.text("out");
-    if (!outPath) {
-        out << text.text;
+
+    int run(std::ostream& out) override {
+        const auto filter = readDesignFile<BKLFilter>(*file_);
+        if (!filter) return fail(*file_ + " is not a readable filter file");
+        const FirExportText text =
+            firExportText(*filter, std::filesystem::path(*file_).stem().string(),
+                          static_cast<FirExportFormat>(format_));
+        if (!text.refusal.empty()) return fail(*file_ + ": " + text.refusal);
+        if (!out_) {
+            out << text.text;
+            return 0;
+        }
+        std::error_code ec;
+        if (!writeFileAtomically(std::span(reinterpret_cast<const std::uint8_t*>(text.text.data()),
+                                           text.text.size()),
+                                 *out_, ec))
+            return fail("cannot write " + *out_ + ": " + writeFailureText(ec));
+        print(out, Json{{"exported", *out_}});
         return 0;
     }
-    std::error_code error;
-    if (!writeFileAtomically(Bytes(text.text.begin(), text.text.end()), *outPath, error)) {
-        std::cerr << "tavrin-cli: cannot write " << *outPath << ": " << error.message() << "\n";
+
+private:
+    static int fail(const std::string& message) {
+        std::cerr << "tavrin-cli: " << message << "\n";
         return 1;
     }
-    Json json;
-    json.beginObject();
-    json.key("exported").value(*outPath);
-    json.endObject();
-    out << json.text() << "\n";
-    return 0;
+
+    std::optional<std::string> file_;
+    int format_ = 0;
+    std::optional<std::string> out_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> addExportCommand(CLI::App& program) {
+    return std::make_unique<ExportCommand>(program);
 }
 
 }  // namespace tavrin::cli

@@ -6,8 +6,6 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/BinaryPlist.h"
-
 #include "platform/Object.h"
 
 namespace tavrin {
@@ -15,17 +13,15 @@ namespace tavrin {
 // The record classes of the design files.
 inline const std::vector<std::string> kDesignRecordClasses{"BKLFilter", "BKLSignal", "BKLProject"};
 
-// Writes bytes to path, replacing any file there atomically: they go to a temporary file in the
-// same folder, are synced and renamed over the target. false when any step fails, with the reason
-// in error; an existing file at path is then left as it was and no temporary file remains.
-bool writeFileAtomically(const Bytes& bytes, const std::filesystem::path& path,
-                         std::error_code& error);
-
 // Writes the root list of records as a keyed archive (see encodeKeyedArchive) to path, replacing
 // any file there atomically: the bytes go to a temporary file in the same folder, are synced and
 // renamed over the target. false when the records have no archive form or any step fails; an
 // existing file at path is then left as it was and no temporary file remains.
 bool archiveRootObject(const std::vector<Record>& root, const std::filesystem::path& path);
+// The same, with the cause of a failure in ec (see writeFileAtomically; EINVAL for records that
+// have no archive form).
+bool archiveRootObject(const std::vector<Record>& root, const std::filesystem::path& path,
+                       std::error_code& ec);
 
 // The records of the root list of the keyed archive at path, only of the given record classes
 // (see decodeKeyedArchive). nullopt for a missing file, one that is not a regular file or is

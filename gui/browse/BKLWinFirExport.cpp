@@ -35,6 +35,14 @@ QString pathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
+// A reason as a sentence of its own: a capital first letter and a full stop.
+QString sentence(const std::string& reason) {
+    QString text = QString::fromStdString(reason);
+    if (text.isEmpty()) return text;
+    text[0] = text[0].toUpper();
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
 }  // namespace
 
 BKLWinFirExport::BKLWinFirExport(BKLFirExportModel& model, QWidget* parent)
@@ -173,7 +181,7 @@ void BKLWinFirExport::exportSelectedFilter() {
     if (outcome.written) return;
     showAlert(QStringLiteral("The coefficients could not be exported to \"%1\".")
                   .arg(pathText(selectedDotCsvPath_)),
-              QString::fromStdString(outcome.reason));
+              sentence(outcome.reason));
 }
 
 }  // namespace tavrin

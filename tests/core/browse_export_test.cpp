@@ -228,11 +228,11 @@ TEST_F(Export, AFailedExportSaysWhyAndLeavesTheFileThereAsItWas) {
     };
     const Case cases[] = {
         {"gone", "gone.filt", kept,
-         "The filter file \u201Cgone.filt\u201D is missing or cannot be read."},
+         "the filter file \u201Cgone.filt\u201D is missing or cannot be read"},
         {"double", "double.filt", kept,
          "Filter Coefficient Width must be an Integer Value (Not Floating Point)"},
-        {"noFolder", "lp.filt", dir.path() / "nowhere" / "x.csv", "No such file or directory"},
-        {"folderInTheWay", "lp.filt", folderInTheWay, "Is a directory"},
+        {"noFolder", "lp.filt", dir.path() / "nowhere" / "x.csv", "the folder does not exist"},
+        {"folderInTheWay", "lp.filt", folderInTheWay, "is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,7 +251,7 @@ TEST_F(Export, AFailedExportSaysWhyAndLeavesTheFileThereAsItWas) {
         const auto outcome = model.openFilterFile("lp.filt", locked / "lp.csv");
         fs::permissions(locked, fs::perms::owner_all);
         EXPECT_FALSE(outcome.written);
-        EXPECT_EQ(outcome.reason, "Permission denied");
+        EXPECT_EQ(outcome.reason, "the folder is read-only");
         EXPECT_EQ(readFile(locked / "lp.csv"), "earlier export");
     }
     // What is left in the folder is what was put there: no temporary file.

@@ -319,7 +319,7 @@ TEST_F(ExportTest, AFailedWriteIsReportedWithThePathAndTheReason) {
     ASSERT_NE(activeAlert(), nullptr);
     EXPECT_TRUE(activeAlert()->text().contains(missing + ".csv"))
         << activeAlert()->text().toStdString();
-    EXPECT_EQ(activeAlert()->informativeText(), "No such file or directory");
+    EXPECT_EQ(activeAlert()->informativeText(), "The folder does not exist.");
     clickAlertButton("OK");
 
     // The design vanished between listing and export.
