@@ -78,11 +78,23 @@ bool isReadableDesign(const fs::path& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> readWhole(const fs::path& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return std::nullopt;
+    std::vector<std::uint8_t> bytes(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size || in.peek() != EOF) return std::nullopt;
     return bytes;
+}
+
+// Whether the file holds exactly these bytes: a sample as shipped, which needs no decoding.
+bool holdsBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    if (fs::file_size(path, ec) != bytes.size() || ec) return false;
+    const auto present = readWhole(path);
+    return present && *present == bytes;
 }
 
 }  // namespace
@@ -162,10 +174,10 @@ void DesignLibrary::seedFrom(const fs::path& samplesFolder) const {
     for (const Sample& s : kSamples) {
         std::error_code ec;
         const fs::path target = folder(s.folder) / s.fileName;
-        if (fs::is_directory(target, ec) || isReadableDesign(target)) continue;
-        const fs::path source = samplesFolder / s.fileName;
-        if (!fs::is_regular_file(source, ec)) continue;
-        if (const auto bytes = readWhole(source)) writeFileAtomically(*bytes, target, ec);
+        if (fs::is_directory(target, ec)) continue;
+        const auto bytes = readWhole(samplesFolder / s.fileName);
+        if (!bytes || holdsBytes(target, *bytes) || isReadableDesign(target)) continue;
+        writeFileAtomically(*bytes, target, ec);
     }
 }
 

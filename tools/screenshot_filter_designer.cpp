@@ -1,15 +1,19 @@
-// Writes a picture of the filter designer showing a real design, or of another window:
-//   tavrin-screenshot [--window signal-inspector|filter-inspector|fir-export] PATH.png
+// Writes a picture of the filter designer, or of the window named, showing a real design:
+//   tavrin-screenshot PATH.png
+//   tavrin-screenshot --window NAME PATH.png (NAME one of kPictures)
 // Runs headless (offscreen) unless a platform is named; the design library is a temporary one.
 #include <QApplication>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <string>
+#include <functional>
+#include <map>
+#include <string_view>
 
 #include "filter/filter_keys.h"
 #include "gui/shell/BKLApplication.h"
-#include "screenshot_browse.h"
+#include "project/project_keys.h"
+#include "tools/screenshots.h"
 
 namespace {
 
@@ -25,12 +29,32 @@ tavrin::Dictionary demonstrationDesign() {
         {keys::kFpBetaUpsilon, Object::real(6.0)}};
 }
 
+namespace shots = tavrin::screenshots;
+using Picture = std::function<bool(tavrin::BKLApplication&, const QString&)>;
+
+// The windows other than the filter designer, by the name --window takes.
+const std::map<std::string_view, Picture> kPictures = {
+    {"signal", shots::signalDesigner},
+    {"sum-and-filter",
+     [](tavrin::BKLApplication& a, const QString& f) {
+         return shots::projectWindow(a, tavrin::kSumAndFilter, f);
+     }},
+    {"multirate", [](tavrin::BKLApplication& a,
+                     const QString& f) { return shots::projectWindow(a, tavrin::kMultirate, f); }},
+    {"signal-inspector", shots::signalInspector},
+    {"filter-inspector", shots::filterInspector},
+    {"fir-export", shots::firExport},
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const std::string picture = argc == 4 && std::string(argv[1]) == "--window" ? argv[2] : "";
-    if (argc != 2 && picture.empty()) {
-        std::fprintf(stderr, "usage: tavrin-screenshot [--window NAME] PATH.png\n");
+    const bool named = argc == 4 && std::string_view(argv[1]) == "--window";
+    const std::string_view picture = named ? argv[2] : "";
+    if (argc != 2 && !(named && kPictures.count(picture))) {
+        std::fprintf(stderr,
+                     "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate|"
+                     "signal-inspector|filter-inspector|fir-export] PATH.png\n");
         return 2;
     }
     const char* path = argv[argc - 1];
@@ -39,11 +63,12 @@ int main(int argc, char* argv[]) {
     QTemporaryDir library;
     if (!library.isValid()) return 1;
 
+    // The sample designs are there for the windows that picture them.
     tavrin::BKLApplication tavrin(library.path().toStdString(),
                                   tavrin::DesignLibrary::bundledSamplesFolder());
-    if (!picture.empty()) {
-        if (pictureBrowseWindow(tavrin, picture, path)) return 0;
-        std::fprintf(stderr, "tavrin-screenshot: cannot picture %s into %s\n", picture.c_str(), path);
+    if (named) {
+        if (kPictures.at(picture)(tavrin, QString::fromLocal8Bit(path))) return 0;
+        std::fprintf(stderr, "tavrin-screenshot: cannot write %s\n", path);
         return 1;
     }
     tavrin::BKLWinFilterDesign& window = tavrin.winFilterDesign();

@@ -11,8 +11,12 @@
 #include "gui/browse/BKLWinFirExport.h"
 #include "gui/browse/BKLWinSigInspector.h"
 #include "gui/filter/BKLWinFilterDesign.h"
+#include "gui/project/BKLWinProject.h"
+#include "gui/signal/BKLWinSignalDesign.h"
 #include "platform/DesignLibrary.h"
 #include "gui/shell/BKLMenuController.h"
+#include "project/BKLProjectModel.h"
+#include "signal/BKLSignalDesignerModel.h"
 
 class QSettings;
 
@@ -40,6 +44,10 @@ public:
     const DesignLibrary& library() const { return library_; }
     BKLFilterDesignerModel& filterDesignModel() { return filterDesignModel_; }
     BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_; }
+    BKLSignalDesignerModel& signalDesignModel() { return signalDesignModel_; }
+    BKLWinSignalDesign& winSignalDesign() { return winSignalDesign_; }
+    BKLProjectModel& projectModel() { return projectModel_; }
+    BKLWinProject& winProject() { return winProject_; }
     BKLWinSigInspector& winSigInspector() { return winSigInspector_; }
     BKLWinFiltInspector& winFiltInspector() { return winFiltInspector_; }
     BKLWinFirExport& winFirExport() { return winFirExport_; }
@@ -52,6 +60,10 @@ private:
     const DesignLibrary library_;
     BKLFilterDesignerModel filterDesignModel_;
     BKLWinFilterDesign winFilterDesign_;
+    BKLSignalDesignerModel signalDesignModel_;
+    BKLWinSignalDesign winSignalDesign_;
+    BKLProjectModel projectModel_;
+    BKLWinProject winProject_;
     BKLInspectorSigModel inspectorSigModel_;
     BKLInspectorFiltModel inspectorFiltModel_;
     BKLFirExportModel firExportModel_;
