@@ -24,6 +24,7 @@
 #include "gui/shell/BKLApplication.h"
 #include "platform/DesignRecord.h"
 #include "signal/BKLSignal.h"
+#include "signal/BKLSignalDesignerModel.h"
 #include "signal/signal_keys.h"
 
 namespace tavrin {
@@ -157,8 +158,22 @@ TEST_F(BrowseTest, SignalInspectorShowsRowsSortsNumbersAndNeverKeepsASelection) 
     clickRow(table, 1);
     EXPECT_FALSE(table->selectionModel()->hasSelection());
 
-    // A save while the window is open shows up at once, in the sorted place.
-    saveSignal("hundred", 100, kSignalMHz);
+    // A save in the signal designer while the window is open shows up at once, in the sorted
+    // place.
+    BKLSignalDesignerModel signalDesigner;
+    signalDesigner.setLibrary(&library);
+    signalDesigner.designSignalWithParameters(
+        {{keys::kSpFreqUnits, Object::integer(kSignalMHz)},
+         {keys::kSpVoltUnits, Object::integer(kVolts)},
+         {keys::kSpFreqSamp, Object::real(100)},
+         {keys::kSpYStep, Object::real(kCosineFunction)},
+         {keys::kSpParm1, Object::real(1)},
+         {keys::kSpParm2, Object::real(10)},
+         {keys::kSpParm3, Object::real(0)},
+         {keys::kSpParm4, Object::real(0)},
+         {keys::kSpParm5, Object::real(0)},
+         {keys::kSpParm6, Object::real(0)}});
+    ASSERT_TRUE(signalDesigner.saveSignalDesignWithFileName("hundred"));
     EXPECT_EQ(column(table, fs), QStringList({"300", "100", "10", "9.5"}));
 
     // Hidden, the window reads the folder again only when it is shown.
