@@ -20,7 +20,8 @@ const std::vector<BKLInspectFilt>& BKLFirExportModel::getFirExportFileArray() {
     getValidFilterNames();
     for (const std::string& fileName : validFilterFileNames_) {
         const auto filter =
-            readDesignFile<BKLFilter>(library_.folder(DesignFolder::Filter) / fileName);
+            readDesignFile<BKLFilter>(library_.folder(DesignFolder::Filter) / fileName,
+                                      BKLInspectorFiltModel::kCoefficientKeys);
         if (!filter) continue;
         const BKLInspectFilt full = BKLInspectorFiltModel::inspectFiltOfFilter(*filter, fileName);
         BKLInspectFilt row;
@@ -40,7 +41,9 @@ BKLFirExportModel::Outcome BKLFirExportModel::openFilterFile(
     const std::string designName =
         named ? filterFileName.substr(0, filterFileName.size() - extension.size()) : filterFileName;
     const auto path = library_.designPath(DesignFolder::Filter, designName);
-    const auto filter = path ? readDesignFile<BKLFilter>(*path) : std::nullopt;
+    const auto filter = path ? readDesignFile<BKLFilter>(
+                                   *path, {"filterCoefficients", "filterPrecisionCoefficients"})
+                             : std::nullopt;
     if (!filter)
         return {false,
                 "the filter file \u201C" + filterFileName + "\u201D is missing or cannot be read"};

@@ -31,6 +31,9 @@ int indexOf(const Object& value, int last) {
 
 }  // namespace
 
+const std::vector<std::string> BKLInspectorFiltModel::kCoefficientKeys{
+    "integerCoefficients", "filterCoefficients", "filterPrecisionCoefficients"};
+
 BKLInspectorFiltModel::BKLInspectorFiltModel(const DesignLibrary& library) : library_(library) {}
 
 BKLInspectFilt BKLInspectorFiltModel::inspectFiltOfFilter(const BKLFilter& filter,
@@ -86,7 +89,7 @@ const std::vector<BKLInspectFilt>& BKLInspectorFiltModel::getFiltInspectorArray(
 
 bool BKLInspectorFiltModel::openFilterDesignWithFilePath(const std::filesystem::path& path) {
     if (path.empty()) return false;
-    auto filter = readDesignFile<BKLFilter>(path);
+    auto filter = readDesignFile<BKLFilter>(path, kCoefficientKeys);
     if (!filter) return false;
     filter_ = std::move(*filter);
     return true;

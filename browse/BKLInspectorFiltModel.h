@@ -14,6 +14,9 @@ namespace tavrin {
 // inspector row of texts. Nothing is kept between refreshes but the rows of the last one.
 class BKLInspectorFiltModel {
 public:
+    // The three coefficient lists, which no row shows: left unread by the readers of rows.
+    static const std::vector<std::string> kCoefficientKeys;
+
     explicit BKLInspectorFiltModel(const DesignLibrary& library);
 
     // The row of a filter record under the file name without its extension: the titles of its

@@ -108,7 +108,8 @@ const std::vector<BKLInspectSig>& BKLInspectorSigModel::getSigInspectorArray() {
 
 bool BKLInspectorSigModel::openSignalDesignWithFilePath(const std::filesystem::path& path) {
     if (path.empty()) return false;
-    const auto signal = readDesignFile<BKLSignal>(path);
+    // The row shows parameters only: the 16384 samples are left undecoded.
+    const auto signal = readDesignFile<BKLSignal>(path, {"sampledSignalArray"});
     if (!signal) return false;
     samplingFreq_ = signal->samplingFreq();
     yStepIndex_ = signal->yStepIndex();
