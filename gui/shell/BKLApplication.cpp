@@ -25,9 +25,15 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
       settings_(settings ? *settings : *userSettings_),
       library_(createdLibrary(libraryRoot, samplesFolder)),
       prefController_(settings_),
+      inspectorSigModel_(library_),
+      inspectorFiltModel_(library_),
+      firExportModel_(library_),
       winFilterDesign_(windowWithMenus<BKLWinFilterDesign>(filterDesignModel_, library_)),
       winSignalDesign_(windowWithMenus<BKLWinSignalDesign>(signalDesignModel_, library_)),
-      winProject_(windowWithMenus<BKLWinProject>(projectModel_, library_)) {
+      winProject_(windowWithMenus<BKLWinProject>(projectModel_, library_)),
+      winSigInspector_(windowWithMenus<BKLWinSigInspector>(inspectorSigModel_)),
+      winFiltInspector_(windowWithMenus<BKLWinFiltInspector>(inspectorFiltModel_)),
+      winFirExport_(windowWithMenus<BKLWinFirExport>(firExportModel_)) {
     filterDesignModel_.setLibrary(&library_);
     signalDesignModel_.setLibrary(&library_);
     projectModel_.setLibrary(&library_);
@@ -47,6 +53,12 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
               [this] { winProject().showBKLWinProjectOne(); });
     addWindow(QStringLiteral("Multirate Model"), BKLPrefController::ProjectTwo,
               [this] { winProject().showBKLWinProjectTwo(); });
+    addWindow(QStringLiteral("Filter Inspector"), BKLPrefController::FilterInspector,
+              [this] { winFiltInspector().showBKLWinFiltInspector(); });
+    addWindow(QStringLiteral("Signal Inspector"), BKLPrefController::SignalInspector,
+              [this] { winSigInspector().showBKLWinSigInspector(); });
+    addWindow(QStringLiteral("FIR Coefficient Export"), std::nullopt,
+              [this] { winFirExport().showBKLWinFirExport(); });
 
     menuController_.setPreferencesItem([this] { prefController_.setPrefControllerWin(); });
     std::optional<std::filesystem::path> manual;

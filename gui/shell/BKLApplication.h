@@ -6,7 +6,13 @@
 #include <memory>
 #include <optional>
 
+#include "browse/BKLFirExportModel.h"
+#include "browse/BKLInspectorFiltModel.h"
+#include "browse/BKLInspectorSigModel.h"
 #include "filter/BKLFilterDesignerModel.h"
+#include "gui/browse/BKLWinFiltInspector.h"
+#include "gui/browse/BKLWinFirExport.h"
+#include "gui/browse/BKLWinSigInspector.h"
 #include "gui/filter/BKLWinFilterDesign.h"
 #include "gui/project/BKLWinProject.h"
 #include "gui/shell/BKLLazyWindow.h"
@@ -50,6 +56,9 @@ public:
     BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_.get(); }
     BKLWinSignalDesign& winSignalDesign() { return winSignalDesign_.get(); }
     BKLWinProject& winProject() { return winProject_.get(); }
+    BKLWinSigInspector& winSigInspector() { return winSigInspector_.get(); }
+    BKLWinFiltInspector& winFiltInspector() { return winFiltInspector_.get(); }
+    BKLWinFirExport& winFirExport() { return winFirExport_.get(); }
     BKLMenuController& menuController() { return menuController_; }
     BKLPrefController& prefController() { return prefController_; }
 
@@ -77,11 +86,17 @@ private:
     BKLFilterDesignerModel filterDesignModel_;
     BKLSignalDesignerModel signalDesignModel_;
     BKLProjectModel projectModel_;
+    BKLInspectorSigModel inspectorSigModel_;
+    BKLInspectorFiltModel inspectorFiltModel_;
+    BKLFirExportModel firExportModel_;
     BKLMenuController menuController_;
     // The windows come last, so that they go before the models and menus they use.
     BKLLazyWindow<BKLWinFilterDesign> winFilterDesign_;
     BKLLazyWindow<BKLWinSignalDesign> winSignalDesign_;
     BKLLazyWindow<BKLWinProject> winProject_;
+    BKLLazyWindow<BKLWinSigInspector> winSigInspector_;
+    BKLLazyWindow<BKLWinFiltInspector> winFiltInspector_;
+    BKLLazyWindow<BKLWinFirExport> winFirExport_;
 };
 
 }  // namespace tavrin

@@ -55,7 +55,7 @@ TEST_F(ApplicationTest, TheLibraryRootComesFromTheSettingElseTheDefault) {
     EXPECT_EQ(BKLApplication::libraryRoot(settings), base / "elsewhere");
 }
 
-TEST_F(ApplicationTest, StartUpCreatesAndSeedsTheLibraryAndShowsTheFilterDesigner) {
+TEST_F(ApplicationTest, StartUpCreatesAndSeedsTheLibraryAndOpensTheDefaultWindows) {
     fs::create_directories(base / "library");
     BKLApplication app(root, samples, &settings);
     for (DesignFolder folder : {DesignFolder::Filter, DesignFolder::Signal,
@@ -71,6 +71,14 @@ TEST_F(ApplicationTest, StartUpCreatesAndSeedsTheLibraryAndShowsTheFilterDesigne
     app.start();
     EXPECT_TRUE(designer.isVisible());
     EXPECT_EQ(designer.windowTitle(), "(Untitled)");
+    // With nothing stored, the two inspectors open too, and nothing else is made.
+    EXPECT_TRUE(app.winFiltInspector().isVisible());
+    EXPECT_TRUE(app.winSigInspector().isVisible());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<BKLWinSignalDesign*>(window), nullptr);
+        EXPECT_EQ(qobject_cast<BKLWinProject*>(window), nullptr);
+        EXPECT_EQ(qobject_cast<BKLWinFirExport*>(window), nullptr);
+    }
 
     // The Window menu brings the designer back.
     designer.hide();
@@ -114,6 +122,7 @@ TEST_F(ApplicationTest, FileItemsReachTheDesignerOnlyWhileItIsTheKeyWindow) {
     BKLApplication app(root, samples, &settings);
     BKLWinFilterDesign& designer = app.winFilterDesign();
     app.start();
+    designer.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
     QAction* saveAs = actionTitled(app.menuController().fileMenu(), "Save As…");
     ASSERT_NE(saveAs, nullptr);
