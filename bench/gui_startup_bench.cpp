@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,16 @@ double runUntilPainted(std::string program, std::string option, std::vector<std:
 }
 
 // Times the program's runs after one untimed run (which, for tavrin, creates and seeds the
-// library, so that the timed ones find it seeded).
-void timeRuns(benchmark::State& state, const std::string& program, const std::string& option) {
+// library, so that the timed ones find it seeded); settings, when given, are stored first.
+void timeRuns(benchmark::State& state, const std::string& program, const std::string& option,
+              const std::string& settings = {}) {
     const fs::path home =
         fs::temp_directory_path() / ("tavrin-startup-bench-" + std::to_string(getpid()));
     fs::create_directories(home);
+    if (!settings.empty()) {
+        fs::create_directories(home / ".config" / "Tavrin");
+        std::ofstream(home / ".config" / "Tavrin" / "Tavrin.conf") << settings;
+    }
     std::vector<std::string> env = environmentWithHome(home);
     if (runUntilPainted(program, option, env) < 0) state.SkipWithError("did not start and quit");
     for (auto _ : state) {
@@ -96,8 +102,15 @@ void timeRuns(benchmark::State& state, const std::string& program, const std::st
     fs::remove_all(home);
 }
 
+// The three default windows: the filter designer and the two inspectors.
 void BM_StartToLastWindowPainted(benchmark::State& state) {
     timeRuns(state, TAVRIN_BINARY_ROOT "/tavrin", "--quit-after-start");
+}
+
+// The filter designer alone.
+void BM_StartToFilterDesignerPainted(benchmark::State& state) {
+    timeRuns(state, TAVRIN_BINARY_ROOT "/tavrin", "--quit-after-start",
+             "[General]\nBKLWinFilterInspectorKey=false\nBKLWinSignalInspectorKey=false\n");
 }
 
 void BM_EmptyQtWindowPainted(benchmark::State& state) {
@@ -127,6 +140,12 @@ int runEmptyWindow(int argc, char** argv) {
 }  // namespace
 
 BENCHMARK(BM_EmptyQtWindowPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartToFilterDesignerPainted)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
