@@ -13,7 +13,7 @@ void paintFrame(QPainter& painter, double width, double height, double lineWidth
 // Draws the label in the painter's current font, black, with its lower-left corner (the bottom
 // of the font's descent) at label.at; `height` is the view height.
 void paintLabel(QPainter& painter, const ChartLabel& label, double height);
-// Draws a whole value chart: frame, curve, labels in the label font, then the dashed grid.
+// Draws a whole value chart: frame, the curve under the curve, the curve, labels in the label font, then the dashed grid.
 void paintChart(QPainter& painter, const ChartGeometry& geometry);
 
 }  // namespace tavrin

@@ -106,21 +106,125 @@ void addFrequencyGrid(float fsOver2, ChartGeometry& g) {
     }
 }
 
+VerticalAxis verticalAxis(std::span<const double> plotArray, int chartType) {
+    return chartType == kPhaseChart
+               ? phaseAxis(static_cast<float>(plotArray[5]), static_cast<float>(plotArray[4]))
+               : magnitudeAxis(static_cast<float>(plotArray[2]));
+}
+
+// Text of a zoomed grid value; a value within rounding of 0 is 0, never "-0.00".
+std::string tickText(double value, const ZoomedTicks& ticks) {
+    if (std::fabs(value) < ticks.step * 1e-6) value = 0.0;
+    return formatText("%1.*f", ticks.decimals, value);
+}
+
+// The curve inside the zoom's frequencies, with one sample beyond each side so that it runs to
+// the view's edges.
+void addZoomedCurve(std::span<const double> plotArray, int chartType, const ChartMapping& m,
+                    const ChartRange& zoom, double pixelRatio, ChartGeometry& g) {
+    const std::vector<ChartSample> samples = filtDesignSamples(plotArray, chartType);
+    const auto inside = [&](std::size_t i) {
+        return samples[i].x >= zoom.xLow && samples[i].x <= zoom.xHigh;
+    };
+    std::vector<ChartPoint> points;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const bool near = inside(i) || (i + 1 < samples.size() && inside(i + 1)) ||
+                          (i > 0 && inside(i - 1));
+        if (near) points.push_back({m.x.toPixel(samples[i].x), m.y.toPixel(samples[i].y)});
+    }
+    g.curve = curveEnvelope(points, pixelRatio);
+}
+
+void addZoomedGrid(const VerticalAxis& axis, const ChartMapping& m, const ChartRange& zoom,
+                   const std::string& freqUnits, ChartGeometry& g) {
+    const auto vertical = zoomedTicks(zoom.yLow, zoom.yHigh, kAxisLimit);
+    if (vertical) {
+        for (int k = 0; k < vertical->count; ++k) {
+            const double v = vertical->first + k * vertical->step;
+            const double y = m.y.toPixel(v);
+            g.grid.push_back({{0.0, y}, {g.width, y}});
+            const bool zero = std::fabs(v) < vertical->step * 1e-6;
+            g.labels.push_back(
+                {{chart_style::kLabelInset, y}, zero ? axis.zeroLabel : tickText(v, *vertical)});
+        }
+    }
+    const auto frequency = zoomedTicks(zoom.xLow, zoom.xHigh, kAxisLimit);
+    if (!frequency) return;
+    for (int k = 0; k < frequency->count; ++k) {
+        const double f = frequency->first + k * frequency->step;
+        const double x = m.x.toPixel(f);
+        if (x < 0.5) continue;  // no line on the left edge, as in the whole view
+        g.grid.push_back({{x, 0.0}, {x, g.height}});
+        g.labels.push_back({{x + chart_style::kLabelInset, chart_style::kLabelInset},
+                            tickText(f, *frequency)});
+    }
+    g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
+                        tickText(zoom.xLow, *frequency) + " " + freqUnits});
+}
+
+ChartGeometry zoomedGeometry(std::span<const double> plotArray, int chartType,
+                             const std::string& freqUnits, double width, double height,
+                             double pixelRatio, const ChartRange& zoom) {
+    ChartGeometry g;
+    g.width = width;
+    g.height = height;
+    const auto mapping = filtDesignMapping(plotArray, chartType, width, height, zoom);
+    if (!mapping) return g;
+    const VerticalAxis axis = verticalAxis(plotArray, chartType);
+    g.curveColor = axis.color;
+    addZoomedCurve(plotArray, chartType, *mapping, zoom, pixelRatio, g);
+    addZoomedGrid(axis, *mapping, zoom, freqUnits, g);
+    return g;
+}
+
+bool drawable(const ChartRange& r, double width, double height) {
+    return r.xHigh > r.xLow && r.yHigh > r.yLow && std::isfinite(r.xHigh - r.xLow) &&
+           std::isfinite(r.yHigh - r.yLow) && width > 0.0 && height > 0.0;
+}
+
 }  // namespace
+
+std::vector<ChartSample> filtDesignSamples(std::span<const double> plotArray, int chartType) {
+    if (plotArray.size() < kMagPhaseArrayLength) return {};
+    const std::size_t start = chartType == kPhaseChart ? kPhaseStart : kMagnitudeStart;
+    const double fsOver2 = static_cast<float>(plotArray[3]);
+    std::vector<ChartSample> samples(kMagPhasePoints);
+    for (std::size_t i = 0; i < kMagPhasePoints; ++i)
+        samples[i] = {fsOver2 * static_cast<double>(i) / kMagPhasePoints, plotArray[start + i]};
+    return samples;
+}
+
+std::optional<ChartMapping> filtDesignMapping(std::span<const double> plotArray, int chartType,
+                                              double width, double height,
+                                              const std::optional<ChartRange>& zoom) {
+    if (plotArray.size() < kMagPhaseArrayLength) return std::nullopt;
+    if (zoom) {
+        if (!drawable(*zoom, width, height)) return std::nullopt;
+        return ChartMapping{axisOnto(zoom->xLow, zoom->xHigh, width),
+                            axisOnto(zoom->yLow, zoom->yHigh, height)};
+    }
+    const double fsOver2 = static_cast<float>(plotArray[3]);
+    if (!(fsOver2 > 0.0) || !std::isfinite(fsOver2) || !(width > 0.0)) return std::nullopt;
+    const VerticalAxis axis = verticalAxis(plotArray, chartType);
+    double yScale = verticalScale(axis, height);
+    // A flat curve has no span of its own: one unit per band keeps the mapping invertible.
+    if (yScale == 0.0) yScale = 0.8 * height;
+    if (!(yScale > 0.0)) return std::nullopt;
+    return ChartMapping{{0.0, width / fsOver2}, {0.9 * height - axis.high * yScale, yScale}};
+}
 
 ChartGeometry filtDesignGeometry(std::span<const double> plotArray, int chartType,
                                  const std::string& freqUnits, double width, double height,
-                                 double pixelRatio) {
+                                 double pixelRatio, const std::optional<ChartRange>& zoom) {
+    if (zoom && plotArray.size() >= kMagPhaseArrayLength)
+        return zoomedGeometry(plotArray, chartType, freqUnits, width, height, pixelRatio, *zoom);
     ChartGeometry g;
     g.width = width;
     g.height = height;
     if (plotArray.size() < kMagPhaseArrayLength) return g;
 
     const float fsOver2 = static_cast<float>(plotArray[3]);
-    const VerticalAxis axis =
-        chartType == kPhaseChart
-            ? phaseAxis(static_cast<float>(plotArray[5]), static_cast<float>(plotArray[4]))
-            : magnitudeAxis(static_cast<float>(plotArray[2]));
+    const VerticalAxis axis = verticalAxis(plotArray, chartType);
     const float xSpacing = static_cast<float>(width) * 0.00048828125f;
     const double yScale = verticalScale(axis, height);
     const double yOffset = 0.9 * height - axis.high * yScale;
