@@ -61,10 +61,10 @@ void paintFrame(QPainter& painter, double width, double height, double lineWidth
     painter.drawRect(bounds);
 }
 
-void paintLabel(QPainter& painter, const ChartLabel& label, double height) {
+void paintLabel(QPainter& painter, const ChartLabel& label, double height, const QColor& color) {
     const QFontMetricsF metrics(painter.font());
     const QPointF baseline(label.at.x, height - label.at.y - metrics.descent());
-    painter.setPen(Qt::black);
+    painter.setPen(color);
     painter.drawText(baseline, QString::fromStdString(label.text));
 }
 

@@ -82,6 +82,16 @@ protected:
         type("betaUpsilonField", beta);
     }
 
+    // The alert of a save refused for want of a design; closes it.
+    void expectRefusedSave() {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), "The design could not be saved.");
+        EXPECT_TRUE(alert->informativeText().contains("no valid filter design"))
+            << alert->informativeText().toStdString();
+        alert->close();
+    }
+
     BKLViewResults* results() { return control<BKLViewResults>("viewResult"); }
     BKLViewFiltDesign* chart() { return control<BKLViewFiltDesign>("viewFiltDesign"); }
 
@@ -355,32 +365,23 @@ TEST_F(DesignerWindowTest, NewClearsTheWindowWhileTheModelKeepsItsDesign) {
 
     EXPECT_TRUE(model.validResultsFlag());
     EXPECT_EQ(model.dBmagAndPhaseArray(), designed);
-    // ... so that a save after new still writes the last design.
+    // ... yet the blank window has nothing to save: Save As says so instead of writing the old
+    // design under a new name.
     window.saveAsMenuItem();
-    QWidget* sheet = QApplication::activeModalWidget();
-    ASSERT_NE(sheet, nullptr);
-    sheet->findChild<QLineEdit*>("saveSheetText")->setText("kept");
-    QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
-    EXPECT_TRUE(fs::exists(library.folder(DesignFolder::Filter) / "kept.filt"));
-    EXPECT_EQ(window.windowTitle(), "kept");
+    expectRefusedSave();
+    EXPECT_TRUE(fs::is_empty(library.folder(DesignFolder::Filter)));
+    EXPECT_EQ(window.windowTitle(), "(Untitled)");
 }
 
 TEST_F(DesignerWindowTest, SavedDesignsOpenUnderTheirNameAndARefusedSaveKeepsTheTitle) {
-    // No design yet: the model refuses, the title stays and an alert says why.
+    // No design yet: save says why at once, the title stays.
     window.saveMenuItem();
-    QWidget* sheet = QApplication::activeModalWidget();
-    ASSERT_NE(sheet, nullptr);
-    sheet->findChild<QLineEdit*>("saveSheetText")->setText("early");
-    QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
-    auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->text(), "The design could not be saved.");
-    EXPECT_TRUE(alert->informativeText().contains("no valid filter design"))
-        << alert->informativeText().toStdString();
-    alert->close();
+    expectRefusedSave();
     EXPECT_EQ(window.windowTitle(), "(Untitled)");
     EXPECT_FALSE(window.filterFilename());
-    EXPECT_FALSE(fs::exists(library.folder(DesignFolder::Filter) / "early.filt"));
+
+    QWidget* sheet = nullptr;
+    QMessageBox* alert = nullptr;
 
     enterDesign(Norm, HighPass, Hamming, "", "0.3");
     pressDesign();
