@@ -17,7 +17,7 @@ namespace tavrin {
 // design, from 0 to half the sampling rate, with its grid and labels. The pointer reads it, the
 // mouse zooms it, its context menu keeps it; the magnitude may show the double-precision
 // response of a fixed-point design under the quantised one.
-class BKLViewFiltDesign : public QWidget, private ChartInteractive {
+class BKLViewFiltDesign : public QWidget, public ChartInteractive {
     Q_OBJECT
 
 public:
@@ -47,6 +47,17 @@ public:
     QAction* doublePrecisionAction() const { return doublePrecisionAction_; }
 
     BKLChartInteraction& interaction() { return interaction_; }
+
+    // What the interaction reads and sets; see ChartInteractive.
+    void paintChartImage(QPainter& painter, double width, double height,
+                         double pixelRatio) const override;
+    std::optional<ChartMapping> chartMapping() const override;
+    void setVisibleRange(const std::optional<ChartRange>& range) override;
+    bool isZoomed() const override { return zoom_.has_value(); }
+    std::vector<ChartSample> curveSamples() const override;
+    ChartAxisText xAxisText() const override;
+    ChartAxisText yAxisText() const override;
+
     // The range shown by a zoom; none in the whole view.
     const std::optional<ChartRange>& zoom() const { return zoom_; }
 
@@ -57,15 +68,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintChartImage(QPainter& painter, double width, double height,
-                         double pixelRatio) const override;
-    std::optional<ChartMapping> chartMapping() const override;
-    void setVisibleRange(const std::optional<ChartRange>& range) override;
-    bool isZoomed() const override { return zoom_.has_value(); }
-    std::vector<ChartSample> curveSamples() const override;
-    ChartAxisText xAxisText() const override;
-    ChartAxisText yAxisText() const override;
-
     std::vector<double> dBmagAndPhaseArray_;
     std::vector<double> doubleMagnitudeArray_;
     int chartType_ = 0;

@@ -19,6 +19,8 @@ constexpr int kAxisLimit = 10;
 // The phase divisions above 0 have no limit of their own; this bound only keeps their count an
 // int and the line list finite for absurd data.
 constexpr int kUnlimitedDivisions = 1'000'000;
+// Height of the bottom row of frequency labels, and room under the top edge, in a zoomed chart.
+constexpr double kZoomLabelClearance = 20.0;
 
 // The vertical axis of one chart type: its grid (when a step qualifies), the value range the
 // plot band spans, and how the curve is drawn.
@@ -143,6 +145,8 @@ void addZoomedGrid(const VerticalAxis& axis, const ChartMapping& m, const ChartR
             const double v = vertical->first + k * vertical->step;
             const double y = m.y.toPixel(v);
             g.grid.push_back({{0.0, y}, {g.width, y}});
+            // A line in the row of the frequency labels, or at the top edge, goes unlabelled.
+            if (y < kZoomLabelClearance || y > g.height - kZoomLabelClearance) continue;
             const bool zero = std::fabs(v) < vertical->step * 1e-6;
             g.labels.push_back(
                 {{chart_style::kLabelInset, y}, zero ? axis.zeroLabel : tickText(v, *vertical)});
