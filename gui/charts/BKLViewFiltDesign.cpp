@@ -1,6 +1,7 @@
 #include "gui/charts/BKLViewFiltDesign.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
@@ -17,6 +18,19 @@ constexpr double kStaleLightening = 0.6;
 constexpr double kOverlayLightening = 0.55;
 
 const char* const kStaleNote = "Out of date: press Design to match the entries";
+
+// The note of a stale chart in its top-right corner, on white so that the grid does not cross it.
+void paintStaleNote(QPainter& painter, double width) {
+    painter.setFont(chart_style::labelFont());
+    const QString note = QString::fromUtf8(kStaleNote);
+    const QFontMetricsF metrics(painter.font());
+    const double inset = chart_style::kLabelInset;
+    const QRectF box(width - 2 * inset - metrics.horizontalAdvance(note) - 2 * inset, inset,
+                     metrics.horizontalAdvance(note) + 2 * inset, metrics.height() + inset);
+    painter.fillRect(box, chart_style::backgroundColor());
+    painter.setPen(chart_style::staleTextColor());
+    painter.drawText(box, Qt::AlignCenter, note);
+}
 
 }  // namespace
 
@@ -92,12 +106,7 @@ void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double 
         geometry.underCurveColor = chart_style::lighter(geometry.underCurveColor, kStaleLightening);
     }
     paintChart(painter, geometry);
-    if (stale_ && !geometry.curve.empty()) {
-        painter.setPen(chart_style::staleTextColor());
-        painter.drawText(QRectF(0.0, chart_style::kLabelInset, width - chart_style::kLabelInset,
-                                height),
-                         Qt::AlignRight | Qt::AlignTop, QString::fromUtf8(kStaleNote));
-    }
+    if (stale_ && !geometry.curve.empty()) paintStaleNote(painter, width);
 }
 
 std::optional<ChartMapping> BKLViewFiltDesign::chartMapping() const {
