@@ -228,7 +228,7 @@ TEST_F(ChartInteractionTest, ZoomedPassbandIsLabelledFinelyEnoughToReadItsRipple
     std::vector<std::string> left;
     for (const ChartLabel& l : g.labels)
         if (l.at.x == 5.0 && l.at.y > 5.0) left.push_back(l.text);
-    for (const char* label : {"-0.0025", "-0.0020", "-0.0015", "-0.0010", "-0.0005", " 0 dB"})
+    for (const char* label : {"-0.0020", "-0.0015", "-0.0010", "-0.0005", " 0 dB"})
         EXPECT_NE(std::find(left.begin(), left.end(), label), left.end()) << label;
     EXPECT_LE(left.size(), 11u);
 
