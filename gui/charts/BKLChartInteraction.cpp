@@ -190,6 +190,7 @@ void BKLChartInteraction::showReadoutAt(const QPointF& at) {
                                  [](const ChartSample& s, double v) { return s.x < v; });
     if (next == samples.end() || (next != samples.begin() && x - (next - 1)->x < next->x - x))
         --next;
+    const QRegion before = overlayRegion();
     hovered_ = *next;
     pointer_ = at;
     const ChartAxisText xText = data_->xAxisText();
@@ -197,14 +198,49 @@ void BKLChartInteraction::showReadoutAt(const QPointF& at) {
     const int xDecimals = readoutDecimals(xText.decimals, 1.0 / std::fabs(mapping->x.scale));
     const int yDecimals = readoutDecimals(yText.decimals, 1.0 / std::fabs(mapping->y.scale));
     readout_ = QString::fromStdString(sampleReadout(xText, yText, *next, xDecimals, yDecimals));
-    view_->update();
+    view_->update(before | overlayRegion());
 }
 
 void BKLChartInteraction::hideReadout() {
     if (!hovered_ && readout_.isEmpty()) return;
+    const QRegion before = overlayRegion();
     hovered_.reset();
     readout_.clear();
-    view_->update();
+    view_->update(before);
+}
+
+std::optional<QPointF> BKLChartInteraction::crosshairPoint() const {
+    if (!hovered_ || !data_) return std::nullopt;
+    const auto mapping = data_->chartMapping();
+    if (!mapping) return std::nullopt;
+    return QPointF(mapping->x.toPixel(hovered_->x), view_->height() - mapping->y.toPixel(hovered_->y));
+}
+
+QRectF BKLChartInteraction::readoutBox(const QPointF& at) const {
+    const double w = view_->width();
+    const double h = view_->height();
+    const QFontMetricsF metrics(chart_style::labelFont());
+    QRectF box(0.0, 0.0, metrics.horizontalAdvance(readout_) + 2 * kReadoutPadding,
+               metrics.height() + 2 * kReadoutPadding);
+    // Beside the crosshair, on whichever side keeps it inside the view.
+    double left = at.x() + kReadoutGap;
+    if (left + box.width() > w) left = at.x() - kReadoutGap - box.width();
+    double top = at.y() - kReadoutGap - box.height();
+    if (top < 0.0) top = at.y() + kReadoutGap;
+    box.moveTo(std::max(0.0, left), std::min(top, h - box.height()));
+    return box;
+}
+
+QRegion BKLChartInteraction::overlayRegion() const {
+    const std::optional<QPointF> at = crosshairPoint();
+    if (!at) return {};
+    // Two pixels either side of each line cover its antialiased edges.
+    const int x = static_cast<int>(std::floor(at->x()));
+    const int y = static_cast<int>(std::floor(at->y()));
+    QRegion region(x - 2, 0, 5, view_->height());
+    region += QRect(0, y - 2, view_->width(), 5);
+    region += readoutBox(*at).toAlignedRect().adjusted(-2, -2, 2, 2);
+    return region;
 }
 
 void BKLChartInteraction::paintOverlay(QPainter& painter) const {
@@ -219,33 +255,20 @@ void BKLChartInteraction::paintOverlay(QPainter& painter) const {
         painter.setPen(chart_style::solidPen(chart_style::curveBlue(), 1.0));
         painter.setBrush(fill);
         painter.drawRect(band);
-    } else if (hovered_) {
-        const auto mapping = data_->chartMapping();
-        if (mapping) {
-            const QPointF at(mapping->x.toPixel(hovered_->x), h - mapping->y.toPixel(hovered_->y));
-            QColor cross = chart_style::outlineColor();
-            cross.setAlphaF(0.6);
-            painter.setPen(chart_style::solidPen(cross, 1.0));
-            painter.drawLine(QPointF(at.x(), 0.0), QPointF(at.x(), h));
-            painter.drawLine(QPointF(0.0, at.y()), QPointF(w, at.y()));
-            painter.setFont(chart_style::labelFont());
-            const QFontMetricsF metrics(painter.font());
-            QRectF box(0.0, 0.0, metrics.horizontalAdvance(readout_) + 2 * kReadoutPadding,
-                       metrics.height() + 2 * kReadoutPadding);
-            // Beside the crosshair, on whichever side keeps it inside the view.
-            double left = at.x() + kReadoutGap;
-            if (left + box.width() > w) left = at.x() - kReadoutGap - box.width();
-            double top = at.y() - kReadoutGap - box.height();
-            if (top < 0.0) top = at.y() + kReadoutGap;
-            box.moveTo(std::max(0.0, left), std::min(top, h - box.height()));
-            painter.setPen(chart_style::solidPen(cross, 1.0));
-            painter.setBrush(QColor(255, 255, 255, 230));
-            painter.drawRect(box);
-            painter.setPen(Qt::black);
-            painter.drawText(box.adjusted(kReadoutPadding, kReadoutPadding, -kReadoutPadding,
-                                          -kReadoutPadding),
-                             Qt::AlignLeft | Qt::AlignVCenter, readout_);
-        }
+    } else if (const std::optional<QPointF> at = crosshairPoint()) {
+        QColor cross = chart_style::outlineColor();
+        cross.setAlphaF(0.6);
+        painter.setPen(chart_style::solidPen(cross, 1.0));
+        painter.drawLine(QPointF(at->x(), 0.0), QPointF(at->x(), h));
+        painter.drawLine(QPointF(0.0, at->y()), QPointF(w, at->y()));
+        painter.setFont(chart_style::labelFont());
+        const QRectF box = readoutBox(*at);
+        painter.setBrush(QColor(255, 255, 255, 230));
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+        painter.drawText(
+            box.adjusted(kReadoutPadding, kReadoutPadding, -kReadoutPadding, -kReadoutPadding),
+            Qt::AlignLeft | Qt::AlignVCenter, readout_);
     }
     painter.restore();
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <optional>
 
@@ -59,6 +61,11 @@ private:
     void buildMenu();
     QPointF chartPoint(const QPointF& widgetPoint) const;
     void showReadoutAt(const QPointF& at);
+    // Where the crosshair and readout box stand in widget pixels (y down), none while hidden.
+    std::optional<QPointF> crosshairPoint() const;
+    QRectF readoutBox(const QPointF& crosshair) const;
+    // The pixels the crosshair and readout cover now, to repaint them alone.
+    QRegion overlayRegion() const;
     void hideReadout();
     void zoomToDragged();
     void panBy(const QPointF& from, const QPointF& to);
