@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/filter/BKLWinFilterDesign.h"
-#include "filter/filter_keys.h"
 
 namespace {
 

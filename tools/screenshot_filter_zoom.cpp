@@ -46,7 +46,8 @@ bool pictureZoomedPassband(const QString& path, const std::string& libraryRoot) 
     for (std::size_t i = 0; i < samples.size() && samples[i].x <= 3.5; ++i) {
         low = std::min(low, samples[i].y);
         high = std::max(high, samples[i].y);
-        if (samples[i].x > 1.0 && samples[i].x < 2.5 && (peak == 0 || samples[i].y > samples[peak].y))
+        if (samples[i].x > 1.0 && samples[i].x < 2.5 &&
+            (peak == 0 || samples[i].y > samples[peak].y))
             peak = i;
     }
     const double room = 0.15 * (high - low);

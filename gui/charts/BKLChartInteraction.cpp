@@ -104,8 +104,9 @@ bool BKLChartInteraction::eventFilter(QObject* watched, QEvent* event) {
             if (!data_ || !data_->chartMapping()) return false;
             const auto* e = static_cast<QMouseEvent*>(event);
             const QPointF at = chartPoint(e->position());
-            const bool pan = e->button() == Qt::MiddleButton ||
-                             (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier));
+            const bool pan =
+                e->button() == Qt::MiddleButton ||
+                (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier));
             if (pan) {
                 panFrom_ = at;
             } else if (e->button() == Qt::LeftButton) {
@@ -127,7 +128,8 @@ bool BKLChartInteraction::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         case QEvent::MouseButtonDblClick:
-            if (!data_ || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+            if (!data_ || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return false;
             dragStart_.reset();
             resetZoom();
             return true;
@@ -213,7 +215,8 @@ std::optional<QPointF> BKLChartInteraction::crosshairPoint() const {
     if (!hovered_ || !data_) return std::nullopt;
     const auto mapping = data_->chartMapping();
     if (!mapping) return std::nullopt;
-    return QPointF(mapping->x.toPixel(hovered_->x), view_->height() - mapping->y.toPixel(hovered_->y));
+    return QPointF(mapping->x.toPixel(hovered_->x),
+                   view_->height() - mapping->y.toPixel(hovered_->y));
 }
 
 QRectF BKLChartInteraction::readoutBox(const QPointF& at) const {
@@ -370,7 +373,8 @@ bool BKLChartInteraction::saveImage(const QString& path) const {
 }
 
 bool BKLChartInteraction::saveData(const QString& path) const {
-    const std::string text = curveCsv(data_->xAxisText(), data_->yAxisText(), data_->curveSamples());
+    const std::string text =
+        curveCsv(data_->xAxisText(), data_->yAxisText(), data_->curveSamples());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     const auto size = static_cast<qint64>(text.size());
@@ -378,8 +382,8 @@ bool BKLChartInteraction::saveData(const QString& path) const {
 }
 
 void BKLChartInteraction::alert(const QString& message, const QString& path) const {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok,
-                                view_->window());
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok, view_->window());
     box->setInformativeText(path);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -408,10 +412,10 @@ QFileDialog* saveDialog(QWidget* parent, const QString& caption, const QStringLi
 }  // namespace
 
 void BKLChartInteraction::saveImageAs() {
-    QFileDialog* dialog = saveDialog(view_, QStringLiteral("Save Image As…"),
-                                     {QStringLiteral("PNG image (*.png)"),
-                                      QStringLiteral("SVG image (*.svg)")},
-                                     {QStringLiteral("png"), QStringLiteral("svg")});
+    QFileDialog* dialog =
+        saveDialog(view_, QStringLiteral("Save Image As…"),
+                   {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")},
+                   {QStringLiteral("png"), QStringLiteral("svg")});
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         if (!saveImage(path)) alert(QStringLiteral("The image could not be saved."), path);
     });

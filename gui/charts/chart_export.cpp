@@ -81,7 +81,8 @@ bool writeChartSvg(const ChartPaintable& chart, double width, double height, con
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
-    generator.setSize(QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))));
+    generator.setSize(
+        QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))));
     generator.setViewBox(QRectF(0.0, 0.0, width, height));
     generator.setTitle(title);
     {

@@ -130,8 +130,8 @@ void addZoomedCurve(std::span<const double> plotArray, int chartType, const Char
     };
     std::vector<ChartPoint> points;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const bool near = inside(i) || (i + 1 < samples.size() && inside(i + 1)) ||
-                          (i > 0 && inside(i - 1));
+        const bool near =
+            inside(i) || (i + 1 < samples.size() && inside(i + 1)) || (i > 0 && inside(i - 1));
         if (near) points.push_back({m.x.toPixel(samples[i].x), m.y.toPixel(samples[i].y)});
     }
     g.curve = curveEnvelope(points, pixelRatio);
@@ -159,8 +159,8 @@ void addZoomedGrid(const VerticalAxis& axis, const ChartMapping& m, const ChartR
         const double x = m.x.toPixel(f);
         if (x < 0.5) continue;  // no line on the left edge, as in the whole view
         g.grid.push_back({{x, 0.0}, {x, g.height}});
-        g.labels.push_back({{x + chart_style::kLabelInset, chart_style::kLabelInset},
-                            tickText(f, *frequency)});
+        g.labels.push_back(
+            {{x + chart_style::kLabelInset, chart_style::kLabelInset}, tickText(f, *frequency)});
     }
     g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
                         tickText(zoom.xLow, *frequency) + " " + freqUnits});

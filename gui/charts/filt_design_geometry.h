@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <optional>
 
 #include "gui/charts/ChartGeometry.h"
 #include "gui/charts/chart_mapping.h"

@@ -30,7 +30,8 @@ namespace {
 std::array<double, 57> decadeSteps() {
     std::array<double, 57> steps{};
     for (int e = -9, i = 0; e <= 9; ++e) {
-        for (const double m : {1.0, 2.0, 5.0}) steps[static_cast<std::size_t>(i++)] = m * std::pow(10.0, e);
+        for (const double m : {1.0, 2.0, 5.0})
+            steps[static_cast<std::size_t>(i++)] = m * std::pow(10.0, e);
     }
     return steps;
 }

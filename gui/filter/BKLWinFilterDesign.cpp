@@ -11,9 +11,9 @@
 
 #include "filter/filter_keys.h"
 #include "filter/response.h"
-#include "platform/note_format.h"
 #include "gui/shell/text_value.h"
 #include "gui/shell/wheel_needs_focus.h"
+#include "platform/note_format.h"
 #include "ui_BKLWinFilterDesign.h"
 
 namespace tavrin {
@@ -117,13 +117,12 @@ void BKLWinFilterDesign::fitFirstSizeToScreen() {
 }
 
 void BKLWinFilterDesign::guardWheelAndKeys() {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui_->unitsPopUp, ui_->filterTypePopUp, ui_->bitWidthPopUp,
-                                         ui_->windowTypePopUp, ui_->chartTypePopUp,
-                                         ui_->filterLengthStepper})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->unitsPopUp, ui_->filterTypePopUp, ui_->bitWidthPopUp, ui_->windowTypePopUp,
+             ui_->chartTypePopUp, ui_->filterLengthStepper})
         wheelNeedsFocus(control);
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, &BKLWinFilterDesign::pressDesignFilterBut);
     }
@@ -184,16 +183,14 @@ std::optional<double> BKLWinFilterDesign::fieldNumber(const QLineEdit* field) {
     return numberOfFieldText(field->text().toStdString());
 }
 
-std::optional<double> BKLWinFilterDesign::enteredValue(const QLineEdit* field,
-                                                       const QLabel* name) {
+std::optional<double> BKLWinFilterDesign::enteredValue(const QLineEdit* field, const QLabel* name) {
     if (const std::optional<double> value = fieldNumber(field)) return value;
     if (field->isHidden()) return 0.0;
     QString title = name->text();
     if (title.endsWith(QLatin1Char(':'))) title.chop(1);
-    displayNoteField(QStringLiteral("ERROR - %1 \"%2\" is not a number")
-                         .arg(title, field->text())
-                         .toStdString(),
-                     std::nullopt, false);
+    displayNoteField(
+        QStringLiteral("ERROR - %1 \"%2\" is not a number").arg(title, field->text()).toStdString(),
+        std::nullopt, false);
     return std::nullopt;
 }
 
@@ -276,7 +273,8 @@ void BKLWinFilterDesign::pressDesignFilterBut() {
     const auto fs = enteredValue(ui_->thetaSamplingField, ui_->nameThetaSampling);
     const auto cutoff = fs ? enteredValue(ui_->thetaCutoffField, ui_->nameThetaCutoff) : fs;
     const auto centre = cutoff ? enteredValue(ui_->thetaCenterField, ui_->nameThetaCenter) : cutoff;
-    const auto length = centre ? enteredValue(ui_->filterLengthField, ui_->nameFilterLength) : centre;
+    const auto length =
+        centre ? enteredValue(ui_->filterLengthField, ui_->nameFilterLength) : centre;
     const auto beta = length ? enteredValue(ui_->betaUpsilonField, ui_->nameBetaUpsilon) : length;
     if (!beta) return;
     Dictionary& p = filterParameterDictionary_;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/charts/BKLMagPhaseSource.h"
-#include "gui/sheets/BKLDesignSheetController.h"
 #include "filter/BKLFilterDesignerModel.h"
 #include "filter/BKLFilterDesignerWindow.h"
+#include "gui/charts/BKLMagPhaseSource.h"
+#include "gui/sheets/BKLDesignSheetController.h"
 #include "platform/DesignLibrary.h"
 
 class QLabel;

@@ -37,8 +37,7 @@ std::optional<double> numberOfFieldText(std::string_view text) {
     const auto last = std::find_if_not(number.rbegin(), number.rend(), isBlank).base();
     number = first < last ? std::string(first, last) : std::string();
     if (number.empty()) return 0.0;
-    if (std::count(number.begin(), number.end(), ',') == 1 &&
-        number.find('.') == std::string::npos)
+    if (std::count(number.begin(), number.end(), ',') == 1 && number.find('.') == std::string::npos)
         std::replace(number.begin(), number.end(), ',', '.');
     if (number.find('\0') != std::string::npos || startsHexadecimal(number)) return std::nullopt;
     char* end = nullptr;

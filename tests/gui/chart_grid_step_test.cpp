@@ -73,7 +73,7 @@ TEST(ZoomedTicks, FinestDecadeStepWithinTheLimitAndItsMultiplesInside) {
         double step, first;
         int count, decimals;
     } cases[] = {
-        {0.0, 1.0, 0.1, 0.0, 11, 1},            // ten divisions exactly
+        {0.0, 1.0, 0.1, 0.0, 11, 1},  // ten divisions exactly
         {-0.0025, 0.0005, 0.0005, -0.0025, 7, 4},
         {0.31, 0.37, 0.01, 0.31, 7, 2},
         {-87.3, -2.0, 10.0, -80.0, 8, 0},

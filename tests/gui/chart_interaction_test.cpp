@@ -223,8 +223,8 @@ TEST_F(ChartInteractionTest, ZoomedPassbandIsLabelledFinelyEnoughToReadItsRipple
     drag(at(0, mapping().y.toPixel(0.05)), at(600, mapping().y.toPixel(-0.05)));
     drag(at(0, mapping().y.toPixel(0.0005)), at(300, mapping().y.toPixel(-0.0025)));
     ASSERT_TRUE(view.zoom().has_value());
-    const ChartGeometry g =
-        filtDesignGeometry(source.array, kMagnitudeChart, "Norm", kWidth, kHeight, 1.0, view.zoom());
+    const ChartGeometry g = filtDesignGeometry(source.array, kMagnitudeChart, "Norm", kWidth,
+                                               kHeight, 1.0, view.zoom());
     std::vector<std::string> left;
     for (const ChartLabel& l : g.labels)
         if (l.at.x == 5.0 && l.at.y > 5.0) left.push_back(l.text);

@@ -234,8 +234,9 @@ TEST_F(SheetsTest, OpensNewestFirstSortsByTheClickedHeadAndRemembersIt) {
 }
 
 TEST_F(SheetsTest, InvalidNamesAreRefusedWithTheInvalidNameAlert) {
-    for (const QString& name : {QString(), QString("   "), QString("\t"), QString("/"), QString("a/b"), QString("."),
-                                QString(".."), QString("a") + QChar(0) + "b"}) {
+    for (const QString& name :
+         {QString(), QString("   "), QString("\t"), QString("/"), QString("a/b"), QString("."),
+          QString(".."), QString("a") + QChar(0) + "b"}) {
         SCOPED_TRACE(name.toStdString());
         saveAs(name);
         QMessageBox* alert = activeAlert();

@@ -3,27 +3,27 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QScreen>
-#include <QWheelEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 
+#include "designer_test_main.h"
+#include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/charts/BKLViewResults.h"
 #include "gui/charts/chart_style.h"
-#include "designer_test_main.h"
 #include "gui/filter/BKLWinFilterDesign.h"
-#include "filter/filter_keys.h"
 
 namespace tavrin {
 namespace {
@@ -554,7 +554,8 @@ TEST_F(DesignerWindowTest, FirstSizeFitsTheScreen) {
     BKLWinFilterDesign fresh(otherModel, library);
     const QSize room = fresh.screen()->availableGeometry().size();
     EXPECT_LE(fresh.width(), std::max(0.8 * room.width(), 1.0 * fresh.minimumSizeHint().width()));
-    EXPECT_LE(fresh.height(), std::max(0.8 * room.height(), 1.0 * fresh.minimumSizeHint().height()));
+    EXPECT_LE(fresh.height(),
+              std::max(0.8 * room.height(), 1.0 * fresh.minimumSizeHint().height()));
     EXPECT_LE(fresh.width(), 1040);
 }
 

@@ -63,7 +63,8 @@ TEST(MenuRouting, EachFileItemGoesToTheFirstKeyDesignWindowInOrder) {
                          (c.receiver ? c.receiver : "no design window") + " in front");
             QAction* action = fileAction(menus, QString::fromUtf8(item.title));
             ASSERT_NE(action, nullptr);
-            EXPECT_TRUE(action->shortcuts().contains(item.key)) << action->shortcut().toString().toStdString();
+            EXPECT_TRUE(action->shortcuts().contains(item.key))
+                << action->shortcut().toString().toStdString();
             log.clear();
             action->trigger();
             const std::vector<std::string> expected =
