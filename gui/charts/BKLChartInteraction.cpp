@@ -192,6 +192,11 @@ void BKLChartInteraction::showReadoutAt(const QPointF& at) {
                                  [](const ChartSample& s, double v) { return s.x < v; });
     if (next == samples.end() || (next != samples.begin() && x - (next - 1)->x < next->x - x))
         --next;
+    // No number that is not finite is ever shown.
+    if (!std::isfinite(next->x) || !std::isfinite(next->y)) {
+        hideReadout();
+        return;
+    }
     const QRegion before = overlayRegion();
     hovered_ = *next;
     pointer_ = at;

@@ -74,6 +74,8 @@ void BKLViewFiltDesign::setShowsDoublePrecision(bool shown) {
 void BKLViewFiltDesign::paintEvent(QPaintEvent*) {
     dBmagAndPhaseArray_ =
         winFilterDesign_ ? winFilterDesign_->theMagPhaseArray() : std::vector<double>{};
+    // An empty chart (New) forgets its zoom: the next design shows whole.
+    if (dBmagAndPhaseArray_.empty()) zoom_.reset();
     doubleMagnitudeArray_ = winFilterDesign_ && showsDoublePrecision_
                                 ? winFilterDesign_->theDoubleMagnitudeArray()
                                 : std::vector<double>{};

@@ -304,7 +304,9 @@ TEST_F(ChartInteractionTest, ExportsThatCannotBeWrittenSayNo) {
     EXPECT_FALSE(view.interaction().saveData("/nonexistent/folder/chart.csv"));
 }
 
-TEST_F(ChartInteractionTest, EmptyChartHasNoReadoutAndRefusesZoom) {
+TEST_F(ChartInteractionTest, EmptyChartHasNoReadoutRefusesZoomAndForgetsAnEarlierOne) {
+    drag(at(100, 300), at(400, 250));
+    ASSERT_TRUE(view.zoom().has_value());
     source.array.clear();
     view.repaint();
     QTest::mouseMove(&view, at(300, 200));
