@@ -208,6 +208,16 @@ TEST_F(ChartInteractionTest, CtrlWheelZoomsAboutThePointerAndEscapeReturns) {
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.zoom().has_value());
+
+    // The keyboard alone: + zooms about the middle, an arrow pans, Escape returns.
+    QTest::keyClick(&view, Qt::Key_Plus);
+    ASSERT_TRUE(view.zoom().has_value());
+    EXPECT_NEAR(mapping().x.toValue(kWidth / 2.0), 0.5, 1e-9);
+    const double left = view.zoom()->xLow;
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_GT(view.zoom()->xLow, left);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(view.zoom().has_value());
 }
 
 TEST_F(ChartInteractionTest, ZoomedPassbandIsLabelledFinelyEnoughToReadItsRipple) {
@@ -314,6 +324,65 @@ TEST_F(ChartInteractionTest, EmptyChartHasNoReadoutRefusesZoomAndForgetsAnEarlie
     drag(at(100, 300), at(400, 250));
     wheel(at(300, 200), 120, Qt::ControlModifier);
     EXPECT_FALSE(view.zoom().has_value());
+}
+
+TEST(ChartMapping, PutsEverySampleWhereTheGeometryDrawsIt) {
+    // 2 pixels per bin: the envelope keeps every point, so each can be compared.
+    const auto array = test::lowPassArray(51, 24.0);
+    const std::optional<ChartRange> zooms[] = {std::nullopt, ChartRange{3.0, 9.0, -40.0, 2.0}};
+    for (const int type : {kMagnitudeChart, kPhaseChart}) {
+        for (const auto& zoom : zooms) {
+            SCOPED_TRACE(testing::Message() << "type " << type << (zoom ? " zoomed" : " whole"));
+            const ChartGeometry g = filtDesignGeometry(array, type, "KHz", 4096, 500, 1.0, zoom);
+            const auto m = filtDesignMapping(array, type, 4096, 500, zoom);
+            ASSERT_TRUE(m.has_value());
+            std::vector<ChartPoint> expected;
+            for (const ChartSample& s : filtDesignSamples(array, type)) {
+                const bool near = !zoom || (s.x >= zoom->xLow - 0.02 && s.x <= zoom->xHigh + 0.02);
+                if (near) expected.push_back({m->x.toPixel(s.x), m->y.toPixel(s.y)});
+            }
+            ASSERT_EQ(g.curve.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_NEAR(g.curve[i].x, expected[i].x, 1e-3) << i;
+                ASSERT_NEAR(g.curve[i].y, expected[i].y,
+                            2e-3 * std::max(1.0, std::fabs(expected[i].y)))
+                    << i;
+            }
+        }
+    }
+}
+
+// A picture without data, as the block diagram is.
+class Picture : public ChartPaintable {
+public:
+    void paintChartImage(QPainter& painter, double width, double height, double) const override {
+        painter.fillRect(QRectF(0, 0, width, height), Qt::white);
+        painter.fillRect(QRectF(width / 4, height / 4, width / 2, height / 2),
+                         chart_style::filterColor());
+    }
+};
+
+TEST(ChartPictureOnly, MenuKeepsTheImageAndNoData) {
+    QWidget widget;
+    widget.resize(300, 200);
+    Picture picture;
+    BKLChartInteraction interaction(&widget, picture, "Block diagram");
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 10), QPoint(10, 10));
+    QApplication::sendEvent(&widget, &event);
+    ASSERT_NE(interaction.contextMenu(), nullptr);
+    QStringList titles;
+    for (QAction* a : interaction.contextMenu()->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({"Copy Image", "Save Image As…"}));
+    interaction.contextMenu()->close();
+
+    QTemporaryDir dir;
+    const QString png = dir.filePath("diagram.png");
+    ASSERT_TRUE(interaction.saveImage(png));
+    const QImage image(png);
+    EXPECT_EQ(image.size(), QSize(600, 400) * widget.devicePixelRatioF());
+    QImage centre(1, 1, QImage::Format_ARGB32);
+    centre.setPixel(0, 0, image.pixel(image.width() / 2, image.height() / 2));
+    EXPECT_EQ(pixelsNear(centre, chart_style::filterColor(), 1), 1);
 }
 
 TEST(ChartReadout, AxisTextsAndDecimals) {
