@@ -1,29 +1,46 @@
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <ostream>
 
-#include "cli/Arguments.h"
-#include "cli/Json.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/options.h"
 #include "platform/KeyedArchive.h"
 
 namespace tavrin::cli {
 
-int runInspectCommand(const std::vector<std::string>& words, std::ostream& out) {
-    const Arguments args(words, {}, {});
-    if (args.positional().size() != 1) throw UsageError("inspect takes one design file");
-    const std::string& file = args.positional().front();
-    auto records = unarchiveObjectWithFile(file, kDesignRecordClasses);
-    if (!records) {
-        std::cerr << "tavrin-cli: " << file << " is not a readable design file\n";
-        return 1;
+namespace {
+
+// The inspect command: every record of one design file, field by field.
+class InspectCommand : public Command {
+public:
+    explicit InspectCommand(CLI::App& program) {
+        CLI::App& c = *program.add_subcommand(
+            "inspect", "Print every record of a design file (.filt, .signal or .tavrin).");
+        addPath(c, "file", file_, "the design file")->required();
     }
-    Json json;
-    json.beginArray();
-    for (const Record& record : *records)
-        json.value(Object::record(std::make_shared<const Record>(record)));
-    json.endArray();
-    out << json.text() << "\n";
-    return 0;
+
+    int run(std::ostream& out) override {
+        const auto records = unarchiveObjectWithFile(*file_, kDesignRecordClasses);
+        if (!records) {
+            std::cerr << "tavrin-cli: " << *file_ << " is not a readable design file\n";
+            return 1;
+        }
+        Json list = Json::array();
+        for (const Record& record : *records)
+            list.push_back(toJson(Object::record(std::make_shared<const Record>(record))));
+        print(out, list);
+        return 0;
+    }
+
+private:
+    std::optional<std::string> file_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> addInspectCommand(CLI::App& program) {
+    return std::make_unique<InspectCommand>(program);
 }
 
 }  // namespace tavrin::cli

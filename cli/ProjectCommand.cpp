@@ -1,16 +1,17 @@
-#include <cmath>
+#include <CLI/CLI.hpp>
+#include <iostream>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "cli/Arguments.h"
-#include "cli/Json.h"
 #include "cli/KeptMessages.h"
 #include "cli/commands.h"
+#include "cli/design_files.h"
+#include "cli/json_output.h"
 #include "cli/library_option.h"
+#include "cli/options.h"
 #include "project/BKLProjectModel.h"
 #include "project/project_keys.h"
 
@@ -18,58 +19,32 @@ namespace tavrin::cli {
 
 namespace {
 
-// The options that make up a project; a project file brings its own.
-const char* const kProjectOptions[] = {"kind",     "filter", "signal-one", "signal-two", "sign-one",
-                                       "sign-two", "L",      "M",          "auto-filter"};
-
-// A project run from the command line: a project file or the nine parameters, and what to print.
-struct ProjectRequest {
-    std::optional<std::string> file;
-    Dictionary parameters;
-    bool arrays = false;
-    std::optional<std::string> library;
+// A whole-number parameter of a project: its option, its key, the values the model takes and the
+// value of an omitted option.
+struct Code {
+    const char* option;
+    const char* key;
+    int low;
+    int high;
+    int fallback;
+    const char* description;
 };
 
-// The option as a whole number; fallback when absent.
-std::int64_t wholeNumber(const Arguments& args, const std::string& name, std::int64_t fallback) {
-    const double x = args.number(name, static_cast<double>(fallback));
-    if (!(std::fabs(x) < 1e9) || x != std::floor(x))
-        throw UsageError("--" + name + " takes a whole number");
-    return static_cast<std::int64_t>(x);
-}
-
-// Reads the words; the kind defaults to 1, the signs to 0 (+1), L and M to 1 and the filter
-// choice to 0 (user filter). The three names are needed unless a project file is given.
-ProjectRequest parseProjectRequest(const std::vector<std::string>& words) {
-    std::set<std::string> options(std::begin(kProjectOptions), std::end(kProjectOptions));
-    options.insert("library");
-    const Arguments args(words, options, {"arrays"});
-    ProjectRequest request;
-    request.arrays = args.flag("arrays");
-    request.library = args.text("library");
-    if (args.positional().size() > 1) throw UsageError("project takes one project file");
-    if (args.positional().size() == 1) {
-        for (const char* option : kProjectOptions)
-            if (args.has(option))
-                throw UsageError(std::string("a project file brings its own --") + option);
-        request.file = args.positional().front();
-        return request;
-    }
-    for (const char* name : {"filter", "signal-one", "signal-two"})
-        if (!args.has(name))
-            throw UsageError(std::string("project needs a project file or --") + name);
-    Dictionary& p = request.parameters;
-    p[keys::kModBlockDiagram] = Object::integer(wholeNumber(args, "kind", 1));
-    p[keys::kModFilterName] = Object::string(*args.text("filter"));
-    p[keys::kModSigOneName] = Object::string(*args.text("signal-one"));
-    p[keys::kModSigTwoName] = Object::string(*args.text("signal-two"));
-    p[keys::kModSigOneSign] = Object::integer(wholeNumber(args, "sign-one", 0));
-    p[keys::kModSigTwoSign] = Object::integer(wholeNumber(args, "sign-two", 0));
-    p[keys::kModMultirateL] = Object::integer(wholeNumber(args, "L", 1));
-    p[keys::kModMultirateM] = Object::integer(wholeNumber(args, "M", 1));
-    p[keys::kModMultirateFilt] = Object::integer(wholeNumber(args, "auto-filter", 0));
-    return request;
-}
+const Code kCodes[] = {
+    {"kind", keys::kModBlockDiagram, kSumAndFilter, kMultirate, kSumAndFilter,
+     "project kind: 1 Sum & Filter Model, 2 Multirate Model"},
+    {"sign-one", keys::kModSigOneSign, kSignPlus, kSignUnused, kSignPlus,
+     "multiplier of signal one: 0 for +1, 1 for -1, 2 leaves it out"},
+    {"sign-two", keys::kModSigTwoSign, kSignPlus, kSignUnused, kSignPlus,
+     "multiplier of signal two, as --sign-one"},
+    {"L", keys::kModMultirateL, 1, kLargestRateFactor, 1,
+     "interpolation factor of the Multirate Model"},
+    {"M", keys::kModMultirateM, 1, kLargestRateFactor, 1,
+     "decimation factor of the Multirate Model"},
+    {"auto-filter", keys::kModMultirateFilt, kUserFilter, kAutomaticFilter, kUserFilter,
+     "filter of the Multirate Model: 0 the --filter design, 1 the automatic low pass"},
+};
+constexpr std::size_t kCodeCount = std::size(kCodes);
 
 // Stands in for the project window: keeps the note line and the parameters of an opened file.
 class ProjectNoteLine : public BKLProjectWindow, public KeptMessages {
@@ -85,46 +60,117 @@ public:
     }
 };
 
-void writeResults(const BKLProjectModel& model, const Dictionary& parameters, bool arrays,
-                  Json& json) {
-    json.key("parameters").beginObject();
-    for (const auto& [name, value] : parameters) json.key(name).value(value);
-    json.endObject();
-    if (!model.validResultsFlag()) return;
-    const std::span<const double> time = model.timeDomainArray();
-    const std::span<const double> freq = model.freqDomainArray();
-    json.key("timeHeader").value(time.first(BKLProjectModel::kHeaderLength));
-    json.key("freqHeader").value(freq.first(BKLProjectModel::kHeaderLength));
-    if (!arrays) return;
-    json.key("timeDomainArray").value(time);
-    json.key("freqDomainArray").value(freq);
+// The first value of a project file that the model's check refuses, in words; none when every
+// code lies in its range. The model refuses such a project without a note.
+std::optional<std::string> outOfRange(const Dictionary& parameters) {
+    for (const Code& code : kCodes) {
+        const auto it = parameters.find(code.key);
+        if (it == parameters.end()) continue;
+        const std::int64_t value = it->second.integerValue();
+        if (value < code.low || value > code.high)
+            return "the project's " + std::string(code.option) + " is " + std::to_string(value) +
+                   ", outside " + std::to_string(code.low) + " to " + std::to_string(code.high);
+    }
+    return std::nullopt;
 }
+
+// The project command: a project file, or the nine parameters from the options.
+class ProjectCommand : public Command {
+public:
+    explicit ProjectCommand(CLI::App& program) {
+        CLI::App& c = *program.add_subcommand(
+            "project",
+            "Run a project (a saved .tavrin file, or one given by its options) on designs of the "
+            "library and print the headers of its time and spectrum arrays.");
+        addPath(c, "file", file_,
+                "a project file; it brings its own parameters, so no parameter option beside it");
+        const std::vector<CLI::Option*> names = {
+            addText(c, "filter", filter_, "the filter design NAME (needed without a file)"),
+            addText(c, "signal-one", signalOne_,
+                    "the signal design NAME of signal one (needed without a file)"),
+            addText(c, "signal-two", signalTwo_,
+                    "the signal design NAME of signal two (needed without a file)"),
+        };
+        for (CLI::Option* o : names) {
+            o->type_name("NAME");
+            parameters_.push_back(o);
+        }
+        for (std::size_t i = 0; i < kCodeCount; ++i) {
+            const Code& code = kCodes[i];
+            codes_[i] = code.fallback;
+            parameters_.push_back(
+                addWholeNumber(c, code.option, codes_[i], code.low, code.high, code.description));
+        }
+        c.add_flag("--arrays", arrays_, "also print the whole time and spectrum arrays");
+        addText(c, "library", library_,
+                "the design library folder (default $XDG_DATA_HOME/Tavrin, else "
+                "~/.local/share/Tavrin); created and given the missing samples first");
+    }
+
+    int run(std::ostream& out) override {
+        if (file_) refuseGiven(parameters_, "a project file brings its own");
+        if (!file_ && !(filter_ && signalOne_ && signalTwo_))
+            throw UsageError(
+                "project needs a project file or --filter, --signal-one and --signal-two");
+        const DesignLibrary library = prepareLibrary(library_);
+        ProjectNoteLine noteLine;
+        BKLProjectModel model(&noteLine);
+        model.setLibrary(&library);
+        Json json = Json::object();
+        if (file_ && !model.openProjectWithFilePath(*file_)) {
+            json["note"] = "This Project File Contains Erroneous Information and Cannot be Opened";
+            json["valid"] = false;
+            print(out, json);
+            return 1;
+        }
+        const Dictionary parameters = file_ ? noteLine.restored() : optionParameters();
+        if (const auto why = outOfRange(parameters)) std::cerr << "tavrin-cli: " << *why << "\n";
+        model.designProjectWithParameters(parameters);
+        json["note"] = noteLine.text();
+        json["valid"] = model.validResultsFlag();
+        writeResults(model, parameters, json);
+        print(out, json);
+        return model.validResultsFlag() ? 0 : 1;
+    }
+
+private:
+    Dictionary optionParameters() const {
+        Dictionary p = {{keys::kModFilterName, Object::string(*filter_)},
+                        {keys::kModSigOneName, Object::string(*signalOne_)},
+                        {keys::kModSigTwoName, Object::string(*signalTwo_)}};
+        for (std::size_t i = 0; i < kCodeCount; ++i) p[kCodes[i].key] = Object::integer(codes_[i]);
+        return p;
+    }
+
+    void writeResults(const BKLProjectModel& model, const Dictionary& parameters,
+                      Json& json) const {
+        Json given = Json::object();
+        for (const auto& [name, value] : parameters) given[name] = toJson(value);
+        json["parameters"] = std::move(given);
+        if (!model.validResultsFlag()) return;
+        const std::span<const double> time = model.timeDomainArray();
+        const std::span<const double> freq = model.freqDomainArray();
+        json["timeHeader"] = toJson(time.first(BKLProjectModel::kHeaderLength));
+        json["freqHeader"] = toJson(freq.first(BKLProjectModel::kHeaderLength));
+        if (!arrays_) return;
+        json["timeDomainArray"] = toJson(time);
+        json["freqDomainArray"] = toJson(freq);
+    }
+
+    std::vector<const CLI::Option*> parameters_;
+    std::optional<std::string> file_;
+    std::optional<std::string> filter_;
+    std::optional<std::string> signalOne_;
+    std::optional<std::string> signalTwo_;
+    int codes_[kCodeCount] = {};
+    bool arrays_ = false;
+    std::optional<std::string> library_;
+};
 
 }  // namespace
 
-int runProjectCommand(const std::vector<std::string>& words, std::ostream& out) {
-    const ProjectRequest request = parseProjectRequest(words);
-    const DesignLibrary library = prepareLibrary(request.library);
-    ProjectNoteLine noteLine;
-    BKLProjectModel model(&noteLine);
-    model.setLibrary(&library);
-    Json json;
-    json.beginObject();
-    if (request.file && !model.openProjectWithFilePath(*request.file)) {
-        json.key("note").value(
-            "This Project File Contains Erroneous Information and Cannot be Opened");
-        json.key("valid").value(false).endObject();
-        out << json.text() << "\n";
-        return 1;
-    }
-    const Dictionary& parameters = request.file ? noteLine.restored() : request.parameters;
-    model.designProjectWithParameters(parameters);
-    json.key("note").value(noteLine.text());
-    json.key("valid").value(model.validResultsFlag());
-    writeResults(model, parameters, request.arrays, json);
-    json.endObject();
-    out << json.text() << "\n";
-    return model.validResultsFlag() ? 0 : 1;
+std::unique_ptr<Command> addProjectCommand(CLI::App& program) {
+    return std::make_unique<ProjectCommand>(program);
 }
 
 }  // namespace tavrin::cli

@@ -1,33 +1,55 @@
 #include "cli/design_files.h"
 
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/options.h"
+
 namespace tavrin::cli {
 
-DesignFileOptions readDesignFileOptions(const Arguments& args,
-                                        const std::set<std::string>& parameterOptions) {
-    DesignFileOptions options{args.text("library"), args.text("save"), args.text("open")};
-    if (options.open) {
-        for (const std::string& name : parameterOptions) {
-            if (args.has(name))
-                throw UsageError("--open takes its parameters from the design, not --" + name);
-        }
+void addDesignFileOptions(CLI::App& command, DesignFileOptions& files, const char* kind,
+                          const std::vector<CLI::Option*>& parameterOptions) {
+    const std::string k = kind;
+    addText(command, "library", files.library,
+            "the design library folder (default $XDG_DATA_HOME/Tavrin, else "
+            "~/.local/share/Tavrin); created and given the missing samples first");
+    const char* extension =
+        DesignLibrary::extension(k == "filter" ? DesignFolder::Filter : DesignFolder::Signal);
+    addText(command, "save", files.save,
+            "save the design as NAME" + std::string(extension) + " in the library's " + k +
+                " folder, replacing a design of that name")
+        ->type_name("NAME");
+    addText(command, "open", files.open,
+            "design again from the parameters of the saved " + k +
+                " design NAME; no parameter option beside it")
+        ->type_name("NAME");
+    files.parameters.assign(parameterOptions.begin(), parameterOptions.end());
+}
+
+void refuseGiven(const std::vector<const CLI::Option*>& options, const std::string& reason) {
+    for (const CLI::Option* option : options) {
+        if (option->count() > 0) throw UsageError(reason + " " + option->get_name());
     }
-    return options;
 }
 
 bool runDesignSteps(const DesignFileOptions& options, const DesignSteps& steps, const char* kind,
                     Json& json) {
     if (options.open && !steps.open(*options.open)) {
-        json.key("note").value(std::string("The ") + kind + " design \"" + *options.open +
-                               "\" cannot be opened");
-        json.key("valid").value(false);
+        json["note"] =
+            std::string("The ") + kind + " design \"" + *options.open + "\" cannot be opened";
+        json["valid"] = false;
         return false;
     }
     steps.design(options.open.has_value());
-    json.key("note").value(steps.note());
-    json.key("valid").value(steps.valid());
+    const bool saved = !options.save || steps.save(*options.save);
+    json["note"] = steps.note();
+    json["valid"] = steps.valid();
     if (!options.save) return true;
-    const bool saved = steps.save(*options.save);
-    json.key("saved").value(saved);
+    json["saved"] = saved;
+    if (!saved)
+        std::cerr << "tavrin-cli: the " << kind << " design \"" << *options.save
+                  << "\" was not saved: " << steps.saveFailure() << "\n";
     return saved;
 }
 

@@ -3,12 +3,16 @@
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
+#include <vector>
 
-#include "cli/Arguments.h"
-#include "cli/Json.h"
+#include "cli/json_output.h"
 #include "cli/library_option.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace tavrin::cli {
 
@@ -17,24 +21,29 @@ struct DesignFileOptions {
     std::optional<std::string> library;
     std::optional<std::string> save;
     std::optional<std::string> open;
+    // The command's parameter options, which --open takes from the design instead.
+    std::vector<const CLI::Option*> parameters;
 
     bool needsLibrary() const { return library || save || open; }
 };
 
-inline const std::set<std::string> kDesignFileOptionNames = {"library", "save", "open"};
+// Adds the three options to a design command of the given kind ("filter") with its parameter
+// options.
+void addDesignFileOptions(CLI::App& command, DesignFileOptions& files, const char* kind,
+                          const std::vector<CLI::Option*>& parameterOptions);
 
-// Reads the three options; --open takes every parameter from the design, so it refuses the
-// command's parameter options beside it.
-DesignFileOptions readDesignFileOptions(const Arguments& args,
-                                        const std::set<std::string>& parameterOptions);
+// Throws UsageError naming the first of the options that was given, as the reason says.
+void refuseGiven(const std::vector<const CLI::Option*>& options, const std::string& reason);
 
 // What a designer window does for one command: open the named design (its parameters replace the
 // request), design, then save under the new name. Writes "note", "valid" and, with --save,
-// "saved" into json; answers false when the open or the save failed.
+// "saved" into json, and says on standard error why a save failed; answers false when the open or
+// the save failed.
 struct DesignSteps {
     std::function<bool(const std::string&)> open;
     std::function<void(bool opened)> design;
     std::function<bool(const std::string&)> save;
+    std::function<std::string()> saveFailure;
     std::function<std::string()> note;
     std::function<bool()> valid;
 };
@@ -57,23 +66,24 @@ int runDesignCommand(const DesignFileOptions& files, const Dictionary& parameter
                      DesignOperations<Model> ops, const char* kind,
                      const std::function<void(const Model&, Json&)>& writeResults,
                      std::ostream& out) {
+    if (files.open)
+        refuseGiven(files.parameters, "--open takes its parameters from the design, not");
     Window window;
     Model model(&window);
     const DesignLibrary library =
         files.needsLibrary() ? prepareLibrary(files.library) : DesignLibrary({});
     model.setLibrary(&library);
-    Json json;
-    json.beginObject();
+    Json json = Json::object();
     const bool done = runDesignSteps(
         files,
         {[&](const std::string& name) { return (model.*ops.open)(name); },
          [&](bool opened) { (model.*ops.design)(opened ? window.restored() : parameters); },
          [&](const std::string& name) { return (model.*ops.save)(name); },
-         [&] { return window.text(); }, [&] { return model.validResultsFlag(); }},
+         [&] { return model.saveFailure(); }, [&] { return window.text(); },
+         [&] { return model.validResultsFlag(); }},
         kind, json);
     writeResults(model, json);
-    json.endObject();
-    out << json.text() << "\n";
+    print(out, json);
     return done && model.validResultsFlag() ? 0 : 1;
 }
 

@@ -1,9 +1,17 @@
 #include "cli/library_option.h"
 
+#include "cli/commands.h"
+
 namespace tavrin::cli {
 
 DesignLibrary prepareLibrary(const std::optional<std::string>& root) {
-    DesignLibrary library(root ? std::filesystem::path(*root) : DesignLibrary::defaultRoot());
+    const std::filesystem::path folder =
+        root ? std::filesystem::path(*root) : DesignLibrary::defaultRoot();
+    if (folder.empty())
+        throw Refusal(
+            "no home folder to keep the design library in: set HOME or XDG_DATA_HOME, "
+            "or give --library DIR");
+    DesignLibrary library(folder);
     library.create();
     if (auto samples = DesignLibrary::bundledSamplesFolder()) library.seedFrom(*samples);
     return library;

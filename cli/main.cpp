@@ -1,38 +1,55 @@
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "cli/Arguments.h"
 #include "cli/commands.h"
 
 namespace {
 
-const std::map<std::string, tavrin::cli::Command> kCommands = {
-    {"filter", tavrin::cli::runFilterCommand},
-    {"inspect", tavrin::cli::runInspectCommand},
-    {"project", tavrin::cli::runProjectCommand},
-    {"signal", tavrin::cli::runSignalCommand},
-};
-
-int usage(const std::string& message) {
+int complain(const std::string& message, int status) {
     std::cerr << "tavrin-cli: " << message << "\n";
-    return 2;
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2)
-        return usage(
-            "usage: tavrin-cli COMMAND [OPTIONS] (commands: filter, signal, project, inspect)");
-    auto command = kCommands.find(argv[1]);
-    if (command == kCommands.end()) return usage(std::string("unknown command ") + argv[1]);
+    using namespace tavrin::cli;
+    CLI::App program(
+        "Runs Tavrin's design models without a window and prints one JSON object.\n"
+        "Exit status: 0 a design was made, 1 the model refused it (the \"note\" says why) or a "
+        "file could not be read or written, 2 a usage mistake.",
+        "tavrin-cli");
+    program.set_version_flag("--version", "tavrin-cli " TAVRIN_VERSION);
+    program.require_subcommand(1);
+    const std::map<std::string, std::unique_ptr<Command>> commands = [&] {
+        std::map<std::string, std::unique_ptr<Command>> all;
+        all["filter"] = addFilterCommand(program);
+        all["signal"] = addSignalCommand(program);
+        all["project"] = addProjectCommand(program);
+        all["inspect"] = addInspectCommand(program);
+        return all;
+    }();
     try {
-        int status = command->second(std::vector<std::string>(argv + 2, argv + argc), std::cout);
+        program.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return program.exit(e);
+    } catch (const CLI::CallForVersion&) {
+        std::cout << "tavrin-cli " TAVRIN_VERSION "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return complain(e.what(), 2);
+    }
+    try {
+        const int status =
+            commands.at(program.get_subcommands().front()->get_name())->run(std::cout);
         std::cout.flush();
         return status;
-    } catch (const tavrin::cli::UsageError& e) {
-        return usage(e.what());
+    } catch (const UsageError& e) {
+        return complain(e.what(), 2);
+    } catch (const Refusal& e) {
+        return complain(e.what(), 1);
     }
 }

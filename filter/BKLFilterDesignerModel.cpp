@@ -269,9 +269,21 @@ BKLFilter BKLFilterDesignerModel::designRecord() const {
 }
 
 bool BKLFilterDesignerModel::saveFilterDesignWithFileName(const std::string& name) {
-    if (!validResultsFlag_ || !library_) return false;
-    const auto path = library_->designPath(DesignFolder::Filter, name);
-    if (!path || !writeDesignFile(designRecord(), *path)) return false;
+    saveFailure_.clear();
+    if (!validResultsFlag_) {
+        saveFailure_ = "there is no valid filter design yet";
+        return false;
+    }
+    if (!library_) {
+        saveFailure_ = "there is no design library";
+        return false;
+    }
+    if (!library_->writeDesign(DesignFolder::Filter, name, designRecord(), saveFailure_)) {
+        const std::string text =
+            "ERROR - The filter design \"" + name + "\" cannot be saved: " + saveFailure_;
+        note(text, std::nullopt, false);
+        return false;
+    }
     NotificationCenter::defaultCenter().post(kNotifyNewFiltFile);
     return true;
 }

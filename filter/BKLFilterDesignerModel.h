@@ -34,7 +34,11 @@ public:
 
     // Saves the last successful design as name + ".filt" in the library; false when there is no
     // valid design, the name is refused or the write fails (nothing is posted then).
+    // A failed write also shows "ERROR - The filter design "name" cannot be saved: " and why.
     bool saveFilterDesignWithFileName(const std::string& name);
+    // Why the last save answered false, a phrase for an alert ("the disk is full"); empty after
+    // a save that succeeded.
+    const std::string& saveFailure() const { return saveFailure_; }
     // Reads name + ".filt" and sends its nine parameters to the window; false when unreadable.
     bool openFilterDesignWithFileName(const std::string& name);
 
@@ -98,6 +102,7 @@ private:
     Dictionary filterRestorationDictionary_;
     BKLFilterDesignerWindow* winFilterDesign_ = nullptr;
     const DesignLibrary* library_ = nullptr;
+    std::string saveFailure_;
 };
 
 }  // namespace tavrin

@@ -1,7 +1,19 @@
 #include "platform/DesignLibrary.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <system_error>
+#include <vector>
+
+#include "platform/DesignRecord.h"
+#include "platform/KeyedArchive.h"
+#include "platform/atomic_write.h"
 
 namespace tavrin {
 
@@ -45,6 +57,46 @@ fs::path executableFolder() {
     return ec ? fs::path() : exe.parent_path();
 }
 
+// $HOME when it is an absolute path, else the home folder of the account; empty when neither.
+fs::path homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && fs::path(home).is_absolute()) return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir || !fs::path(found->pw_dir).is_absolute())
+        return {};
+    return found->pw_dir;
+}
+
+// Whether the file holds a design that can be read back: a keyed archive of design records.
+bool isReadableDesign(const fs::path& path) {
+    const auto records = unarchiveObjectWithFile(path, kDesignRecordClasses);
+    return records && !records->empty();
+}
+
+std::optional<std::vector<std::uint8_t>> readWhole(const fs::path& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size || in.peek() != EOF) return std::nullopt;
+    return bytes;
+}
+
+// Whether the file holds exactly these bytes: a sample as shipped, which needs no decoding.
+bool holdsBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    if (fs::file_size(path, ec) != bytes.size() || ec) return false;
+    const auto present = readWhole(path);
+    return present && *present == bytes;
+}
+
 }  // namespace
 
 DesignLibrary::DesignLibrary(fs::path root) : root_(std::move(root)) {}
@@ -52,9 +104,9 @@ DesignLibrary::DesignLibrary(fs::path root) : root_(std::move(root)) {}
 fs::path DesignLibrary::defaultRoot() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "Tavrin";
-    const char* home = std::getenv("HOME");
-    fs::path base = (home && *home) ? fs::path(home) : fs::current_path();
-    return base / ".local" / "share" / "Tavrin";
+    const fs::path home = homeFolder();
+    if (home.empty()) return {};
+    return home / ".local" / "share" / "Tavrin";
 }
 
 std::optional<fs::path> DesignLibrary::bundledSamplesFolder() {
@@ -121,12 +173,19 @@ void DesignLibrary::create() const {
 void DesignLibrary::seedFrom(const fs::path& samplesFolder) const {
     for (const Sample& s : kSamples) {
         std::error_code ec;
-        fs::path target = folder(s.folder) / s.fileName;
-        if (fs::exists(fs::symlink_status(target, ec))) continue;
-        fs::path source = samplesFolder / s.fileName;
-        if (!fs::is_regular_file(source, ec)) continue;
-        fs::copy_file(source, target, fs::copy_options::skip_existing, ec);
+        const fs::path target = folder(s.folder) / s.fileName;
+        if (fs::is_directory(target, ec)) continue;
+        const auto bytes = readWhole(samplesFolder / s.fileName);
+        if (!bytes || holdsBytes(target, *bytes) || isReadableDesign(target)) continue;
+        writeFileAtomically(*bytes, target, ec);
     }
+}
+
+std::size_t DesignLibrary::longestName(DesignFolder f) const {
+    const long max = ::pathconf(folder(f).c_str(), _PC_NAME_MAX);
+    const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : NAME_MAX;
+    const std::size_t ext = std::strlen(extension(f));
+    return limit > ext ? limit - ext : 0;
 }
 
 std::vector<DesignLibrary::Entry> DesignLibrary::list(DesignFolder f) const {
@@ -141,6 +200,21 @@ std::vector<DesignLibrary::Entry> DesignLibrary::list(DesignFolder f) const {
         ec.clear();
     }
     return entries;
+}
+
+bool DesignLibrary::writeDesign(DesignFolder f, std::string_view name, const DesignRecord& record,
+                                std::string& failure) const {
+    const auto path = designPath(f, name);
+    if (!path) {
+        failure = "a design name is not empty, \".\" or \"..\" and holds no \"/\"";
+        return false;
+    }
+    std::error_code ec;
+    if (writeDesignFile(record, *path, ec)) return true;
+    failure = writeFailureText(ec);
+    if (ec == std::errc::filename_too_long)
+        failure += " (at most " + std::to_string(longestName(f)) + " bytes)";
+    return false;
 }
 
 }  // namespace tavrin

@@ -9,6 +9,8 @@
 
 namespace tavrin {
 
+class DesignRecord;
+
 // The four folders of the design library, each holding one kind of design.
 enum class DesignFolder { Filter, Signal, ProjectOne, ProjectTwo };
 
@@ -23,7 +25,9 @@ public:
 
     explicit DesignLibrary(std::filesystem::path root);
 
-    // $XDG_DATA_HOME/Tavrin, or ~/.local/share/Tavrin when XDG_DATA_HOME is unset or relative.
+    // $XDG_DATA_HOME/Tavrin, or ~/.local/share/Tavrin when XDG_DATA_HOME is unset or relative;
+    // the home folder is $HOME when absolute, else the account's entry in the user database.
+    // Empty when there is no home folder either.
     static std::filesystem::path defaultRoot();
     // The sample designs shipped with the program: "resources/samples" beside the executable
     // (build tree) or "../share/tavrin/resources/samples" (installed); nullopt when neither exists.
@@ -45,9 +49,17 @@ public:
     // Creates the root (with any missing parents) and then the four subfolders where missing;
     // failures are skipped.
     void create() const;
-    // Copies each sample design that the library lacks from the samples folder; an existing file
-    // of a sample's name is never touched, and a missing source is skipped.
+    // Copies each sample design that the library lacks from the samples folder, by the same
+    // atomic write as a save; a readable design under a sample's name is never touched, and one
+    // that cannot be read (a copy cut short, say) is copied again. A missing source is skipped.
     void seedFrom(const std::filesystem::path& samplesFolder) const;
+    // The longest design name the folder's file system takes with the folder's extension.
+    std::size_t longestName(DesignFolder folder) const;
+    // Writes the record as the design of that name in the folder (see writeDesignFile). On
+    // failure answers false with why in failure, a phrase for the user: the name refused, the
+    // name too long for the folder, or the cause of the failed write (see writeFailureText).
+    bool writeDesign(DesignFolder folder, std::string_view name, const DesignRecord& record,
+                     std::string& failure) const;
     // The regular files of the folder whose names end in its extension, in directory order.
     std::vector<Entry> list(DesignFolder folder) const;
 

@@ -36,7 +36,13 @@ void DesignRecord::readFields(const Record& coder) {
 }
 
 bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& path) {
-    return archiveRootObject({record.encodeWithCoder()}, path);
+    std::error_code ec;
+    return writeDesignFile(record, path, ec);
+}
+
+bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& path,
+                     std::error_code& ec) {
+    return archiveRootObject({record.encodeWithCoder()}, path, ec);
 }
 
 }  // namespace tavrin

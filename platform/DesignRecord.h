@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/KeyedArchive.h"
@@ -51,6 +52,9 @@ private:
 // Writes the record as the one element of a design file's root list, atomically; false when the
 // write failed (an existing file is then left as it was).
 bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& path);
+// The same, with the cause of a failure in ec (see writeFileAtomically).
+bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& path,
+                     std::error_code& ec);
 
 // The last record of the design file at path, decoded as R; nullopt when the file is missing,
 // unreadable, holds an empty list or ends in a record of another class.

@@ -4,89 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 
 #include "platform/BinaryPlist.h"
+#include "platform/Descriptor.h"
 #include "platform/KeyedCoder.h"
+#include "platform/atomic_write.h"
 
 namespace tavrin {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Closes the descriptor it holds when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and answers whether the close succeeded (it reports late write errors).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A new file beside the target, "." + target name + ".tmp-" + a unique suffix, opened for
-// writing with the usual permissions (0666 less the umask); -1 when none can be made.
-int createTemporary(const fs::path& target, fs::path& temporary) {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target.parent_path() /
-                    ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(stamp) + "-" + std::to_string(counter++));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Makes a rename in the folder durable; a folder that cannot be synced is left as it is.
-void syncFolder(const fs::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool writeAtomically(const Bytes& bytes, const fs::path& path) {
-    if (path.filename().empty()) return false;
-    fs::path temporary;
-    Descriptor fd(createTemporary(path, temporary));
-    if (fd.get() < 0) return false;
-    const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close() &&
-                         ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(path.parent_path());
-    return true;
-}
 
 // The whole content of a regular file of at most kPlistMaxBytes. Opened without blocking, so a
 // FIFO or device under a design's name cannot hang the reader.
@@ -112,8 +41,18 @@ std::optional<Bytes> readSmallFile(const fs::path& path) {
 }  // namespace
 
 bool archiveRootObject(const std::vector<Record>& root, const fs::path& path) {
+    std::error_code ec;
+    return archiveRootObject(root, path, ec);
+}
+
+bool archiveRootObject(const std::vector<Record>& root, const fs::path& path,
+                       std::error_code& ec) {
     const auto bytes = encodeKeyedArchive(root);
-    return bytes && writeAtomically(*bytes, path);
+    if (!bytes) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    return writeFileAtomically(*bytes, path, ec);
 }
 
 std::optional<std::vector<Record>> unarchiveObjectWithFile(

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/Object.h"
@@ -17,6 +18,10 @@ inline const std::vector<std::string> kDesignRecordClasses{"BKLFilter", "BKLSign
 // renamed over the target. false when the records have no archive form or any step fails; an
 // existing file at path is then left as it was and no temporary file remains.
 bool archiveRootObject(const std::vector<Record>& root, const std::filesystem::path& path);
+// The same, with the cause of a failure in ec (see writeFileAtomically; EINVAL for records that
+// have no archive form).
+bool archiveRootObject(const std::vector<Record>& root, const std::filesystem::path& path,
+                       std::error_code& ec);
 
 // The records of the root list of the keyed archive at path, only of the given record classes
 // (see decodeKeyedArchive). nullopt for a missing file, one that is not a regular file or is

@@ -4,14 +4,15 @@
 #include <cmath>
 #include <span>
 
+#include "filter/filter_keys.h"
+#include "platform/atomic_write.h"
 #include "project/BKLProject.h"
 #include "project/ProjectInputs.h"
 #include "project/auto_lowpass.h"
 #include "project/multirate_chain.h"
 #include "project/project_keys.h"
-#include "signal/signal_keys.h"
-#include "filter/filter_keys.h"
 #include "project/system_routines.h"
+#include "signal/signal_keys.h"
 
 namespace tavrin {
 
@@ -187,6 +188,20 @@ void computeSystem(const SignalInput& signalOne, const SignalInput& signalTwo,
               bins.subspan(header + kPlottedBins, kPlottedBins), spectrum);
 }
 
+// Whether the input (half 0) or output (half 1) entries of both arrays, header and samples, are
+// all finite.
+bool finiteHalf(std::span<const double> time, std::span<const double> freq, std::size_t half) {
+    constexpr std::size_t n = BKLProjectModel::kRecordLength;
+    constexpr std::size_t header = BKLProjectModel::kHeaderLength;
+    const auto finite = [](std::span<const double> values) {
+        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    };
+    return finite(time.subspan(half * kHalfHeader, kHalfHeader)) &&
+           finite(freq.subspan(half * kHalfHeader, kHalfHeader)) &&
+           finite(time.subspan(header + half * n, n)) &&
+           finite(freq.subspan(header + half * kPlottedBins, kPlottedBins));
+}
+
 }  // namespace
 
 void BKLProjectModel::designProjectWithParameters(const Dictionary& parameters) {
@@ -214,11 +229,25 @@ bool BKLProjectModel::checkAllParameters() const {
 }
 
 void BKLProjectModel::designProject() {
-    const bool automatic =
-        blockDiagramNumber_ == kMultirate && multirateFilterType_ == kAutomaticFilter;
-    designProjectWithRecords(getSignalRecordWithFileName(signalOneName_),
-                             getSignalRecordWithFileName(signalTwoName_),
-                             automatic ? std::nullopt : getFilterRecordWithFileName(filterName_));
+    designProjectWithRecords(
+        getSignalRecordWithFileName(signalOneName_), getSignalRecordWithFileName(signalTwoName_),
+        filterIsAutomatic() ? std::nullopt : getFilterRecordWithFileName(filterName_));
+}
+
+bool BKLProjectModel::filterIsAutomatic() const {
+    return blockDiagramNumber_ == kMultirate && multirateFilterType_ == kAutomaticFilter;
+}
+
+std::string BKLProjectModel::overflowNote(bool userFilter) const {
+    std::string signals =
+        "\"" + (signalOneSign_ == kSignUnused ? signalTwoName_ : signalOneName_) + "\"";
+    if (signalOneSign_ != kSignUnused && signalTwoSign_ != kSignUnused &&
+        signalOneName_ != signalTwoName_)
+        signals += " and \"" + signalTwoName_ + "\"";
+    if (userFilter)
+        return "ERROR - The output of \"" + filterName_ +
+               "\" overflows: its taps or the samples of " + signals + " are too large";
+    return "ERROR - The samples of " + signals + " are too large: the run overflows";
 }
 
 void BKLProjectModel::designProjectWithRecords(const std::optional<BKLSignal>& signalOne,
@@ -250,10 +279,16 @@ void BKLProjectModel::designProjectWithInputs(const std::optional<SignalInput>& 
 
     const auto rate = rateCheck(*one, *two, run.sign1, run.sign2, *filter);
     if (!rate) return note(run.multirate ? kMultirateRateNote : kSumAndFilterRateNote);
+    std::vector<double> time, freq;
+    computeSystem(*one, *two, filter->taps, *rate, run, time, freq);
+    if (!finiteHalf(time, freq, 0)) return note(overflowNote(false));
+    const bool filtered = !run.multirate || run.L != 1 || run.M != 1;
+    if (!finiteHalf(time, freq, 1)) return note(overflowNote(filtered && !filterIsAutomatic()));
     validResultsFlag_ = true;
     designedProject_ = projectRecord();
     note("");
-    computeSystem(*one, *two, filter->taps, *rate, run, timeDomainArray_, freqDomainArray_);
+    timeDomainArray_.swap(time);
+    freqDomainArray_.swap(freq);
     if (winProject_) {
         winProject_->plotTimeWithArray(timeDomainArray_);
         winProject_->plotFreqWithArray(freqDomainArray_);
@@ -275,8 +310,20 @@ std::optional<BKLFilter> BKLProjectModel::getFilterRecordWithFileName(
 }
 
 bool BKLProjectModel::saveProjectWithFilePath(const std::filesystem::path& path) {
-    if (!validResultsFlag_ || path.empty()) return false;
-    return writeDesignFile(designedProject_, path);
+    saveFailure_.clear();
+    if (!validResultsFlag_) {
+        saveFailure_ = "there is no valid project run yet";
+        return false;
+    }
+    if (path.empty()) {
+        saveFailure_ = "the project has no file name";
+        return false;
+    }
+    std::error_code ec;
+    if (writeDesignFile(designedProject_, path, ec)) return true;
+    saveFailure_ = writeFailureText(ec);
+    note("ERROR - The project \"" + path.stem().string() + "\" cannot be saved: " + saveFailure_);
+    return false;
 }
 
 BKLProject BKLProjectModel::projectRecord() const {
@@ -298,11 +345,12 @@ bool BKLProjectModel::openProjectWithFilePath(const std::filesystem::path& path)
     const auto project = readDesignFile<BKLProject>(path);
     if (!project) return false;
 
-    // A value absent from the file, or of the wrong kind, leaves its key out.
+    // A value absent from the file, or of the wrong kind (a NaN or infinite code among them),
+    // leaves its key out.
     Dictionary& restored = projectRestorationDictionary_;
     restored.clear();
     auto code = [&restored](const char* key, const Object& value) {
-        if (value.isNumber()) restored[key] = Object::integer(value.integerValue());
+        if (holdsFiniteNumber(value)) restored[key] = Object::integer(value.integerValue());
     };
     auto name = [&restored](const char* key, const Object& value) {
         if (value.isString()) restored[key] = value;

@@ -47,9 +47,10 @@ public:
     void designProject();
     // One run on the stored parameters and the given records, as read from the named designs;
     // nothing when the parameters fail checkAllParameters, else refused with a note naming the
-    // design when a record is none or unusable (wrong sample count, tap count, kinds or non-finite
-    // values), or with the error note of the project kind when the rates do not fit together. The
-    // filter is not used with the automatic filter.
+    // design when a record is none or unusable (wrong sample count, tap count, kinds, non-finite
+    // values, a signal rate not above 0), with the error note of the project kind when the rates
+    // do not fit together, or with a note naming the designs when the run overflows (every array
+    // of a valid run is finite). The filter is not used with the automatic filter.
     void designProjectWithRecords(const std::optional<BKLSignal>& signalOne,
                                   const std::optional<BKLSignal>& signalTwo,
                                   const std::optional<BKLFilter>& filterOne);
@@ -67,7 +68,11 @@ public:
 
     // Writes the parameters of the last successful run as a project file at path (a full path);
     // false when the last run did not pass its rate check, the path is empty or the write failed.
+    // A failed write also shows "ERROR - The project "name" cannot be saved: " and why.
     bool saveProjectWithFilePath(const std::filesystem::path& path);
+    // Why the last save answered false, a phrase for an alert ("the disk is full"); empty after
+    // a save that succeeded.
+    const std::string& saveFailure() const { return saveFailure_; }
     // Reads the project file at path and sends its nine parameters to the window; false when it
     // is unreadable, lacks a value or names a filter or signal design the library does not hold.
     bool openProjectWithFilePath(const std::filesystem::path& path);
@@ -91,6 +96,11 @@ public:
 
 private:
     void note(const std::string& text);
+    // Whether the run filters with the automatic low-pass filter rather than a saved design.
+    bool filterIsAutomatic() const;
+    // The refusal of a run whose input (or, with userFilter, whose output through the saved
+    // filter) holds a value too large for a double, naming the designs in use.
+    std::string overflowNote(bool userFilter) const;
     // The current parameters as a project record.
     BKLProject projectRecord() const;
     // Whether the library holds a design of that name, by listing its folder.
@@ -113,6 +123,7 @@ private:
     Dictionary projectRestorationDictionary_;
     BKLProjectWindow* winProject_ = nullptr;
     const DesignLibrary* library_ = nullptr;
+    std::string saveFailure_;
 };
 
 }  // namespace tavrin

@@ -33,7 +33,10 @@ std::optional<SignalInput> signalInput(const std::optional<BKLSignal>& record) {
     const auto voltUnits = unitCode(record->voltUnits());
     const double fs = record->samplingFreq().doubleValue();
     const double maxFreq = record->maxFreq().doubleValue();
-    if (!samples || !freqUnits || !voltUnits || !std::isfinite(fs) || !std::isfinite(maxFreq))
+    // A rate is a finite positive number: zero, negative or text rates would pass a rate check
+    // against each other and turn every rate-derived entry into garbage.
+    const bool rated = record->samplingFreq().isNumber() && std::isfinite(fs) && fs > 0.0;
+    if (!samples || !freqUnits || !voltUnits || !rated || !holdsFiniteNumber(record->maxFreq()))
         return std::nullopt;
     return SignalInput{std::move(*samples), fs, maxFreq, *freqUnits, *voltUnits};
 }

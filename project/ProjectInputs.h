@@ -10,7 +10,7 @@
 namespace tavrin {
 
 // What a project run takes from a signal record, each value checked: 16384 finite samples in the
-// record's voltage unit, finite rate and highest frequency, unit codes 0 or 1.
+// record's voltage unit, a finite positive rate, a finite highest frequency, unit codes 0 or 1.
 struct SignalInput {
     std::vector<double> samples;
     double samplingFreq = 0.0;

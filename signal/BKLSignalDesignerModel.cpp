@@ -271,9 +271,21 @@ BKLSignal BKLSignalDesignerModel::designRecord() const {
 }
 
 bool BKLSignalDesignerModel::saveSignalDesignWithFileName(const std::string& name) {
-    if (!validResultsFlag_ || !library_) return false;
-    const auto path = library_->designPath(DesignFolder::Signal, name);
-    if (!path || !writeDesignFile(designRecord(), *path)) return false;
+    saveFailure_.clear();
+    if (!validResultsFlag_) {
+        saveFailure_ = "there is no valid signal design yet";
+        return false;
+    }
+    if (!library_) {
+        saveFailure_ = "there is no design library";
+        return false;
+    }
+    if (!library_->writeDesign(DesignFolder::Signal, name, designRecord(), saveFailure_)) {
+        const std::string text =
+            "ERROR - The signal design \"" + name + "\" cannot be saved: " + saveFailure_;
+        showNote(text);
+        return false;
+    }
     NotificationCenter::defaultCenter().post(kNotifyNewSigFile);
     return true;
 }

@@ -57,7 +57,11 @@ public:
 
     // Saves the last successful design as name + ".signal" in the library; false when there is
     // no valid design, the name is refused or the write fails (nothing is posted then).
+    // A failed write also shows "ERROR - The signal design "name" cannot be saved: " and why.
     bool saveSignalDesignWithFileName(const std::string& name);
+    // Why the last save answered false, a phrase for an alert ("the disk is full"); empty after
+    // a save that succeeded.
+    const std::string& saveFailure() const { return saveFailure_; }
     // Reads name + ".signal" and sends its ten parameters to the window; false when unreadable.
     bool openSignalDesignWithFileName(const std::string& name);
 
@@ -117,6 +121,7 @@ private:
     Dictionary signalRestorationDictionary_;
     BKLSignalDesignerWindow* winSignalDesign_ = nullptr;
     const DesignLibrary* library_ = nullptr;
+    std::string saveFailure_;
 };
 
 }  // namespace tavrin

@@ -2,6 +2,8 @@
 import json
 import os
 import plistlib
+import resource
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -9,13 +11,13 @@ import unittest
 CLI = os.environ["TAVRIN_CLI"]
 
 
-def run(*args):
-    done = subprocess.run([CLI, *args], capture_output=True, text=True, timeout=60)
+def run(*args, **options):
+    done = subprocess.run([CLI, *args], capture_output=True, text=True, timeout=60, **options)
     return done.returncode, done.stdout, done.stderr
 
 
-def design(*args):
-    code, out, err = run(*args)
+def design(*args, **options):
+    code, out, err = run(*args, **options)
     return code, json.loads(out) if out.strip() else None, err
 
 
@@ -39,9 +41,92 @@ class FilterCommand(unittest.TestCase):
             code, out, err = run(*bad)
             self.assertEqual(code, 2, bad)
             self.assertEqual(len(err.strip().splitlines()), 1, bad)
-        code, result, _ = design("filter", "--cutoff", "nan")
+        # A negative number is a value, not an option.
+        code, result, _ = design("filter", "--cutoff", "-0.3")
         self.assertEqual(code, 1)
-        self.assertTrue(result["note"].startswith("VALID RANGE: "))
+        self.assertTrue(result["note"].startswith("VALID RANGE: fcutoff \u2265"))
+
+
+class Usage(unittest.TestCase):
+    def test_help_lists_every_option_with_its_units_and_range_and_version_names_the_program(self):
+        code, out, _ = run("--help")
+        self.assertEqual(code, 0)
+        for command in ("filter", "signal", "project", "inspect"):
+            self.assertIn(command, out)
+        expected = {
+            "filter": ["--taps NUMBER", "odd, 25 to 255", "--width double|20|19", "KHz or MHz",
+                       "Chebyshev upsilon, 0.001 to 6", "--save NAME", "--open NAME", "--library TEXT"],
+            "signal": ["--function WHOLE", "(0 to 10, default 0)", "--freq-units mhz|khz", "--parm6",
+                       "tau (us or ms)", "--arrays"],
+            "project": ["--kind WHOLE", "(1 to 2, default 1)", "--L WHOLE", "(1 to 12, default 1)",
+                        "--sign-one WHOLE", "(0 to 2, default 0)", "--auto-filter WHOLE", "file FILE"],
+            "inspect": ["file FILE"],
+        }
+        for command, fragments in expected.items():
+            code, out, _ = run(command, "--help")
+            self.assertEqual(code, 0, command)
+            for fragment in fragments:
+                self.assertIn(fragment, out, command)
+        code, out, err = run("--version")
+        self.assertEqual((code, out, err), (0, "tavrin-cli 0.1\n", ""))
+
+    def test_values_are_checked_as_they_are_read(self):
+        library = tempfile.TemporaryDirectory()
+        self.addCleanup(library.cleanup)
+        designs = ["--library", library.name, "--filter", "lp300fc25", "--signal-one", "Cos10M3Fs300",
+                   "--signal-two", "Cos35Fs300"]
+        cases = [
+            (["filter", "--save", "--curves", "--library", library.name],
+             '--save: needs a value, not the option "--curves"'),
+            (["filter", "--save=--curves", "--library", library.name], '"--curves"'),
+            (["filter", "--library", ""], '--library: needs a value, not ""'),
+            (["filter", "--save", "", "--library", library.name], '--save: needs a value, not ""'),
+            (["filter", "--taps", "0x19"], '--taps: takes a number in decimal digits, not "0x19"'),
+            (["filter", "--cutoff", "nan"], '--cutoff: takes a number in decimal digits, not "nan"'),
+            (["filter", "--cutoff", "inf"], "decimal digits"),
+            (["filter", "--cutoff", "1e-400"], "--cutoff: takes a number of at least about 2.2e-308"),
+            (["filter", "--fs", "4e-320"], "--fs: takes a number of at least about 2.2e-308"),
+            (["filter", "--fs", "1e400"], "--fs: takes a number of at most about 1.8e308"),
+            (["filter", "--open", "lp", "--taps", "25"], "--open takes its parameters from the design, not --taps"),
+            (["signal", "--function", "2.0"], "--function: takes a whole number from 0 to 10, not 2.0"),
+            (["project", *designs, "--kind", "3"], "--kind: takes a whole number from 1 to 2, not 3"),
+            (["project", *designs, "--L", "13"], "--L: takes a whole number from 1 to 12, not 13"),
+            (["project", *designs, "--sign-one", "3"], "--sign-one: takes a whole number from 0 to 2, not 3"),
+            (["project", *designs, "--auto-filter", "2"], "--auto-filter: takes a whole number from 0 to 1, not 2"),
+            (["project", *designs, "--M", "0x2"], "--M: takes a whole number from 1 to 12, not 0x2"),
+            (["project", "--library", library.name, "p.tavrin", "--L", "2"], "a project file brings its own --L"),
+            (["project", "--library", library.name, "--filter", "lp300fc25"], "project needs a project file"),
+            (["project", "--library", library.name, ""], 'file: needs a value, not ""'),
+            (["inspect", ""], 'file: needs a value, not ""'),
+        ]
+        for words, message in cases:
+            code, out, err = run(*words)
+            self.assertEqual(code, 2, words)
+            self.assertEqual(out, "", words)
+            self.assertEqual(len(err.splitlines()), 1, (words, err))
+            self.assertIn(message, err, words)
+        self.assertFalse(os.path.exists(os.path.join(library.name, "filter", "--curves.filt")))
+
+    def test_a_project_file_with_a_value_out_of_range_is_named(self):
+        library = tempfile.TemporaryDirectory()
+        self.addCleanup(library.cleanup)
+        run("project", "--library", library.name, "--filter", "lp300fc25", "--signal-one", "Cos10M3Fs300",
+            "--signal-two", "Cos35Fs300")
+        sample = os.path.join(library.name, "projectTwo", "multirateUser300to450.tavrin")
+        with open(sample, "rb") as f:
+            archive = plistlib.load(f)
+        objects = archive["$objects"]
+        record = objects[objects[archive["$top"]["root"].data]["NS.objects"][-1].data]
+        objects.append(13)
+        record["multirateL"] = plistlib.UID(len(objects) - 1)
+        odd = os.path.join(library.name, "odd.tavrin")
+        with open(odd, "wb") as f:
+            plistlib.dump(archive, f, fmt=plistlib.FMT_BINARY)
+        code, result, err = design("project", "--library", library.name, odd)
+        self.assertEqual(code, 1)
+        self.assertEqual((result["note"], result["valid"]), ("", False))
+        self.assertEqual(result["parameters"]["KEYMOD_MULTIRATE_L"], 13)
+        self.assertEqual(err, "tavrin-cli: the project's L is 13, outside 1 to 12\n")
 
 
 class DesignFiles(unittest.TestCase):
@@ -119,6 +204,56 @@ class DesignFiles(unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertEqual(reopened["max_freq"], 10.0)
         self.assertNotEqual(reopened["max_amplitude"], result["max_amplitude"])
+
+    def test_a_failed_save_says_why(self):
+        # File names end at 255 bytes: 250 bytes and ".filt" save, one more byte does not.
+        code, result, _ = design("filter", "--cutoff", "0.3", "--save", "n" * 250, "--library", self.library)
+        self.assertEqual((code, result["saved"]), (0, True))
+        too_long = "ERROR - The filter design \"%s\" cannot be saved: the name is too long for the folder " \
+                   "(at most 250 bytes)" % ("n" * 251)
+        code, result, err = design("filter", "--cutoff", "0.3", "--save", "n" * 251, "--library", self.library)
+        self.assertEqual((code, result["saved"], result["valid"], result["note"]), (1, False, True, too_long))
+        self.assertTrue(err.endswith("was not saved: the name is too long for the folder (at most 250 bytes)\n"))
+
+        # A disk that fills up: no file may grow past 64 KB, and a signal takes about 200 KB.
+        def small_disk():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (65536, 65536))
+
+        code, result, err = design("signal", "--fs", "300", "--parm1", "1", "--parm2", "10", "--save", "s",
+                                   "--library", self.library, preexec_fn=small_disk)
+        self.assertEqual((code, result["saved"]), (1, False))
+        self.assertEqual(result["note"], "ERROR - The signal design \"s\" cannot be saved: the disk is full")
+        self.assertEqual(err, "tavrin-cli: the signal design \"s\" was not saved: the disk is full\n")
+        self.assertEqual([f for f in os.listdir(os.path.join(self.library, "signal")) if f.startswith((".", "s."))],
+                         [])
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to run as an account without a home folder")
+    def test_no_home_and_a_deleted_working_folder(self):
+        gone = tempfile.mkdtemp()
+        os.chmod(gone, 0o777)
+        env = {k: v for k, v in os.environ.items() if k not in ("HOME", "XDG_DATA_HOME")}
+        words = ["project", "--filter", "lp300fc25", "--signal-one", "Cos10M3Fs300", "--signal-two", "Cos35Fs300"]
+
+        def as_user(uid):
+            def become():
+                os.chdir(gone)
+                os.rmdir(gone)
+                os.setgid(65534)
+                os.setuid(uid)
+            return become
+
+        # nobody's home folder does not exist and cannot be made: the designs cannot be read.
+        code, result, err = design(*words, env=env, preexec_fn=as_user(65534))
+        self.assertEqual(code, 1, err)
+        self.assertEqual(result["note"], "ERROR - The signal design \"Cos10M3Fs300\" cannot be read")
+        # An account the user database does not know has no home folder at all.
+        gone = tempfile.mkdtemp()
+        os.chmod(gone, 0o777)
+        code, out, err = run(*words, env=env, preexec_fn=as_user(54321))
+        self.assertEqual((code, out), (1, ""))
+        self.assertEqual(err, "tavrin-cli: no home folder to keep the design library in: set HOME or "
+                              "XDG_DATA_HOME, or give --library DIR\n")
 
     def test_inspect_refuses_what_is_not_a_design(self):
         junk = os.path.join(self.library, "junk.filt")

@@ -62,11 +62,12 @@ TEST(FilterCommand, RefusalAndUsageStatus) {
         run.out,
         "{\"note\":\"VALID RANGE: fcutoff ≥  0.500\",\"valid\":false,\"filterCoefficients\":[],"
         "\"integerCoefficients\":[],\"filterPrecisionCoefficients\":[]}\n");
-    run = runCli("filter --cutoff 0.3 --taps nan");
+    run = runCli("filter --cutoff 0.3 --taps 24");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("VALID RANGE: 25 ≤ N ≤ 255 (odd)"), std::string::npos);
     for (const char* words : {"filter --width 7", "filter --window bartlett", "filter --cutoff x",
-                              "filter --taps", "filter --colour red", "filter extra"}) {
+                              "filter --taps", "filter --colour red", "filter extra",
+                              "filter --taps nan"}) {
         run = runCli(words);
         EXPECT_EQ(run.status, 2) << words;
         EXPECT_TRUE(run.out.empty()) << words;

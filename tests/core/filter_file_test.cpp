@@ -100,12 +100,22 @@ TEST_F(FilterFile, SaveStoresTheRequestThatProducedTheResultsNotALaterRefusedOne
 
 TEST_F(FilterFile, RefusedSavesWriteNothingAndPostNothing) {
     EXPECT_FALSE(model.saveFilterDesignWithFileName("early"));
+    EXPECT_EQ(model.saveFailure(), "there is no valid filter design yet");
     model.designFilterWithParameters(parameters({}));
     for (const char* bad : {"", ".", "..", "a/b"}) EXPECT_FALSE(model.saveFilterDesignWithFileName(bad)) << bad;
     fs::remove_all(library.folder(DesignFolder::Filter));
     EXPECT_FALSE(model.saveFilterDesignWithFileName("nofolder"));
     EXPECT_EQ(posted, 0);
     EXPECT_FALSE(fs::exists(library.folder(DesignFolder::Filter)));
+    // The note and the alert say why the write failed.
+    EXPECT_EQ(model.saveFailure(), "the folder does not exist");
+    EXPECT_EQ(window.lastNote(),
+              "ERROR - The filter design \"nofolder\" cannot be saved: the folder does not exist");
+    library.create();
+    EXPECT_FALSE(model.saveFilterDesignWithFileName(std::string(251, 'n')));
+    EXPECT_EQ(model.saveFailure(), "the name is too long for the folder (at most 250 bytes)");
+    EXPECT_TRUE(model.saveFilterDesignWithFileName(std::string(250, 'n')));
+    EXPECT_EQ(model.saveFailure(), "");
 }
 
 TEST_F(FilterFile, SavingUnderAnExistingNameReplacesTheFile) {

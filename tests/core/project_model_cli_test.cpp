@@ -73,9 +73,6 @@ TEST(ProjectCommand, OptionsRefusalsAndUsage) {
     EXPECT_NE(run.out.find("H[m] requires rate of L*fs"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("timeHeader"), std::string::npos);
 
-    run = runCli("project " + designs + " --L 13");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("\"note\":\"\",\"valid\":false"), std::string::npos) << run.out;
 
     const auto broken = dir.path() / "broken.tavrin";
     std::ofstream(broken) << "not a project";
@@ -86,7 +83,7 @@ TEST(ProjectCommand, OptionsRefusalsAndUsage) {
 
     for (const std::string& words :
          {"project " + library + " " + quotedPath(broken) + " --L 2", "project " + library,
-          "project " + designs + " --sign-one 0.5"}) {
+          "project " + designs + " --sign-one 0.5", "project " + designs + " --L 13"}) {
         EXPECT_EQ(runCli(words).status, 2) << words;
     }
 }

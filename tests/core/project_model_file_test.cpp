@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +93,9 @@ TEST(ProjectModelFile, SaveNeedsARunThatPassedAndAWritablePath) {
     EXPECT_FALSE(lib.model.saveProjectWithFilePath(""));
     EXPECT_FALSE(lib.model.saveProjectWithFilePath(lib.dir.path() / "no such folder" / "p.tavrin"));
     EXPECT_FALSE(fs::exists(lib.dir.path() / "no such folder"));
+    EXPECT_EQ(lib.model.saveFailure(), "the folder does not exist");
+    EXPECT_EQ(lib.window.lastNote(),
+              "ERROR - The project \"p\" cannot be saved: the folder does not exist");
 
     ProjectRequest refused;
     refused.sign1 = refused.sign2 = 2;
@@ -176,6 +181,8 @@ TEST(ProjectModelFile, OpenRefusesWhatCannotBeRestored) {
         {"no multirate M", without("multirateM")},
         {"no signal one name", without("signalOneName")},
         {"a string for L", with("multirateL", Object::string("3"))},
+        {"a NaN kind", with("blockDiagramNumber", Object::real(std::nan("")))},
+        {"an infinite sign code", with("signalTwoSign", Object::real(-HUGE_VAL))},
         {"a number for the filter name", with("filterName", Object::integer(1))},
         {"a signal name differing in case", with("signalOneName", Object::string("One"))},
         {"the name with its extension", with("signalTwoName", Object::string("two.signal"))},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -45,6 +46,13 @@ Object samplesWith(std::size_t count, std::size_t at, Object odd) {
 Object tapsOf(std::initializer_list<double> values) {
     std::vector<double> v(values);
     return numberList(v);
+}
+
+// A signal whose every sample is the value given.
+SignalSpec bigSignal(double value) {
+    SignalSpec s;
+    s.samples.assign(s.samples.size(), value);
+    return s;
 }
 
 struct Case {
@@ -113,6 +121,47 @@ TEST(ProjectModelInput, DesignsReadFromFilesAreCheckedBeforeTheRun) {
         {"an infinite rate",
          [](L lib) { return writeSignalWith(lib, "one", "samplingFreq", Object::real(kInf)); },
          kSignalOneNote},
+        {"zero rates (they would match each other)",
+         [](L lib) {
+             return writeSignalWith(lib, "one", "samplingFreq", Object::real(0.0)) &&
+                    writeSignalWith(lib, "two", "samplingFreq", Object::real(0.0));
+         },
+         kSignalOneNote},
+        {"a negative rate",
+         [](L lib) { return writeSignalWith(lib, "two", "samplingFreq", Object::real(-300.0)); },
+         kSignalTwoNote},
+        {"a rate written as text",
+         [](L lib) { return writeSignalWith(lib, "one", "samplingFreq", Object::string("300")); },
+         kSignalOneNote},
+        {"samples whose sum overflows",
+         [](L lib) { return lib.writeSignal("one", bigSignal(1.7e308)) && lib.writeSignal("two", bigSignal(1.7e308)); },
+         "ERROR - The samples of \"one\" and \"two\" are too large: the run overflows"},
+        {"a difference that overflows",
+         [](L lib) { return lib.writeSignal("one", bigSignal(1e308)) && lib.writeSignal("two", bigSignal(-1e308)); },
+         "ERROR - The samples of \"one\" and \"two\" are too large: the run overflows",
+         [] {
+             ProjectRequest r;
+             r.sign2 = 1;
+             return r;
+         }()},
+        {"taps that make the output overflow",
+         [](L lib) {
+             return lib.writeSignal("one", bigSignal(1e200)) &&
+                    lib.writeFilter("h", FilterSpec{{1e200, 1e200}});
+         },
+         "ERROR - The output of \"h\" overflows: its taps or the samples of \"one\" and "
+         "\"two\" are too large"},
+        {"a rescale to mV that overflows, with no filter",
+         [](L lib) { return lib.writeSignal("one", bigSignal(-1e306)); },
+         "ERROR - The samples of \"one\" are too large: the run overflows",
+         [] {
+             ProjectRequest r;
+             r.kind = 2;
+             r.sign2 = 2;
+             return r;
+         }()},
+        {"large amplitudes that stay finite",
+         [](L lib) { return lib.writeSignal("one", bigSignal(1e300)); }, ""},
         {"a NaN highest frequency",
          [](L lib) { return writeSignalWith(lib, "two", "maxFreq", Object::real(kNaN)); },
          kSignalTwoNote},
@@ -194,7 +243,27 @@ TEST(ProjectModelInput, DesignsReadFromFilesAreCheckedBeforeTheRun) {
         EXPECT_EQ(lib.window.lastNote(), c.note);
         EXPECT_EQ(lib.model.validResultsFlag(), c.note.empty());
         EXPECT_EQ(lib.window.times.size(), c.note.empty() ? 1u : 0u);
+        for (const auto* array : {&lib.model.timeDomainArray(), &lib.model.freqDomainArray()}) {
+            EXPECT_TRUE(std::all_of(array->begin(), array->end(),
+                                    [](double v) { return std::isfinite(v); }));
+        }
     }
+}
+
+TEST(ProjectModelInput, AnOverflowingRunKeepsThePreviousResults) {
+    ProjectLibrary lib;
+    ASSERT_TRUE(lib.writeSignal("one", SignalSpec()));
+    ASSERT_TRUE(lib.writeSignal("two", SignalSpec()));
+    ASSERT_TRUE(lib.writeFilter("h", FilterSpec()));
+    lib.model.designProjectWithParameters(ProjectRequest().parameters());
+    ASSERT_TRUE(lib.model.validResultsFlag());
+    const std::vector<double> time = lib.model.timeDomainArray();
+    ASSERT_TRUE(lib.writeSignal("one", bigSignal(1.7e308)));
+    ASSERT_TRUE(lib.writeSignal("two", bigSignal(1.7e308)));
+    lib.model.designProjectWithParameters(ProjectRequest().parameters());
+    EXPECT_FALSE(lib.model.validResultsFlag());
+    EXPECT_EQ(lib.model.timeDomainArray(), time);
+    EXPECT_EQ(lib.window.times.size(), 1u);
 }
 
 TEST(ProjectModelInput, SampleAndTapReadersAnswerTheValuesInOrder) {

@@ -75,14 +75,14 @@ TEST(SignalCommand, AdvisoryRefusalAndUsage) {
     run = runCli("signal");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("\"note\":\"VALID RANGE: f samp > 0\""), std::string::npos);
-    run = runCli("signal --fs 100 --parm1 1 --parm2 5 --parm5 nan");
+    run = runCli("signal --fs 100 --parm1 1 --parm2 5 --parm4 -1");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("\"note\":\"VALID RANGE: |μ| < ∞\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"note\":\"VALID RANGE: σ ≥ 0\""), std::string::npos) << run.out;
 
     for (const char* words :
          {"signal --function 11", "signal --function 2.5", "signal --function x",
           "signal --freq-units hz", "signal --volt-units kv", "signal --parm7 1", "signal --fs",
-          "signal 100", "signal --fs 1e"}) {
+          "signal 100", "signal --fs 1e", "signal --parm5 nan"}) {
         run = runCli(words);
         EXPECT_EQ(run.status, 2) << words;
         EXPECT_TRUE(run.out.empty()) << words;

@@ -13,14 +13,17 @@ using namespace tavrin;
 
 namespace {
 
-// Keeps what the model hands its window on open.
+// Keeps the notes and what the model hands its window on open.
 class RestoreRecorder : public BKLSignalDesignerWindow {
 public:
-    void displayNoteField(const std::string&, std::optional<double>, bool) override {}
+    void displayNoteField(const std::string& text, std::optional<double>, bool) override {
+        notes.push_back(text);
+    }
     void plotTimeWithArray(std::span<const double>) override {}
     void plotFreqWithArray(std::span<const double>) override {}
     void restoreSignalParameters(const Dictionary& p) override { restored.push_back(p); }
     std::vector<Dictionary> restored;
+    std::vector<std::string> notes;
 };
 
 // A noisy cosine: function 0 with A, fₐ, Φ, σ, μ.
@@ -105,6 +108,9 @@ TEST_F(SignalFile, RefusedSavesAndOpensChangeNothing) {
     model.designSignalWithParameters(cosine(300, 10, 0.0));
     for (const char* bad : {"", "..", "a/b"})
         EXPECT_FALSE(model.saveSignalDesignWithFileName(bad)) << bad;
+    EXPECT_EQ(model.saveFailure(), "a design name is not empty, \".\" or \"..\" and holds no \"/\"");
+    EXPECT_EQ(window.notes.back(),
+              "ERROR - The signal design \"a/b\" cannot be saved: " + model.saveFailure());
     EXPECT_EQ(posted, 0);
     EXPECT_FALSE(model.openSignalDesignWithFileName("missing"));
 
