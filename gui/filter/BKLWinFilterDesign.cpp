@@ -86,14 +86,18 @@ BKLDesignSheetController::Design BKLWinFilterDesign::sheetDesign() {
     };
     design.hasDesign = [this] { return !dBmagAndPhaseArray_.empty(); };
     design.saveRefusalReason = [this] {
-        return filterDesignModel_.validResultsFlag() && !dBmagAndPhaseArray_.empty()
-                   ? QStringLiteral(
-                         "The filter file could not be written to the "
-                         "design library.")
-                   : QStringLiteral(
-                         "There is no valid filter design yet: press "
-                         "Design and correct "
-                         "the entries until the design succeeds.");
+        if (!filterDesignModel_.validResultsFlag() || dBmagAndPhaseArray_.empty())
+            return QStringLiteral(
+                "There is no valid filter design yet: press Design and correct the entries "
+                "until the design succeeds.");
+        const std::string& why = filterDesignModel_.saveFailure();
+        return why.empty() ? QStringLiteral(
+                                 "The filter file could not be written to the design "
+                                 "library.")
+                           : QStringLiteral(
+                                 "The filter file could not be written to the design "
+                                 "library: %1.")
+                                 .arg(QString::fromStdString(why));
     };
     design.open = [this](const std::string& name) {
         if (!filterDesignModel_.openFilterDesignWithFileName(name)) return false;
