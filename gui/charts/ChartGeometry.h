@@ -34,11 +34,11 @@ struct ChartGeometry {
     QColor curveColor;
     // Neighbouring points are joined by one straight segment each.
     std::vector<ChartPoint> curve;
+    std::vector<ChartLabel> labels;
+    std::vector<ChartLine> grid;
     // A second curve drawn under the first, in its own colour (none when empty).
     QColor underCurveColor;
     std::vector<ChartPoint> underCurve;
-    std::vector<ChartLabel> labels;
-    std::vector<ChartLine> grid;
 };
 
 }  // namespace tavrin

@@ -23,22 +23,32 @@ constexpr double kSegmentOverlap = 0.5;
 // One flat-capped stroke per segment, rasterised as one path (segments need no joins). Each
 // segment reaches half a device pixel past both ends: the antialiased ends of segments shorter
 // than a pixel would otherwise blend into a lighter seam instead of the curve's colour.
-void paintCurve(QPainter& painter, const std::vector<ChartPoint>& curve, const QColor& color,
-                double height) {
-    if (curve.size() < 2) return;
+void paintCurve(QPainter& painter, const ChartGeometry& geometry) {
+    if (geometry.curve.size() < 2) return;
     const double reach = kSegmentOverlap / painter.device()->devicePixelRatio();
     QPainterPath path;
-    path.reserve(2 * static_cast<int>(curve.size()));
-    for (std::size_t i = 1; i < curve.size(); ++i) {
-        const QPointF from = toDevice(curve[i - 1], height);
-        const QPointF to = toDevice(curve[i], height);
+    path.reserve(2 * static_cast<int>(geometry.curve.size()));
+    for (std::size_t i = 1; i < geometry.curve.size(); ++i) {
+        const QPointF from = toDevice(geometry.curve[i - 1], geometry.height);
+        const QPointF to = toDevice(geometry.curve[i], geometry.height);
         const QPointF d = to - from;
         const double length = std::hypot(d.x(), d.y());
         const QPointF extra = length > 0.0 ? d * (reach / length) : QPointF();
         path.moveTo(from - extra);
         path.lineTo(to + extra);
     }
-    painter.strokePath(path, chart_style::solidPen(color, chart_style::kLineWidth));
+    painter.strokePath(path, chart_style::solidPen(geometry.curveColor, chart_style::kLineWidth));
+}
+
+// The second curve, drawn as the first is, in its own colour.
+void paintUnderCurve(QPainter& painter, const ChartGeometry& geometry) {
+    if (geometry.underCurve.empty()) return;
+    ChartGeometry under;
+    under.width = geometry.width;
+    under.height = geometry.height;
+    under.curveColor = geometry.underCurveColor;
+    under.curve = geometry.underCurve;
+    paintCurve(painter, under);
 }
 
 void paintGrid(QPainter& painter, const ChartGeometry& geometry) {
@@ -72,8 +82,8 @@ void paintChart(QPainter& painter, const ChartGeometry& geometry) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     paintFrame(painter, geometry.width, geometry.height, chart_style::kLineWidth);
-    paintCurve(painter, geometry.underCurve, geometry.underCurveColor, geometry.height);
-    paintCurve(painter, geometry.curve, geometry.curveColor, geometry.height);
+    paintUnderCurve(painter, geometry);
+    paintCurve(painter, geometry);
     painter.setFont(chart_style::labelFont());
     for (const ChartLabel& label : geometry.labels) paintLabel(painter, label, geometry.height);
     paintGrid(painter, geometry);
