@@ -1,14 +1,17 @@
-// Writes a picture of the filter designer showing a real design:
-//   tavrin-screenshot [--window filter|filter-zoom] PATH.png
+// Writes a picture of the filter designer, or of the window named, showing a real design:
+//   tavrin-screenshot PATH.png
+//   tavrin-screenshot --window signal|sum-and-filter|multirate|filter-zoom PATH.png
 // Runs headless (offscreen) unless a platform is named; the design library is a temporary one.
 #include <QApplication>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 #include "filter/filter_keys.h"
 #include "gui/shell/BKLApplication.h"
+#include "project/project_keys.h"
+#include "tools/screenshots.h"
 
 namespace {
 
@@ -26,32 +29,38 @@ tavrin::Dictionary demonstrationDesign() {
 
 }  // namespace
 
-bool pictureZoomedPassband(const QString& path, const std::string& libraryRoot);
-
 int main(int argc, char* argv[]) {
-    const bool named = argc == 4 && std::string(argv[1]) == "--window";
-    if (argc != 2 && !named) {
-        std::fprintf(stderr, "usage: tavrin-screenshot [--window filter|filter-zoom] PATH.png\n");
+    const bool named = argc == 4 && std::string_view(argv[1]) == "--window";
+    const std::string_view picture = named ? argv[2] : "";
+    const bool known = picture == "signal" || picture == "sum-and-filter" ||
+                       picture == "multirate" || picture == "filter-zoom";
+    if (argc != 2 && !(named && known)) {
+        std::fprintf(stderr,
+                     "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate|"
+                     "filter-zoom] PATH.png\n");
         return 2;
     }
-    const std::string picture = named ? argv[2] : "filter";
     const char* path = argv[argc - 1];
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir library;
     if (!library.isValid()) return 1;
-    if (picture == "filter-zoom") {
-        if (pictureZoomedPassband(QString::fromLocal8Bit(path), library.path().toStdString()))
-            return 0;
+
+    // The sample designs are there for the windows that picture them.
+    tavrin::BKLApplication tavrin(library.path().toStdString(),
+                                  tavrin::DesignLibrary::bundledSamplesFolder());
+    if (named) {
+        const QString file = QString::fromLocal8Bit(path);
+        namespace shots = tavrin::screenshots;
+        const bool written = picture == "signal"        ? shots::signalDesigner(tavrin, file)
+                             : picture == "filter-zoom" ? shots::filterZoom(tavrin, file)
+                             : picture == "sum-and-filter"
+                                 ? shots::projectWindow(tavrin, tavrin::kSumAndFilter, file)
+                                 : shots::projectWindow(tavrin, tavrin::kMultirate, file);
+        if (written) return 0;
         std::fprintf(stderr, "tavrin-screenshot: cannot write %s\n", path);
         return 1;
     }
-    if (picture != "filter") {
-        std::fprintf(stderr, "tavrin-screenshot: no picture named %s\n", picture.c_str());
-        return 2;
-    }
-
-    tavrin::BKLApplication tavrin(library.path().toStdString(), std::nullopt);
     tavrin::BKLWinFilterDesign& window = tavrin.winFilterDesign();
     window.resize(1100, 640);
     tavrin.start();

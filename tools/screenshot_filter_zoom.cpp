@@ -9,6 +9,7 @@
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/charts/filt_design_geometry.h"
 #include "gui/shell/BKLApplication.h"
+#include "tools/screenshots.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ tavrin::Dictionary lowPassDesign() {
 
 }  // namespace
 
-// Writes the picture to path; false when it cannot.
-bool pictureZoomedPassband(const QString& path, const std::string& libraryRoot) {
-    tavrin::BKLApplication tavrin(libraryRoot, std::nullopt);
+bool tavrin::screenshots::filterZoom(BKLApplication& tavrin, const QString& path) {
     tavrin::BKLWinFilterDesign& window = tavrin.winFilterDesign();
     window.resize(1100, 640);
     tavrin.start();

@@ -112,8 +112,10 @@ void BKLDesignSheetController::openSheetOpen() {
     showWindow();
     if (!design_.open(name)) {
         QMessageBox* alert =
-            makeAlert(QStringLiteral("The design could not be opened."),
-                      QStringLiteral("%1 is not a readable design.").arg(inQuotes(fileName)));
+            design_.openFailureInformativeText.isEmpty()
+                ? makeAlert(QStringLiteral("The design could not be opened."),
+                            QStringLiteral("%1 is not a readable design.").arg(inQuotes(fileName)))
+                : makeAlert(design_.openFailureMessage, design_.openFailureInformativeText);
         connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
         alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         alert->open();

@@ -48,6 +48,9 @@ public:
         std::function<QString()> saveRefusalReason;
         // Reads the named design into the window; false when it could not be read.
         std::function<bool(const std::string& name)> open;
+        // Texts of the alert of a refused open; when empty, a message naming the file.
+        QString openFailureMessage;
+        QString openFailureInformativeText;
     };
 
     // The button code of an alert's first button ("Replace", "Overwrite").

@@ -21,15 +21,29 @@ DesignLibrary BKLApplication::createdLibrary(const std::filesystem::path& root,
 BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
                                const std::optional<std::filesystem::path>& samplesFolder)
     : library_(createdLibrary(libraryRoot, samplesFolder)),
-      winFilterDesign_(filterDesignModel_, library_) {
+      winFilterDesign_(filterDesignModel_, library_),
+      winSignalDesign_(signalDesignModel_, library_),
+      winProject_(projectModel_, library_) {
     filterDesignModel_.setLibrary(&library_);
+    signalDesignModel_.setLibrary(&library_);
+    projectModel_.setLibrary(&library_);
 
     // Asked in this order: signal designer, filter designer, project window.
+    menuController_.addDesignWindow(BKLMenuController::routesTo(winSignalDesign_));
     menuController_.addDesignWindow(BKLMenuController::routesTo(winFilterDesign_));
+    menuController_.addDesignWindow(BKLMenuController::routesTo(winProject_));
 
     menuController_.addWindowMenuItem(QStringLiteral("Filter Designer"),
                                       [this] { winFilterDesign_.showBKLWinFilterDesign(); });
+    menuController_.addWindowMenuItem(QStringLiteral("Signal Designer"),
+                                      [this] { winSignalDesign_.showBKLWinSignalDesign(); });
+    menuController_.addWindowMenuItem(QStringLiteral("Sum & Filter Model"),
+                                      [this] { winProject_.showBKLWinProjectOne(); });
+    menuController_.addWindowMenuItem(QStringLiteral("Multirate Model"),
+                                      [this] { winProject_.showBKLWinProjectTwo(); });
     menuController_.installMenusIn(winFilterDesign_.menuBar());
+    menuController_.installMenusIn(winSignalDesign_.menuBar());
+    menuController_.installMenusIn(winProject_.menuBar());
 }
 
 void BKLApplication::start() {

@@ -5,8 +5,12 @@
 
 #include "filter/BKLFilterDesignerModel.h"
 #include "gui/filter/BKLWinFilterDesign.h"
+#include "gui/project/BKLWinProject.h"
+#include "gui/signal/BKLWinSignalDesign.h"
 #include "platform/DesignLibrary.h"
 #include "gui/shell/BKLMenuController.h"
+#include "project/BKLProjectModel.h"
+#include "signal/BKLSignalDesignerModel.h"
 
 class QSettings;
 
@@ -34,6 +38,10 @@ public:
     const DesignLibrary& library() const { return library_; }
     BKLFilterDesignerModel& filterDesignModel() { return filterDesignModel_; }
     BKLWinFilterDesign& winFilterDesign() { return winFilterDesign_; }
+    BKLSignalDesignerModel& signalDesignModel() { return signalDesignModel_; }
+    BKLWinSignalDesign& winSignalDesign() { return winSignalDesign_; }
+    BKLProjectModel& projectModel() { return projectModel_; }
+    BKLWinProject& winProject() { return winProject_; }
     BKLMenuController& menuController() { return menuController_; }
 
 private:
@@ -43,6 +51,10 @@ private:
     const DesignLibrary library_;
     BKLFilterDesignerModel filterDesignModel_;
     BKLWinFilterDesign winFilterDesign_;
+    BKLSignalDesignerModel signalDesignModel_;
+    BKLWinSignalDesign winSignalDesign_;
+    BKLProjectModel projectModel_;
+    BKLWinProject winProject_;
     BKLMenuController menuController_;
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "gui/charts/BKLSignalArraySource.h"
+
+namespace tavrin {
+
+// The signal spectrum chart: the linear magnitude spectrum of the last design from 0 Hz up, over
+// half the sampling rate or, for a signal well below it, up to twice its highest frequency.
+class BKLViewFreqSignalDesign : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BKLViewFreqSignalDesign(QWidget* parent = nullptr);
+
+    // The window that owns the spectrum plot array; none draws the empty frame.
+    void setSignalArraySource(BKLSignalArraySource* source);
+    // Asks for a redraw, which pulls a fresh copy of the array from the source.
+    void newFreqDomainChart();
+
+    // The copy of the plot array taken at the last redraw.
+    const std::vector<double>& freqArray() const { return freqArray_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<double> freqArray_;
+    BKLSignalArraySource* winSignalDesign_ = nullptr;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "gui/charts/BKLSignalArraySource.h"
+#include "gui/charts/plot_array_half.h"
+
+namespace tavrin {
+
+// The project spectrum chart: the magnitude spectrum of the system input or output of the last
+// project run, drawn by the signal spectrum chart on the chosen half of the project spectrum
+// array.
+class BKLViewProjFreq : public QWidget {
+    Q_OBJECT
+
+public:
+    // The halves of the project spectrum array: 16 header entries, then input and output bins.
+    static constexpr PlotArrayHalf kInputHalf{0, 16};
+    static constexpr PlotArrayHalf kOutputHalf{8, 16 + kSpectrumRecordLength};
+
+    explicit BKLViewProjFreq(QWidget* parent = nullptr);
+
+    // The window that owns the spectrum array; none draws the empty frame.
+    void setSignalArraySource(BKLSignalArraySource* source);
+    // Asks for a redraw, which pulls a fresh copy of the array from the source.
+    void newFreqDomainChart();
+    // True shows the input, false the output.
+    void selectChartOne(bool one);
+
+    PlotArrayHalf half() const { return half_; }
+    // The copy of the spectrum array taken at the last redraw.
+    const std::vector<double>& freqArray() const { return freqArray_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<double> freqArray_;
+    PlotArrayHalf half_ = kInputHalf;
+    BKLSignalArraySource* winProject_ = nullptr;
+};
+
+}  // namespace tavrin

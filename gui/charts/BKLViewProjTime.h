@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "gui/charts/BKLSignalArraySource.h"
+#include "gui/charts/plot_array_half.h"
+
+namespace tavrin {
+
+// The project time chart: the system input or output of the last project run as a waveform,
+// drawn by the signal time chart on the chosen half of the project time array.
+class BKLViewProjTime : public QWidget {
+    Q_OBJECT
+
+public:
+    // The halves of the project time array: 16 header entries, then input and output samples.
+    static constexpr PlotArrayHalf kInputHalf{0, 16};
+    static constexpr PlotArrayHalf kOutputHalf{8, 16 + kTimeRecordLength};
+
+    explicit BKLViewProjTime(QWidget* parent = nullptr);
+
+    // The window that owns the time array; none draws the empty frame.
+    void setSignalArraySource(BKLSignalArraySource* source);
+    // Asks for a redraw, which pulls a fresh copy of the array from the source.
+    void newTimeDomainChart();
+    // True shows the input, false the output; the zoom stays.
+    void selectChartOne(bool one);
+    // The magnification: the whole-number part of level (a fraction is cut off).
+    void setZoomLevel(double level);
+
+    PlotArrayHalf half() const { return half_; }
+    float zoomFactor() const { return zoomFactor_; }
+    // The copy of the time array taken at the last redraw.
+    const std::vector<double>& timeArray() const { return timeArray_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<double> timeArray_;
+    PlotArrayHalf half_ = kInputHalf;
+    float zoomFactor_ = 16.0f;
+    BKLSignalArraySource* winProject_ = nullptr;
+};
+
+}  // namespace tavrin

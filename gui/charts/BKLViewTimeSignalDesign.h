@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "gui/charts/BKLSignalArraySource.h"
+
+namespace tavrin {
+
+// The signal time chart: the waveform of the last design, zero in the middle, showing the first
+// 1 / zoom of the 16384-sample record.
+class BKLViewTimeSignalDesign : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BKLViewTimeSignalDesign(QWidget* parent = nullptr);
+
+    // The window that owns the time plot array; none draws the empty frame.
+    void setSignalArraySource(BKLSignalArraySource* source);
+    // Asks for a redraw, which pulls a fresh copy of the array from the source.
+    void newTimeDomainChart();
+    // The horizontal magnification (1 .. 256 from the window's zoom stepper): a level below 1 or
+    // not finite is taken as 1. Redraws.
+    void setZoomLevel(double level);
+
+    float zoomFactor() const { return zoomFactor_; }
+    // The copy of the plot array taken at the last redraw.
+    const std::vector<double>& timeArray() const { return timeArray_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<double> timeArray_;
+    float zoomFactor_ = 16.0f;
+    BKLSignalArraySource* winSignalDesign_ = nullptr;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/charts/BKLSignalArraySource.h"
+#include "gui/sheets/BKLDesignSheetController.h"
+#include "platform/DesignLibrary.h"
+#include "platform/NotificationCenter.h"
+#include "project/BKLProjectModel.h"
+#include "project/BKLProjectWindow.h"
+#include "project/project_keys.h"
+
+class QButtonGroup;
+class QComboBox;
+
+namespace Ui {
+class BKLWinProject;
+}  // namespace Ui
+
+namespace tavrin {
+
+// The project window, shown as the Sum & Filter Model or as the Multirate Model: picks the saved
+// signals, their multipliers, the filter, L and M, runs the project model on Design and shows its
+// notes, the system input or output in time and frequency, and the block diagram of the kind.
+// Its design lists follow the library. New, open, save and save as run through the shared sheets
+// on the project folder of the kind shown.
+class BKLWinProject : public QMainWindow, public BKLProjectWindow, public BKLSignalArraySource {
+    Q_OBJECT
+
+public:
+    // The window speaks to model, and the model to it, for the life of both; the design lists
+    // come from library, projects are saved in and opened from its project folders.
+    BKLWinProject(BKLProjectModel& model, const DesignLibrary& library, QWidget* parent = nullptr);
+    ~BKLWinProject() override;
+
+    void displayNoteField(const std::string& text, std::optional<double> value, bool flag) override;
+    void plotTimeWithArray(std::span<const double> array) override;
+    void plotFreqWithArray(std::span<const double> array) override;
+    void restoreProjectParameters(const Dictionary& parameters) override;
+    std::vector<double> theTimeArray() const override;
+    std::vector<double> theFreqArray() const override;
+
+    // Presents the window as the Sum & Filter Model (kind 1) or the Multirate Model (kind 2):
+    // untitled, lists refilled, both charts cleared and showing the input.
+    void showBKLWinProjectOne();
+    void showBKLWinProjectTwo();
+    bool windowIsKeyWindow() const;
+    void newMenuItem();
+    void openMenuItem();
+    void saveMenuItem();
+    void saveAsMenuItem();
+
+    // Fills the design, sign and graph lists; with flag false only when they are not filled yet.
+    void initPopUpsWithMandatoryFlag(bool flag);
+    // Shows the filter list, the rate controls and the filter choice that the kind uses.
+    void updateUnitsAndHiddenFields();
+    // The lists refilled from the library, keeping the chosen names where they still exist and
+    // the chosen multipliers and graph.
+    void handleNewFilterOrSignalFile();
+
+    void pressDesignBut();
+    void selectGraphPopUpBut();
+    void selectUserFilterBut();
+    void selectAutoFilterBut();
+    void pressMultirateLStepperBut();
+    void pressMultirateMStepperBut();
+    void pressZoomStepperBut();
+
+    int blockDiagramNumber() const { return blockDiagramNumber_; }
+    DesignFolder projectFolder() const { return projectFolder_; }
+    const std::optional<std::string>& projectFilename() const { return sheets_->designName(); }
+    const Dictionary& projectParameterDictionary() const { return projectParameterDictionary_; }
+
+private:
+    void presentKind(int kind);
+    void showProjectWindow();
+    void fitToScreen();
+    void connectControls();
+    void setHints();
+    void initSteppers();
+    void setRateStepper(int value, bool multirateL);
+    void clearCharts();
+    bool openProjectWithName(const std::string& name);
+    BKLDesignSheetController::Design sheetDesign();
+    static void fillPopUp(QComboBox* popup, const QStringList& items);
+    // The names of the designs in a library folder, extension removed, in listing order.
+    QStringList designNames(DesignFolder folder) const;
+
+    std::unique_ptr<Ui::BKLWinProject> ui_;
+    BKLProjectModel& projectModel_;
+    const DesignLibrary& library_;
+    BKLDesignSheetController* sheets_;
+    QButtonGroup* autoFilterGenBut_;
+    int blockDiagramNumber_ = kSumAndFilter;
+    DesignFolder projectFolder_ = DesignFolder::ProjectOne;
+    bool restored_ = false;
+    bool fitted_ = false;
+    const QStringList zoomLevelsTitle_;
+    const QStringList graphTitle1_;
+    const QStringList graphTitle2_;
+    const QStringList signTitle_;
+    std::vector<double> freqArray_;
+    std::vector<double> timeArray_;
+    Dictionary projectParameterDictionary_;
+    std::vector<NotificationCenter::Token> observers_;
+};
+
+}  // namespace tavrin

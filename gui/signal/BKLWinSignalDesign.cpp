@@ -1,0 +1,464 @@
+#include "gui/signal/BKLWinSignalDesign.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <cmath>
+
+#include "gui/shell/text_value.h"
+#include "platform/note_format.h"
+#include "signal/signal_keys.h"
+#include "ui_BKLWinSignalDesign.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kZoomLevels = 9;
+constexpr int kDefaultZoomLevel = 4;  // x16
+constexpr int kStepperWidth = 22;
+constexpr std::size_t kParameterCount = 10;
+// The first size takes at most this share of the screen in each direction.
+constexpr double kScreenShare = 0.8;
+
+QStringList titles(const char* commaSeparated) {
+    return QString::fromUtf8(commaSeparated).split(QLatin1Char(','));
+}
+
+// What each function is called beside the function stepper.
+const char* const kFunctionNames[kFunctionCount] = {
+    "Cosine", "Two cosines", "Cosine sum", "Sine",      "Two sines",   "Sine sum",
+    "Noise only", "Mixer",   "Rectangle",  "Sinc",      "Sinc squared"};
+
+// The tooltip of a parameter field that shows `symbol` for function `function`.
+QString parameterToolTip(const QString& symbol, int function) {
+    if (symbol == "A" || symbol == "A₁" || symbol == "A₂") {
+        return function == kRectangleFunction ? QStringLiteral("Amplitude of rectangle")
+                                              : QStringLiteral("Amplitude of sinusoid");
+    }
+    if (symbol == "fₐ" || symbol == "fₐ₁" || symbol == "fₐ₂")
+        return QStringLiteral("Analog Frequency of sinusoid");
+    if (symbol == "ϕ") return QStringLiteral("Phase offset of sinusoid");
+    if (symbol == "M") return QStringLiteral("Maximum number of distinct sinusoids");
+    if (symbol == "τ") return QStringLiteral("Time at which the amplitude transition occurs");
+    if (symbol == "β") return QStringLiteral("β=1 for a normalized Sinc function");
+    if (symbol == "σ") {
+        return QStringLiteral(
+            "Standard of Deviation of the Additive Gaussian Noise (AGN=0 when σ=0)");
+    }
+    if (symbol == "μ") return QStringLiteral("Mean of the Additive Gaussian Noise");
+    return QString();
+}
+
+// The unit shown beside each parameter of a function: V the voltage unit, F the frequency
+// unit, T the time unit; σ, M and β never show one.
+std::array<QString, 6> parameterUnits(int function, const QString& v, const QString& f,
+                                      const QString& t) {
+    const QString rad = QStringLiteral("Rad");
+    const QString none = QStringLiteral(" ");
+    switch (function) {
+        case kCosineFunction:
+        case kSineFunction:
+            return {v, f, rad, none, v, none};
+        case kTwoCosinesFunction:
+        case kTwoSinesFunction:
+        case kMixerFunction:
+            return {v, f, v, f, none, v};
+        case kCosineSumFunction:
+        case kSineSumFunction:
+            return {v, f, rad, none, none, v};
+        case kNoiseOnlyFunction:
+            return {none, v, none, none, none, none};
+        case kRectangleFunction:
+            return {v, t, none, v, none, none};
+        case kSincFunction:
+        case kSincSquaredFunction:
+            return {none, none, v, none, none, none};
+        default:
+            return {none, none, none, none, none, none};
+    }
+}
+
+// The parameters (0-based) held in the frequency unit: fₐ, fₐ₁ and fₐ₂. τ keeps its number.
+std::vector<int> frequencyParameters(int function) {
+    switch (function) {
+        case kTwoCosinesFunction:
+        case kTwoSinesFunction:
+        case kMixerFunction:
+            return {1, 3};
+        case kNoiseOnlyFunction:
+        case kRectangleFunction:
+        case kSincFunction:
+        case kSincSquaredFunction:
+            return {};
+        default:
+            return {1};
+    }
+}
+
+// The parameters (0-based) held in the voltage unit: the amplitudes and the noise mean μ.
+std::vector<int> voltageParameters(int function) {
+    switch (function) {
+        case kCosineFunction:
+        case kSineFunction:
+            return {0, 4};
+        case kTwoCosinesFunction:
+        case kTwoSinesFunction:
+        case kMixerFunction:
+            return {0, 2, 5};
+        case kCosineSumFunction:
+        case kSineSumFunction:
+            return {0, 5};
+        case kNoiseOnlyFunction:
+            return {1};
+        case kRectangleFunction:
+            return {0, 3};
+        case kSincFunction:
+        case kSincSquaredFunction:
+            return {2};
+        default:
+            return {};
+    }
+}
+
+// 1000 into the second unit of a pop-up (KHz, mV), 0.001 back into the first.
+double unitFactor(int selected) {
+    return selected == 1 ? 1000.0 : 0.001;
+}
+
+double fieldValue(const QLineEdit* field) {
+    return doubleValueOfText(field->text().toStdString());
+}
+
+void setFieldValue(QLineEdit* field, double value) {
+    field->setText(QString::number(value, 'g', 15));
+}
+
+// The index a number entry selects in a pop-up of count items, or none.
+std::optional<int> popupIndex(const Object& entry, int count) {
+    const double index = entry.doubleValue();
+    if (!(index >= 0.0 && index < count)) return std::nullopt;
+    return static_cast<int>(index);
+}
+
+}  // namespace
+
+BKLWinSignalDesign::BKLWinSignalDesign(BKLSignalDesignerModel& model, const DesignLibrary& library,
+                                       QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::BKLWinSignalDesign>()),
+      signalDesignModel_(model),
+      freqUnitsTitle_(titles("MHz,KHz")),
+      voltUnitsTitle_(titles("V,mV")),
+      timeUnitsTitle_(titles("μS,mS")),
+      zoomLevelsTitle_(titles("x1,x2,x4,x8,x16,x32,x64,x128,x256")),
+      parmTitle_{titles("A,A₁,A,A,A₁,A,σ,A₁,A,β,β"), titles("fₐ,fₐ₁,fₐ,fₐ,fₐ₁,fₐ,μ,fₐ₁,τ,σ,σ"),
+                 titles("ϕ,A₂,ϕ,ϕ,A₂,ϕ, ,A₂,σ,μ,μ"), titles("σ,fₐ₂,M,σ,fₐ₂,M, ,fₐ₂,μ, , "),
+                 titles("μ,σ,σ,μ,σ,σ, ,σ, , , "), titles(" ,μ,μ, ,μ,μ, ,μ, , , ")} {
+    ui_->setupUi(this);
+    sheets_ = new BKLDesignSheetController(this, library, sheetDesign());
+    signalDesignModel_.setWindow(this);
+    ui_->viewTimeSignalDesign->setSignalArraySource(this);
+    ui_->viewFreqSignalDesign->setSignalArraySource(this);
+    for (QSpinBox* stepper : {ui_->yFuncStepper, ui_->zoomStepper}) {
+        // The stepper's number is shown beside it, as the function name or the zoom title.
+        if (auto* number = stepper->findChild<QLineEdit*>()) number->hide();
+        stepper->setFixedWidth(kStepperWidth);
+    }
+    initPopUpsWithMandatoryFlag(false);
+    initSteppers();
+    setFixedToolTips();
+    connectControls();
+    fitToScreen();
+}
+
+BKLWinSignalDesign::~BKLWinSignalDesign() {
+    signalDesignModel_.setWindow(nullptr);
+}
+
+BKLDesignSheetController::Design BKLWinSignalDesign::sheetDesign() {
+    BKLDesignSheetController::Design design;
+    design.folder = [] { return DesignFolder::Signal; };
+    design.duplicateInformativeText = QStringLiteral(
+        "A Signal file with the same name already exists. Replacing it will delete the original "
+        "Signal design.");
+    design.overwriteInformativeText = QStringLiteral(
+        "This Signal design has already been saved. Overwriting it will change the original "
+        "Signal design.");
+    design.save = [this](const std::string& name) {
+        return signalDesignModel_.saveSignalDesignWithFileName(name);
+    };
+    design.saveRefusalReason = [this] {
+        return signalDesignModel_.validResultsFlag()
+                   ? QStringLiteral("The signal file could not be written to the design library.")
+                   : QStringLiteral(
+                         "There is no valid signal design yet: press Design and correct the "
+                         "entries until the design succeeds.");
+    };
+    design.open = [this](const std::string& name) {
+        if (!signalDesignModel_.openSignalDesignWithFileName(name)) return false;
+        pressDesignSignalBut();
+        return true;
+    };
+    return design;
+}
+
+void BKLWinSignalDesign::connectControls() {
+    connect(ui_->designSignalBut, &QPushButton::clicked, this,
+            &BKLWinSignalDesign::pressDesignSignalBut);
+    // activated: only the user's choice converts and redesigns, never a restore or a reset.
+    connect(ui_->freqUnitsPopUp, &QComboBox::activated, this,
+            &BKLWinSignalDesign::selectFreqUnitsPopUpBut);
+    connect(ui_->voltUnitsPopUp, &QComboBox::activated, this,
+            &BKLWinSignalDesign::selectVoltUnitsPopUpBut);
+    connect(ui_->yFuncStepper, &QSpinBox::valueChanged, this,
+            &BKLWinSignalDesign::pressYStepperBut);
+    connect(ui_->zoomStepper, &QSpinBox::valueChanged, this,
+            &BKLWinSignalDesign::pressZoomStepperBut);
+    connect(ui_->freqSampField, &QLineEdit::returnPressed, this,
+            &BKLWinSignalDesign::pressDesignSignalBut);
+    for (QLineEdit* field : parameterFields())
+        connect(field, &QLineEdit::returnPressed, this, &BKLWinSignalDesign::pressDesignSignalBut);
+}
+
+void BKLWinSignalDesign::setFixedToolTips() {
+    ui_->freqUnitsPopUp->setToolTip(QStringLiteral(
+        "Select the Units for the Sampling Frequency and other frequency parameters"));
+    ui_->voltUnitsPopUp->setToolTip(QStringLiteral("Select the Units for all voltage parameters"));
+    ui_->freqSampField->setToolTip(QStringLiteral("Input the system's Sampling Frequency"));
+    const QString zoom = QStringLiteral("Magnification of Time Domain Signal");
+    ui_->zoomField->setToolTip(zoom);
+    ui_->zoomStepper->setToolTip(zoom);
+    ui_->yFuncStepper->setToolTip(QStringLiteral("Select a Signal Function"));
+}
+
+void BKLWinSignalDesign::fitToScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize available = screen->availableGeometry().size();
+    resize(size().boundedTo(QSize(static_cast<int>(available.width() * kScreenShare),
+                                  static_cast<int>(available.height() * kScreenShare))));
+}
+
+int BKLWinSignalDesign::functionIndex() const {
+    return ui_->yFuncStepper->value();
+}
+
+std::array<QLineEdit*, 6> BKLWinSignalDesign::parameterFields() const {
+    return {ui_->parm1Field, ui_->parm2Field, ui_->parm3Field,
+            ui_->parm4Field, ui_->parm5Field, ui_->parm6Field};
+}
+
+std::array<QLabel*, 6> BKLWinSignalDesign::parameterLabels() const {
+    return {ui_->parm1Label, ui_->parm2Label, ui_->parm3Label,
+            ui_->parm4Label, ui_->parm5Label, ui_->parm6Label};
+}
+
+std::array<QLabel*, 6> BKLWinSignalDesign::parameterUnitsLabels() const {
+    return {ui_->parm1UnitsLabel, ui_->parm2UnitsLabel, ui_->parm3UnitsLabel,
+            ui_->parm4UnitsLabel, ui_->parm5UnitsLabel, ui_->parm6UnitsLabel};
+}
+
+void BKLWinSignalDesign::initPopUpsWithMandatoryFlag(bool flag) {
+    if (ui_->freqUnitsPopUp->count() == 2 && ui_->voltUnitsPopUp->count() == 2 && !flag) return;
+    ui_->freqUnitsPopUp->clear();
+    ui_->freqUnitsPopUp->addItems(freqUnitsTitle_);
+    ui_->freqUnitsPopUp->setCurrentIndex(kSignalMHz);
+    previousFreqUnitsSelected_ = kSignalMHz;
+    ui_->voltUnitsPopUp->clear();
+    ui_->voltUnitsPopUp->addItems(voltUnitsTitle_);
+    ui_->voltUnitsPopUp->setCurrentIndex(kVolts);
+    previousVoltUnitsSelected_ = kVolts;
+    updateUnitsAndHiddenFields();
+    setWindowTitle(QStringLiteral("(Untitled)"));
+}
+
+void BKLWinSignalDesign::initSteppers() {
+    {
+        const QSignalBlocker quiet(ui_->yFuncStepper);
+        ui_->yFuncStepper->setRange(0, kFunctionCount - 1);
+        ui_->yFuncStepper->setSingleStep(1);
+        ui_->yFuncStepper->setWrapping(true);
+    }
+    {
+        const QSignalBlocker quiet(ui_->zoomStepper);
+        ui_->zoomStepper->setRange(0, kZoomLevels - 1);
+        ui_->zoomStepper->setSingleStep(1);
+        ui_->zoomStepper->setWrapping(true);
+        ui_->zoomStepper->setValue(kDefaultZoomLevel);
+    }
+    // The chart follows the stepper back to x16, so that the title beside it is the truth.
+    showZoom(kDefaultZoomLevel);
+}
+
+void BKLWinSignalDesign::updateUnitsAndHiddenFields() {
+    const int function = functionIndex();
+    const int freqUnits = ui_->freqUnitsPopUp->currentIndex();
+    const QString f = freqUnitsTitle_.value(freqUnits);
+    const QString v = voltUnitsTitle_.value(ui_->voltUnitsPopUp->currentIndex());
+    const QString t = timeUnitsTitle_.value(freqUnits);
+    const auto fields = parameterFields();
+    const auto labels = parameterLabels();
+    const auto unitsLabels = parameterUnitsLabels();
+    const auto units = parameterUnits(function, v, f, t);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const QString symbol = parmTitle_[i].value(function);
+        labels[i]->setText(symbol);
+        fields[i]->setToolTip(parameterToolTip(symbol, function));
+        unitsLabels[i]->setText(units[i]);
+    }
+    ui_->freqUnitsLabel->setText(f);
+    ui_->functionNameLabel->setText(QString::fromUtf8(kFunctionNames[function]));
+}
+
+void BKLWinSignalDesign::pressDesignSignalBut() {
+    Dictionary& p = signalParameterDictionary_;
+    p[keys::kSpFreqUnits] = Object::integer(ui_->freqUnitsPopUp->currentIndex());
+    p[keys::kSpVoltUnits] = Object::integer(ui_->voltUnitsPopUp->currentIndex());
+    p[keys::kSpFreqSamp] = Object::real(fieldValue(ui_->freqSampField));
+    p[keys::kSpYStep] = Object::real(static_cast<double>(functionIndex()));
+    const auto fields = parameterFields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        p[keys::kSpParms[i]] = Object::real(fieldValue(fields[i]));
+    if (p.size() == kParameterCount) signalDesignModel_.designSignalWithParameters(p);
+}
+
+void BKLWinSignalDesign::clearSignalParameters() {
+    ui_->freqSampField->clear();
+    for (QLineEdit* field : parameterFields()) field->clear();
+    initSteppers();
+}
+
+void BKLWinSignalDesign::pressYStepperBut() {
+    clearSignalParameters();
+    updateUnitsAndHiddenFields();
+    ui_->viewFuncSignalDesign->newFunctionWithIndex(functionIndex());
+}
+
+void BKLWinSignalDesign::showZoom(int level) {
+    ui_->viewTimeSignalDesign->setZoomLevel(std::ldexp(1.0, level));
+    ui_->zoomField->setText(zoomLevelsTitle_.value(level));
+}
+
+void BKLWinSignalDesign::pressZoomStepperBut() {
+    showZoom(ui_->zoomStepper->value());
+}
+
+void BKLWinSignalDesign::convertFields(const std::vector<QLineEdit*>& fields, double factor) {
+    for (QLineEdit* field : fields) {
+        if (field->text().trimmed().isEmpty()) continue;
+        const double converted = fieldValue(field) * factor;
+        if (std::isfinite(converted)) setFieldValue(field, converted);
+    }
+}
+
+void BKLWinSignalDesign::selectFreqUnitsPopUpBut() {
+    const int s = ui_->freqUnitsPopUp->currentIndex();
+    if (s != previousFreqUnitsSelected_) {
+        std::vector<QLineEdit*> fields{ui_->freqSampField};
+        const auto parms = parameterFields();
+        for (const int i : frequencyParameters(functionIndex())) fields.push_back(parms[i]);
+        convertFields(fields, unitFactor(s));
+    }
+    updateUnitsAndHiddenFields();
+    pressDesignSignalBut();
+    previousFreqUnitsSelected_ = s;
+}
+
+void BKLWinSignalDesign::selectVoltUnitsPopUpBut() {
+    const int s = ui_->voltUnitsPopUp->currentIndex();
+    if (s != previousVoltUnitsSelected_) {
+        std::vector<QLineEdit*> fields;
+        const auto parms = parameterFields();
+        for (const int i : voltageParameters(functionIndex())) fields.push_back(parms[i]);
+        convertFields(fields, unitFactor(s));
+    }
+    updateUnitsAndHiddenFields();
+    pressDesignSignalBut();
+    previousVoltUnitsSelected_ = s;
+}
+
+void BKLWinSignalDesign::displayNoteField(const std::string& text, std::optional<double> value,
+                                          bool flag) {
+    ui_->noteField->setText(QString::fromStdString(formatNote(text, value, flag)));
+}
+
+void BKLWinSignalDesign::plotTimeWithArray(std::span<const double> array) {
+    timeArray_.assign(array.begin(), array.end());
+    ui_->viewTimeSignalDesign->newTimeDomainChart();
+}
+
+void BKLWinSignalDesign::plotFreqWithArray(std::span<const double> array) {
+    freqArray_.assign(array.begin(), array.end());
+    ui_->viewFreqSignalDesign->newFreqDomainChart();
+}
+
+std::vector<double> BKLWinSignalDesign::theTimeArray() const {
+    return timeArray_;
+}
+
+std::vector<double> BKLWinSignalDesign::theFreqArray() const {
+    return freqArray_;
+}
+
+void BKLWinSignalDesign::restoreSignalParameters(const Dictionary& parameters) {
+    if (parameters.size() != kParameterCount) return;
+    const auto entry = [&](const char* key) {
+        const auto it = parameters.find(key);
+        return it == parameters.end() ? Object() : it->second;
+    };
+    const auto freqUnits = popupIndex(entry(keys::kSpFreqUnits), ui_->freqUnitsPopUp->count());
+    const auto voltUnits = popupIndex(entry(keys::kSpVoltUnits), ui_->voltUnitsPopUp->count());
+    const auto function = popupIndex(entry(keys::kSpYStep), kFunctionCount);
+    // A choice the window does not offer cannot be shown: the controls stay as they were.
+    if (!freqUnits || !voltUnits || !function) return;
+    ui_->freqUnitsPopUp->setCurrentIndex(*freqUnits);
+    ui_->voltUnitsPopUp->setCurrentIndex(*voltUnits);
+    previousFreqUnitsSelected_ = *freqUnits;
+    previousVoltUnitsSelected_ = *voltUnits;
+    setFieldValue(ui_->freqSampField, entry(keys::kSpFreqSamp).doubleValue());
+    {
+        const QSignalBlocker quiet(ui_->yFuncStepper);
+        ui_->yFuncStepper->setValue(*function);
+    }
+    const auto fields = parameterFields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        setFieldValue(fields[i], entry(keys::kSpParms[i]).doubleValue());
+    ui_->viewFuncSignalDesign->newFunctionWithIndex(*function);
+    updateUnitsAndHiddenFields();
+}
+
+void BKLWinSignalDesign::showBKLWinSignalDesign() {
+    show();
+    raise();
+    activateWindow();
+}
+
+bool BKLWinSignalDesign::windowIsKeyWindow() const {
+    return isActiveWindow();
+}
+
+void BKLWinSignalDesign::newMenuItem() {
+    showBKLWinSignalDesign();
+    sheets_->clearDesignName();
+    clearSignalParameters();
+    ui_->noteField->clear();
+    initPopUpsWithMandatoryFlag(true);
+    plotFreqWithArray({});
+    plotTimeWithArray({});
+}
+
+void BKLWinSignalDesign::openMenuItem() {
+    sheets_->openMenuItem();
+}
+
+void BKLWinSignalDesign::saveMenuItem() {
+    sheets_->saveMenuItem();
+}
+
+void BKLWinSignalDesign::saveAsMenuItem() {
+    sheets_->saveAsMenuItem();
+}
+
+}  // namespace tavrin

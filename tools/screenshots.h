@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include "gui/shell/BKLApplication.h"
+
+// The pictures tavrin-screenshot can take, one source file each: every one shows its window
+// with a real design and saves it as a PNG at path; false when the file cannot be written.
+namespace tavrin::screenshots {
+
+bool signalDesigner(BKLApplication& application, const QString& path);
+// The project window as kind 1 (Sum & Filter) or 2 (Multirate), running the library's sample
+// project of that kind.
+bool projectWindow(BKLApplication& application, int kind, const QString& path);
+// The filter designer with its chart zoomed onto a low pass's passband and the readout shown.
+bool filterZoom(BKLApplication& application, const QString& path);
+
+}  // namespace tavrin::screenshots
