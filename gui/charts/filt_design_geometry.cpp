@@ -9,6 +9,7 @@
 #include "gui/charts/chart_style.h"
 #include "gui/charts/curve_envelope.h"
 #include "gui/charts/grid_step.h"
+#include "gui/charts/zoomed_chart.h"
 
 namespace tavrin {
 
@@ -19,8 +20,6 @@ constexpr int kAxisLimit = 10;
 // The phase divisions above 0 have no limit of their own; this bound only keeps their count an
 // int and the line list finite for absurd data.
 constexpr int kUnlimitedDivisions = 1'000'000;
-// Height of the bottom row of frequency labels, and room under the top edge, in a zoomed chart.
-constexpr double kZoomLabelClearance = 20.0;
 
 // The vertical axis of one chart type: its grid (when a step qualifies), the value range the
 // plot band spans, and how the curve is drawn.
@@ -114,58 +113,6 @@ VerticalAxis verticalAxis(std::span<const double> plotArray, int chartType) {
                : magnitudeAxis(static_cast<float>(plotArray[2]));
 }
 
-// Text of a zoomed grid value; a value within rounding of 0 is 0, never "-0.00".
-std::string tickText(double value, const ZoomedTicks& ticks) {
-    if (std::fabs(value) < ticks.step * 1e-6) value = 0.0;
-    return formatText("%1.*f", ticks.decimals, value);
-}
-
-// The curve inside the zoom's frequencies, with one sample beyond each side so that it runs to
-// the view's edges.
-void addZoomedCurve(std::span<const double> plotArray, int chartType, const ChartMapping& m,
-                    const ChartRange& zoom, double pixelRatio, ChartGeometry& g) {
-    const std::vector<ChartSample> samples = filtDesignSamples(plotArray, chartType);
-    const auto inside = [&](std::size_t i) {
-        return samples[i].x >= zoom.xLow && samples[i].x <= zoom.xHigh;
-    };
-    std::vector<ChartPoint> points;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const bool near =
-            inside(i) || (i + 1 < samples.size() && inside(i + 1)) || (i > 0 && inside(i - 1));
-        if (near) points.push_back({m.x.toPixel(samples[i].x), m.y.toPixel(samples[i].y)});
-    }
-    g.curve = curveEnvelope(points, pixelRatio);
-}
-
-void addZoomedGrid(const VerticalAxis& axis, const ChartMapping& m, const ChartRange& zoom,
-                   const std::string& freqUnits, ChartGeometry& g) {
-    const auto vertical = zoomedTicks(zoom.yLow, zoom.yHigh, kAxisLimit);
-    if (vertical) {
-        for (int k = 0; k < vertical->count; ++k) {
-            const double v = vertical->first + k * vertical->step;
-            const double y = m.y.toPixel(v);
-            g.grid.push_back({{0.0, y}, {g.width, y}});
-            // A line in the row of the frequency labels, or at the top edge, goes unlabelled.
-            if (y < kZoomLabelClearance || y > g.height - kZoomLabelClearance) continue;
-            const bool zero = std::fabs(v) < vertical->step * 1e-6;
-            g.labels.push_back(
-                {{chart_style::kLabelInset, y}, zero ? axis.zeroLabel : tickText(v, *vertical)});
-        }
-    }
-    const auto frequency = zoomedTicks(zoom.xLow, zoom.xHigh, kAxisLimit);
-    if (!frequency) return;
-    for (int k = 0; k < frequency->count; ++k) {
-        const double f = frequency->first + k * frequency->step;
-        const double x = m.x.toPixel(f);
-        if (x < 0.5) continue;  // no line on the left edge, as in the whole view
-        g.grid.push_back({{x, 0.0}, {x, g.height}});
-        g.labels.push_back(
-            {{x + chart_style::kLabelInset, chart_style::kLabelInset}, tickText(f, *frequency)});
-    }
-    g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
-                        tickText(zoom.xLow, *frequency) + " " + freqUnits});
-}
-
 ChartGeometry zoomedGeometry(std::span<const double> plotArray, int chartType,
                              const std::string& freqUnits, double width, double height,
                              double pixelRatio, const ChartRange& zoom) {
@@ -176,14 +123,10 @@ ChartGeometry zoomedGeometry(std::span<const double> plotArray, int chartType,
     if (!mapping) return g;
     const VerticalAxis axis = verticalAxis(plotArray, chartType);
     g.curveColor = axis.color;
-    addZoomedCurve(plotArray, chartType, *mapping, zoom, pixelRatio, g);
-    addZoomedGrid(axis, *mapping, zoom, freqUnits, g);
+    const std::vector<ChartSample> samples = filtDesignSamples(plotArray, chartType);
+    addZoomedChart(samples, *mapping, zoom, {kAxisLimit, kAxisLimit, axis.zeroLabel, freqUnits},
+                   pixelRatio, g);
     return g;
-}
-
-bool drawable(const ChartRange& r, double width, double height) {
-    return r.xHigh > r.xLow && r.yHigh > r.yLow && std::isfinite(r.xHigh - r.xLow) &&
-           std::isfinite(r.yHigh - r.yLow) && width > 0.0 && height > 0.0;
 }
 
 }  // namespace
@@ -203,7 +146,7 @@ std::optional<ChartMapping> filtDesignMapping(std::span<const double> plotArray,
                                               const std::optional<ChartRange>& zoom) {
     if (plotArray.size() < kMagPhaseArrayLength) return std::nullopt;
     if (zoom) {
-        if (!drawable(*zoom, width, height)) return std::nullopt;
+        if (!showableRange(*zoom) || !(width > 0.0) || !(height > 0.0)) return std::nullopt;
         return ChartMapping{axisOnto(zoom->xLow, zoom->xHigh, width),
                             axisOnto(zoom->yLow, zoom->yHigh, height)};
     }
