@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-
 namespace tavrin {
 
 BKLViewFreqSignalDesign::BKLViewFreqSignalDesign(QWidget* parent) : QWidget(parent) {

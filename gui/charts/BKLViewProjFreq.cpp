@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-
 namespace tavrin {
 
 BKLViewProjFreq::BKLViewProjFreq(QWidget* parent) : QWidget(parent) {

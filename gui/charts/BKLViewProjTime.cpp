@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <cmath>
 
-
 namespace tavrin {
 
 BKLViewProjTime::BKLViewProjTime(QWidget* parent) : QWidget(parent) {

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <cmath>
 
-
 namespace tavrin {
 
 BKLViewTimeSignalDesign::BKLViewTimeSignalDesign(QWidget* parent) : QWidget(parent) {

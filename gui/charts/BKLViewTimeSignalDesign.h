@@ -40,7 +40,8 @@ private:
     std::vector<double> timeArray_;
     float zoomFactor_ = 16.0f;
     BKLSignalArraySource* winSignalDesign_ = nullptr;
-    TimeChartInteractive interactive_{*this, timeArray_, kSignalDesignHalf, zoomFactor_, "x[n]", "x[n]"};
+    TimeChartInteractive interactive_{*this,       timeArray_, kSignalDesignHalf,
+                                      zoomFactor_, "x[n]",     "x[n]"};
     BKLChartInteraction interaction_{this, interactive_, QStringLiteral("Signal waveform")};
 };
 

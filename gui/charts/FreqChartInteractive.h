@@ -17,8 +17,7 @@ class FreqChartInteractive : public ChartInteractive {
 public:
     // inputName names the values of a half whose header starts the array, outputName the other.
     FreqChartInteractive(QWidget& view, const std::vector<double>& freqArray,
-                         const PlotArrayHalf& half, std::string inputName,
-                         std::string outputName);
+                         const PlotArrayHalf& half, std::string inputName, std::string outputName);
 
     void paintChartImage(QPainter& painter, double width, double height,
                          double pixelRatio) const override;

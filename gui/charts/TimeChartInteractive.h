@@ -17,8 +17,8 @@ class TimeChartInteractive : public ChartInteractive {
 public:
     // inputName names the values of a half whose header starts the array, outputName the other.
     TimeChartInteractive(QWidget& view, const std::vector<double>& timeArray,
-                         const PlotArrayHalf& half, const float& zoomFactor,
-                         std::string inputName, std::string outputName);
+                         const PlotArrayHalf& half, const float& zoomFactor, std::string inputName,
+                         std::string outputName);
 
     void paintChartImage(QPainter& painter, double width, double height,
                          double pixelRatio) const override;

@@ -33,11 +33,12 @@ void addCurve(std::span<const ChartSample> samples, const ChartMapping& m, const
     const double high = (1.0 + kReach) * g.height;
     std::vector<ChartPoint> points;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const bool near = inside(i) || (i + 1 < samples.size() && inside(i + 1)) ||
-                          (i > 0 && inside(i - 1));
+        const bool near =
+            inside(i) || (i + 1 < samples.size() && inside(i + 1)) || (i > 0 && inside(i - 1));
         if (!near) continue;
         const double y = m.y.toPixel(samples[i].y);
-        points.push_back({m.x.toPixel(samples[i].x), std::isnan(y) ? low : std::clamp(y, low, high)});
+        points.push_back(
+            {m.x.toPixel(samples[i].x), std::isnan(y) ? low : std::clamp(y, low, high)});
     }
     g.curve = curveEnvelope(points, pixelRatio);
 }
@@ -62,8 +63,8 @@ void addGrid(const ChartMapping& m, const ChartRange& zoom, const ZoomedAxes& ax
         const double x = m.x.toPixel(v);
         if (x < 0.5) continue;  // no line on the left edge, as in the whole view
         g.grid.push_back({{x, 0.0}, {x, g.height}});
-        g.labels.push_back({{x + chart_style::kLabelInset, chart_style::kLabelInset},
-                            tickText(v, *horizontal)});
+        g.labels.push_back(
+            {{x + chart_style::kLabelInset, chart_style::kLabelInset}, tickText(v, *horizontal)});
     }
     g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
                         tickText(zoom.xLow, *horizontal) + " " + axes.xUnit});
