@@ -29,11 +29,16 @@ struct ChartLabel {
 // Everything a value chart draws for one redraw, decided before any pixel is touched: the white
 // field and its black frame always, then the curve, the labels and the dashed grid over them.
 struct ChartGeometry {
+    // How the curve reaches the pixels: a stroke per segment, or, for a curve of many points per
+    // pixel column, the pixels those strokes cover, computed (see curve_coverage.h).
+    enum class CurveDrawing { Segments, Coverage };
+
     double width = 0.0;
     double height = 0.0;
     QColor curveColor;
     // Neighbouring points are joined by one straight segment each.
     std::vector<ChartPoint> curve;
+    CurveDrawing curveDrawing = CurveDrawing::Segments;
     std::vector<ChartLabel> labels;
     std::vector<ChartLine> grid;
     // A second curve drawn under the first, in its own colour (none when empty).

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "gui/charts/chart_style.h"
+#include "gui/charts/curve_coverage.h"
 
 namespace tavrin {
 
@@ -25,6 +26,14 @@ constexpr double kSegmentOverlap = 0.5;
 // than a pixel would otherwise blend into a lighter seam instead of the curve's colour.
 void paintCurve(QPainter& painter, const ChartGeometry& geometry) {
     if (geometry.curve.size() < 2) return;
+    if (geometry.curveDrawing == ChartGeometry::CurveDrawing::Coverage) {
+        paintCurveCoverage(painter, curveCoverage(geometry.curve, geometry.width,
+                                                  geometry.height,
+                                                  painter.device()->devicePixelRatioF(),
+                                                  geometry.curveColor, chart_style::kLineWidth,
+                                                  kSegmentOverlap));
+        return;
+    }
     const double reach = kSegmentOverlap / painter.device()->devicePixelRatio();
     QPainterPath path;
     path.reserve(2 * static_cast<int>(geometry.curve.size()));

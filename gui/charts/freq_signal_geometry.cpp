@@ -18,8 +18,8 @@ constexpr float kRecordLength = static_cast<float>(kSpectrumRecordLength);
 
 }  // namespace
 
-std::optional<FreqSignalAxes> freqSignalAxes(std::span<const double> plotArray,
-                                             PlotArrayHalf half, double width, double height) {
+std::optional<FreqSignalAxes> freqSignalAxes(std::span<const double> plotArray, PlotArrayHalf half,
+                                             double width, double height) {
     const std::size_t h = half.headerBase;
     if (!signal_chart::holds(plotArray.size(), h, 6) ||
         !signal_chart::holds(plotArray.size(), half.sampleBase, kSpectrumRecordLength)) {
@@ -43,11 +43,10 @@ std::optional<FreqSignalAxes> freqSignalAxes(std::span<const double> plotArray,
     axes.xSpacing = std::isfinite(xSpacing) ? xSpacing : 0.0;
     axes.yBase = 0.1 * height;
     axes.yScale = signal_chart::valueScale(
-        axes.magnitudeGrid,
-        std::max(std::fabs(plotArray[h + 4]), std::fabs(plotArray[h + 5])),
+        axes.magnitudeGrid, std::max(std::fabs(plotArray[h + 4]), std::fabs(plotArray[h + 5])),
         0.9 * height - 0.1 * height);
-    axes.points = signal_chart::jointPoints(kRecordLength / axes.divisor - 1.0f,
-                                            kSpectrumRecordLength);
+    axes.points =
+        signal_chart::jointPoints(kRecordLength / axes.divisor - 1.0f, kSpectrumRecordLength);
     return axes;
 }
 
@@ -96,16 +95,17 @@ ChartGeometry freqSignalGeometry(std::span<const double> plotArray, PlotArrayHal
                        pixelRatio, g);
         return g;
     }
-    g.curve = signal_chart::curvePoints(plotArray.subspan(half.sampleBase, axes->points),
-                                        axes->xSpacing, axes->yScale, axes->yBase, height,
-                                        pixelRatio);
+    g.curve =
+        signal_chart::curvePoints(plotArray.subspan(half.sampleBase, axes->points), axes->xSpacing,
+                                  axes->yScale, axes->yBase, height, pixelRatio);
+    g.curveDrawing = signal_chart::curveDrawing(axes->points, width, pixelRatio);
     if (const auto& grid = axes->magnitudeGrid) {
         signal_chart::addHorizontalGrid(*grid, 0, grid->divisions, axes->yScale, axes->yBase,
                                         axes->voltUnit, g);
     }
     signal_chart::addVerticalGrid(axes->freqGrid, axes->range, g);
-    g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
-                        "0 " + axes->freqUnit});
+    g.labels.push_back(
+        {{chart_style::kLabelInset, chart_style::kLabelInset}, "0 " + axes->freqUnit});
     return g;
 }
 

@@ -16,16 +16,16 @@ namespace tavrin {
 // magnitude m lies at (k * xSpacing, m * yScale + yBase); a frequency f lies at
 // x = width * f / range.
 struct FreqSignalAxes {
-    float divisor = 1.0f;   // display divisor D: the view spreads fs / (2 D) over its width
-    float range = 0.0f;     // visible frequency range fs / (2 D), in freqUnit
-    std::string freqUnit;   // "MHz", "KHz", or empty for an unknown unit index
-    std::string voltUnit;   // "V", "mV", or empty
+    float divisor = 1.0f;  // display divisor D: the view spreads fs / (2 D) over its width
+    float range = 0.0f;    // visible frequency range fs / (2 D), in freqUnit
+    std::string freqUnit;  // "MHz", "KHz", or empty for an unknown unit index
+    std::string voltUnit;  // "V", "mV", or empty
     std::optional<GridStep> magnitudeGrid;  // step and divisions above 0
     std::optional<GridStep> freqGrid;       // step and count of vertical lines
-    double xSpacing = 0.0;  // pixels per bin
-    double yScale = 0.0;    // pixels per volt unit
-    double yBase = 0.0;     // height of the zero line
-    std::size_t points = 0; // bins joined by the curve, from bin 0
+    double xSpacing = 0.0;                  // pixels per bin
+    double yScale = 0.0;                    // pixels per volt unit
+    double yBase = 0.0;                     // height of the zero line
+    std::size_t points = 0;                 // bins joined by the curve, from bin 0
 };
 
 // The mapping for the half `half` of a spectrum plot array (empty, or at least
@@ -33,8 +33,8 @@ struct FreqSignalAxes {
 // height logical pixels. D = fs / (4 f_max), at least 1, so that a signal whose highest frequency
 // f_max lies well below fs / 2 is shown up to 2 f_max; f_max = 0 leaves no range, no curve and no
 // frequency lines.
-std::optional<FreqSignalAxes> freqSignalAxes(std::span<const double> plotArray,
-                                             PlotArrayHalf half, double width, double height);
+std::optional<FreqSignalAxes> freqSignalAxes(std::span<const double> plotArray, PlotArrayHalf half,
+                                             double width, double height);
 
 // The spectrum chart: linear magnitude from 0 Hz up, zero on the lowest grid line, the magnitude
 // grid with the volt unit on the zero line, the frequency grid and the origin label with the

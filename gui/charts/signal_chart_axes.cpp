@@ -13,6 +13,8 @@ namespace {
 // A point beyond the view is drawn this many view heights past its edge: far enough to leave the
 // view along the curve's true slope, near enough for any painter.
 constexpr double kReach = 4.0;
+// Above this many samples per device column a curve's pixels are computed, not stroked.
+constexpr double kDensePointsPerColumn = 2.0;
 }  // namespace
 
 std::string unitTitle(double code, std::span<const char* const> titles) {
@@ -34,9 +36,8 @@ double valueScale(const std::optional<GridStep>& grid, double range, double band
     return std::isfinite(scale) && scale > 0.0 ? scale : 0.0;
 }
 
-std::vector<ChartPoint> curvePoints(std::span<const double> values, double xSpacing,
-                                    double yScale, double yBase, double height,
-                                    double pixelRatio) {
+std::vector<ChartPoint> curvePoints(std::span<const double> values, double xSpacing, double yScale,
+                                    double yBase, double height, double pixelRatio) {
     const double low = -kReach * height;
     const double high = (1.0 + kReach) * height;
     std::vector<ChartPoint> points(values.size());
@@ -46,6 +47,11 @@ std::vector<ChartPoint> curvePoints(std::span<const double> values, double xSpac
                      std::isnan(y) ? low : std::clamp(y, low, high)};
     }
     return curveEnvelope(points, pixelRatio);
+}
+
+ChartGeometry::CurveDrawing curveDrawing(std::size_t points, double width, double pixelRatio) {
+    const bool dense = static_cast<double>(points) > kDensePointsPerColumn * width * pixelRatio;
+    return dense ? ChartGeometry::CurveDrawing::Coverage : ChartGeometry::CurveDrawing::Segments;
 }
 
 std::size_t jointPoints(float last, std::size_t available) {
@@ -71,8 +77,8 @@ void addHorizontalGrid(const GridStep& grid, int first, int last, double yScale,
         const float value = static_cast<float>(k) * grid.step;
         const double y = yBase + value * yScale;
         g.grid.push_back({{0.0, y}, {g.width, y}});
-        const std::string text = k == 0 ? "0 " + zeroUnit
-                                        : formatText("%1.2f", static_cast<double>(value));
+        const std::string text =
+            k == 0 ? "0 " + zeroUnit : formatText("%1.2f", static_cast<double>(value));
         g.labels.push_back({{chart_style::kLabelInset, y}, text});
     }
 }

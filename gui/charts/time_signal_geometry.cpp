@@ -34,9 +34,8 @@ void chooseTimeUnit(bool megahertz, TimeSignalAxes& axes) {
 
 }  // namespace
 
-std::optional<TimeSignalAxes> timeSignalAxes(std::span<const double> plotArray,
-                                             PlotArrayHalf half, float zoomFactor, double width,
-                                             double height) {
+std::optional<TimeSignalAxes> timeSignalAxes(std::span<const double> plotArray, PlotArrayHalf half,
+                                             float zoomFactor, double width, double height) {
     const std::size_t h = half.headerBase;
     if (!signal_chart::holds(plotArray.size(), h, 6) ||
         !signal_chart::holds(plotArray.size(), half.sampleBase, kTimeRecordLength)) {
@@ -55,8 +54,7 @@ std::optional<TimeSignalAxes> timeSignalAxes(std::span<const double> plotArray,
     axes.xSpacing = static_cast<double>(zoom / kRecordLength) * width;
     axes.yMid = 0.5 * height;
     axes.yScale = signal_chart::valueScale(
-        axes.amplitudeGrid,
-        std::max(std::fabs(plotArray[h + 4]), std::fabs(plotArray[h + 5])),
+        axes.amplitudeGrid, std::max(std::fabs(plotArray[h + 4]), std::fabs(plotArray[h + 5])),
         0.5 * height - 0.1 * height);
     const float last = zoom == 1.0f ? kRecordLength - 1.0f : kRecordLength / zoom;
     axes.points = signal_chart::jointPoints(last, kTimeRecordLength);
@@ -109,16 +107,17 @@ ChartGeometry timeSignalGeometry(std::span<const double> plotArray, PlotArrayHal
                        pixelRatio, g);
         return g;
     }
-    g.curve = signal_chart::curvePoints(plotArray.subspan(half.sampleBase, axes->points),
-                                        axes->xSpacing, axes->yScale, axes->yMid, height,
-                                        pixelRatio);
+    g.curve =
+        signal_chart::curvePoints(plotArray.subspan(half.sampleBase, axes->points), axes->xSpacing,
+                                  axes->yScale, axes->yMid, height, pixelRatio);
+    g.curveDrawing = signal_chart::curveDrawing(axes->points, width, pixelRatio);
     if (const auto& grid = axes->amplitudeGrid) {
         signal_chart::addHorizontalGrid(*grid, -grid->divisions, grid->divisions, axes->yScale,
                                         axes->yMid, axes->voltUnit, g);
     }
     signal_chart::addVerticalGrid(axes->timeGrid, axes->span, g);
-    g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
-                        "0 " + axes->timeUnit});
+    g.labels.push_back(
+        {{chart_style::kLabelInset, chart_style::kLabelInset}, "0 " + axes->timeUnit});
     return g;
 }
 

@@ -28,8 +28,8 @@ QStringList titles(const char* commaSeparated) {
 
 // What each function is called beside the function stepper.
 const char* const kFunctionNames[kFunctionCount] = {
-    "Cosine", "Two cosines", "Cosine sum", "Sine",      "Two sines",   "Sine sum",
-    "Noise only", "Mixer",   "Rectangle",  "Sinc",      "Sinc squared"};
+    "Cosine",     "Two cosines", "Cosine sum", "Sine", "Two sines",   "Sine sum",
+    "Noise only", "Mixer",       "Rectangle",  "Sinc", "Sinc squared"};
 
 // The tooltip of a parameter field that shows `symbol` for function `function`.
 QString parameterToolTip(const QString& symbol, int function) {
@@ -155,7 +155,7 @@ BKLWinSignalDesign::BKLWinSignalDesign(BKLSignalDesignerModel& model, const Desi
       zoomLevelsTitle_(titles("x1,x2,x4,x8,x16,x32,x64,x128,x256")),
       parmTitle_{titles("A,A₁,A,A,A₁,A,σ,A₁,A,β,β"), titles("fₐ,fₐ₁,fₐ,fₐ,fₐ₁,fₐ,μ,fₐ₁,τ,σ,σ"),
                  titles("ϕ,A₂,ϕ,ϕ,A₂,ϕ, ,A₂,σ,μ,μ"), titles("σ,fₐ₂,M,σ,fₐ₂,M, ,fₐ₂,μ, , "),
-                 titles("μ,σ,σ,μ,σ,σ, ,σ, , , "), titles(" ,μ,μ, ,μ,μ, ,μ, , , ")} {
+                 titles("μ,σ,σ,μ,σ,σ, ,σ, , , "),    titles(" ,μ,μ, ,μ,μ, ,μ, , , ")} {
     ui_->setupUi(this);
     sheets_ = new BKLDesignSheetController(this, library, sheetDesign());
     signalDesignModel_.setWindow(this);
@@ -190,11 +190,15 @@ BKLDesignSheetController::Design BKLWinSignalDesign::sheetDesign() {
         return signalDesignModel_.saveSignalDesignWithFileName(name);
     };
     design.saveRefusalReason = [this] {
-        return signalDesignModel_.validResultsFlag()
-                   ? QStringLiteral("The signal file could not be written to the design library.")
-                   : QStringLiteral(
-                         "There is no valid signal design yet: press Design and correct the "
-                         "entries until the design succeeds.");
+        if (!signalDesignModel_.validResultsFlag()) {
+            return QStringLiteral(
+                "There is no valid signal design yet: press Design and correct the entries "
+                "until the design succeeds.");
+        }
+        const std::string& why = signalDesignModel_.saveFailure();
+        const QString written =
+            QStringLiteral("The signal file could not be written to the design library");
+        return why.empty() ? written + "." : written + ": " + QString::fromStdString(why) + ".";
     };
     design.open = [this](const std::string& name) {
         if (!signalDesignModel_.openSignalDesignWithFileName(name)) return false;

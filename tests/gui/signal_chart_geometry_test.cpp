@@ -192,9 +192,9 @@ TEST(SignalChartGeometry, AbsurdNumbersNeverReachTheLabelsOrTheCurve) {
     const double inf = INFINITY;
     const double nan = NAN;
     const double headers[][6] = {
-        {1e-300, 0, 0, 0, 1, -1},     {1e300, 1e300, 0, 1, 1, -1},   {nan, nan, nan, nan, 1, -1},
+        {1e-300, 0, 0, 0, 1, -1},       {1e300, 1e300, 0, 1, 1, -1}, {nan, nan, nan, nan, 1, -1},
         {100, 10, 0, 0, 1e300, -1e300}, {100, 10, 7, -3, inf, -inf}, {100, -5, 0, 0, nan, nan},
-        {inf, inf, 0, 0, 1e-300, 0},  {-100, 10, 0, 0, 1, -1},
+        {inf, inf, 0, 0, 1e-300, 0},    {-100, 10, 0, 0, 1, -1},
     };
     for (const auto& h : headers) {
         SCOPED_TRACE(::testing::Message() << h[0] << " " << h[1] << " " << h[4] << " " << h[5]);
@@ -294,10 +294,10 @@ TEST(FuncSignalGeometry, ElevenFormulasInThreeLines) {
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[1].text, c.formula + std::string(c.trailing, ' '));
         const bool sum = c.index == kCosineSumFunction || c.index == kSineSumFunction;
-        EXPECT_EQ(lines[0].text, sum ? std::string(15, ' ') + "M" + std::string(5, ' ')
-                                     : std::string(6, ' '));
-        EXPECT_EQ(lines[2].text, sum ? std::string(15, ' ') + "m=1" + std::string(3, ' ')
-                                     : std::string(6, ' '));
+        EXPECT_EQ(lines[0].text,
+                  sum ? std::string(15, ' ') + "M" + std::string(5, ' ') : std::string(6, ' '));
+        EXPECT_EQ(lines[2].text,
+                  sum ? std::string(15, ' ') + "m=1" + std::string(3, ' ') : std::string(6, ' '));
         for (int j = 0; j < 3; ++j) EXPECT_EQ(lines[j].at, (ChartPoint{20.0, 55.0 - 25.0 * j}));
     }
     EXPECT_TRUE(funcSignalLines(-1).empty());

@@ -4,17 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <vector>
 
 #include "gui/charts/BKLViewFreqSignalDesign.h"
 #include "gui/charts/BKLViewFuncSignalDesign.h"
 #include "gui/charts/BKLViewTimeSignalDesign.h"
+#include "gui/charts/chart_paint.h"
 #include "gui/charts/chart_style.h"
 #include "gui/charts/freq_signal_geometry.h"
 #include "gui/charts/time_signal_geometry.h"
 #include "gui/designer_test_main.h"
-#include "gui/render_compare.h"
 #include "gui/signal_plot_arrays.h"
 #include "signal/signal_keys.h"
 
@@ -33,48 +34,108 @@ public:
     std::vector<double> theFreqArray() const override { return freq; }
 };
 
-// The curve alone, every joined sample kept: what one stroke per segment draws.
-ChartGeometry plainCurve(const ChartGeometry& reduced, std::span<const double> values,
-                         double xSpacing, double yScale, double yBase) {
-    ChartGeometry plain = reduced;
-    plain.labels.clear();
-    plain.grid.clear();
-    plain.curve.clear();
-    for (std::size_t i = 0; i < values.size(); ++i)
-        plain.curve.push_back({static_cast<double>(i) * xSpacing, values[i] * yScale + yBase});
-    return plain;
+// The curve as the plain drawing makes it: every joined sample, one antialiased flat-capped
+// stroke per segment, each laid over the last; as on the charts, each reaches half a pixel past
+// its ends so that no seam opens between neighbours.
+QImage plainSegments(std::span<const double> values, double xSpacing, double yScale, double yBase,
+                     const QColor& color, int ratio = 1) {
+    QImage image(kW * ratio, kH * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    const double reach = 0.5 / ratio;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(chart_style::solidPen(color, chart_style::kLineWidth));
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const QPointF from((i - 1) * xSpacing, kH - (values[i - 1] * yScale + yBase));
+        const QPointF to(i * xSpacing, kH - (values[i] * yScale + yBase));
+        const QPointF d = to - from;
+        const double length = std::hypot(d.x(), d.y());
+        if (length == 0.0) continue;
+        painter.drawLine(from - d * (reach / length), to + d * (reach / length));
+    }
+    return image;
 }
 
-ChartGeometry curveOnly(ChartGeometry g) {
+QImage chartCurve(ChartGeometry g, int ratio = 1) {
     g.labels.clear();
     g.grid.clear();
-    return g;
+    QImage image(kW * ratio, kH * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    paintChart(painter, g);
+    return image;
 }
 
-TEST(SignalChartPaint, EnvelopeCurvesLookLikeThePlainSegments) {
+// The two renders ink the same pixels: no pixel the plain strokes ink (a tenth of the curve's
+// colour) is left white; the chart inks beyond them at most a few pinholes, narrower than the
+// pen, between the arms of a zigzag; and the shades agree on average, faint edge pixels
+// differing where the plain strokes laid over each other compound their antialiased edges.
+void expectSameLook(const QImage& plain, const QImage& drawn) {
+    int inked = 0;
+    int lost = 0;
+    int added = 0;
+    long difference = 0;
+    for (int y = 4; y < plain.height() - 4; ++y) {
+        for (int x = 4; x < plain.width() - 4; ++x) {
+            const int a = qGray(plain.pixel(x, y));
+            const int b = qGray(drawn.pixel(x, y));
+            if (a == 255 && b == 255) continue;
+            ++inked;
+            difference += std::abs(a - b);
+            lost += a < 240 && b == 255;
+            added += b < 240 && a == 255;
+        }
+    }
+    ASSERT_GT(inked, 5000);
+    EXPECT_EQ(lost, 0);
+    EXPECT_LE(added, inked / 200) << "of " << inked;
+    EXPECT_LT(static_cast<double>(difference) / inked, 8.0) << "mean grey difference";
+}
+
+TEST(SignalChartPaint, DenseCurvesLookLikeThePlainSegments) {
     {
         const auto array = test::signalPlotArray(100.0, 10.0, 0, 0, test::twoToneSamples());
-        const auto axes = timeSignalAxes(array, kSignalDesignHalf, 1.0f, kW, kH);
-        const ChartGeometry reduced = timeSignalGeometry(array, kSignalDesignHalf, 1.0f, kW, kH, 1);
-        ASSERT_EQ(axes->points, 16384u);
-        EXPECT_LT(reduced.curve.size(), axes->points);
-        test::expectSamePixels(
-            plainCurve(reduced, std::span(array).subspan(8, axes->points), axes->xSpacing,
-                       axes->yScale, axes->yMid),
-            curveOnly(reduced));
+        for (const float zoom : {1.0f, 4.0f, 16.0f}) {
+            SCOPED_TRACE(zoom);
+            const auto axes = timeSignalAxes(array, kSignalDesignHalf, zoom, kW, kH);
+            const ChartGeometry g = timeSignalGeometry(array, kSignalDesignHalf, zoom, kW, kH, 1);
+            EXPECT_EQ(g.curveDrawing == ChartGeometry::CurveDrawing::Coverage, zoom < 16.0f);
+            expectSameLook(plainSegments(std::span(array).subspan(8, axes->points), axes->xSpacing,
+                                         axes->yScale, axes->yMid, chart_style::curveBlue()),
+                           chartCurve(g));
+        }
     }
     {
         std::vector<double> bins = test::peakSpectrum(800, 0.5);
-        for (std::size_t k = 0; k < bins.size(); ++k) bins[k] += 0.02 * std::fabs(std::sin(k * 0.7));
+        for (std::size_t k = 0; k < bins.size(); ++k)
+            bins[k] += 0.02 * std::fabs(std::sin(k * 0.7));
         const auto array = test::signalPlotArray(100.0, 40.0, 0, 0, bins);
         const auto axes = freqSignalAxes(array, kSignalDesignHalf, kW, kH);
-        const ChartGeometry reduced = freqSignalGeometry(array, kSignalDesignHalf, kW, kH, 1);
+        const ChartGeometry g = freqSignalGeometry(array, kSignalDesignHalf, kW, kH, 1);
         ASSERT_EQ(axes->points, 8192u);
-        test::expectSamePixels(
-            plainCurve(reduced, std::span(array).subspan(8, axes->points), axes->xSpacing,
-                       axes->yScale, axes->yBase),
-            curveOnly(reduced));
+        EXPECT_EQ(g.curveDrawing, ChartGeometry::CurveDrawing::Coverage);
+        expectSameLook(plainSegments(std::span(array).subspan(8, axes->points), axes->xSpacing,
+                                     axes->yScale, axes->yBase, chart_style::curveGreen()),
+                       chartCurve(g));
     }
+}
+
+TEST(SignalChartPaint, DenseCurvesLookLikeThePlainSegmentsAtTwiceTheResolution) {
+    const auto time = test::signalPlotArray(100.0, 10.0, 0, 0, test::twoToneSamples());
+    const auto t = timeSignalAxes(time, kSignalDesignHalf, 1.0f, kW, kH);
+    const ChartGeometry tg = timeSignalGeometry(time, kSignalDesignHalf, 1.0f, kW, kH, 2.0);
+    EXPECT_EQ(tg.curveDrawing, ChartGeometry::CurveDrawing::Coverage);
+    expectSameLook(plainSegments(std::span(time).subspan(8, t->points), t->xSpacing, t->yScale,
+                                 t->yMid, chart_style::curveBlue(), 2),
+                   chartCurve(tg, 2));
+    const auto freq = test::signalPlotArray(100.0, 40.0, 0, 0, test::peakSpectrum(800, 0.5));
+    const auto f = freqSignalAxes(freq, kSignalDesignHalf, kW, kH);
+    const ChartGeometry fg = freqSignalGeometry(freq, kSignalDesignHalf, kW, kH, 2.0);
+    EXPECT_EQ(fg.curveDrawing, ChartGeometry::CurveDrawing::Coverage);
+    expectSameLook(plainSegments(std::span(freq).subspan(8, f->points), f->xSpacing, f->yScale,
+                                 f->yBase, chart_style::curveGreen(), 2),
+                   chartCurve(fg, 2));
 }
 
 QImage renderView(QWidget& view) {

@@ -76,7 +76,8 @@ protected:
     }
     QString parmTexts() {
         QStringList texts;
-        for (int i = 1; i <= 6; ++i) texts << text(QString("parm%1Field").arg(i).toUtf8().constData());
+        for (int i = 1; i <= 6; ++i)
+            texts << text(QString("parm%1Field").arg(i).toUtf8().constData());
         return texts.join('|');
     }
     QString joined(const char* pattern) {
@@ -138,8 +139,8 @@ TEST_F(SignalWindowTest, EachFunctionRelabelsItsParametersWithSymbolsUnitsAndToo
     struct Case {
         int function;
         const char* symbols;
-        const char* units;        // in MHz and V
-        const char* unitsKHzmV;   // in KHz and mV
+        const char* units;       // in MHz and V
+        const char* unitsKHzmV;  // in KHz and mV
     };
     const Case cases[] = {
         {kCosineFunction, "A|fₐ|ϕ|σ|μ| ", "V|MHz|Rad| |V| ", "mV|KHz|Rad| |mV| "},
@@ -356,8 +357,8 @@ TEST_F(SignalWindowTest, SteppersWrapAndTheFunctionStepperEmptiesTheFields) {
 }
 
 TEST_F(SignalWindowTest, TheKeyboardReachesEveryControlInOrder) {
-    const char* order[] = {"yFuncStepper", "freqUnitsPopUp", "voltUnitsPopUp", "freqSampField",
-                           "parm1Field",   "parm2Field",     "parm3Field",     "parm4Field",
+    const char* order[] = {"yFuncStepper", "freqUnitsPopUp", "voltUnitsPopUp",  "freqSampField",
+                           "parm1Field",   "parm2Field",     "parm3Field",      "parm4Field",
                            "parm5Field",   "parm6Field",     "designSignalBut", "zoomStepper"};
     control<QWidget>(order[0])->setFocus();
     for (std::size_t i = 1; i < std::size(order); ++i) {
@@ -365,10 +366,18 @@ TEST_F(SignalWindowTest, TheKeyboardReachesEveryControlInOrder) {
         QTest::keyClick(before, Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
-        const QWidget* owner = qobject_cast<QSpinBox*>(focus->parentWidget())
-                                   ? focus->parentWidget()
-                                   : focus;
+        const QWidget* owner =
+            qobject_cast<QSpinBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
         EXPECT_EQ(owner->objectName(), order[i]) << "after " << order[i - 1];
+    }
+    // Alt and a caption's letter reach its control; none takes the menus' letters F and W.
+    QTest::keyClick(&window, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("freqUnitsPopUp"));
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("freqSampField"));
+    for (QLabel* caption : window.findChildren<QLabel*>()) {
+        const QString text = caption->text().toLower();
+        EXPECT_FALSE(text.contains("&f") || text.contains("&w")) << caption->text().toStdString();
     }
     // The function stepper steps with the arrow keys.
     control<QSpinBox>("yFuncStepper")->setFocus();
