@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "platform/FftWisdom.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return complain(e.what(), 2);
     }
+    tavrin::loadFftWisdom();
     try {
         const int status =
             commands.at(program.get_subcommands().front()->get_name())->run(std::cout);

@@ -72,15 +72,75 @@ void zeroFreeSpectrum(std::span<const double> h, std::size_t count, std::vector<
     }
     // The bins above 2048 mirror bins below it: none of them is ~0 unless one of those is.
     if (!zeroBins) return;
-    std::size_t first = 0;
-    while (first < kMiddle && isZeroBin(re[first], im[first])) ++first;
-    std::fill_n(re.begin(), std::min(first, count), re[first]);
-    std::fill_n(im.begin(), std::min(first, count), im[first]);
-    for (std::size_t k = first + 1; k < count; ++k) {
+    if (isZeroBin(re[0], im[0])) {
+        // Bin 0 takes bin 1 as it stands, unless that would give the logarithm a zero modulus:
+        // then the first bin whose modulus is not zero serves.
+        std::size_t source = 1;
+        while (source < kMiddle && re[source] * re[source] + im[source] * im[source] == 0.0)
+            ++source;
+        re[0] = re[source];
+        im[0] = im[source];
+    }
+    for (std::size_t k = 1; k < count; ++k) {
         if (!isZeroBin(re[k], im[k])) continue;
         re[k] = re[k - 1];
         im[k] = im[k - 1];
     }
+}
+
+// The rise of the magnitude m into bin i, max(m[i] - m[i - 1], 0); none into bin 0.
+double riseInto(const double* m, std::size_t i) {
+    return i == 0 ? 0.0 : std::max(m[i] - m[i - 1], 0.0);
+}
+
+// Whether bin j (2 <= j <= L - 4) is a zero of the response: no rise into j, a rise into j + 1,
+// at least 0.5 dB into j + 2 and less into j + 3.
+bool isNotch(const double* m, std::size_t j, std::size_t count) {
+    if (j < 2 || j + 4 > count) return false;
+    const double r0 = riseInto(m, j), r1 = riseInto(m, j + 1), r2 = riseInto(m, j + 2),
+                 r3 = riseInto(m, j + 3);
+    return r0 == 0.0 && r1 > 0.0 && r2 >= 0.5 && r2 > r3;
+}
+
+// Four lanes of doubles and their masks, for the unwrapping's pass over the bins.
+using Quad = double __attribute__((vector_size(32)));
+using QuadMask = std::int64_t __attribute__((vector_size(32)));
+
+// turns[j] for j < count - 1: the half turns of the phase added after bin j of the wrapped
+// phase p with the magnitudes m (dB): +1 at a notch where p falls, -1 where p rises away from a
+// notch, that is notch(j) - rises(j). Four bins at a time; compiled for AVX2 processors and for
+// the x86-64 baseline.
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void halfTurns(const double* p,
+                                                                     const double* m,
+                                                                     std::size_t count,
+                                                                     std::int64_t* turns) {
+    const auto scalar = [&](std::size_t j) {
+        turns[j] = static_cast<std::int64_t>(isNotch(m, j, count)) -
+                   static_cast<std::int64_t>(p[j + 1] > p[j]);
+    };
+    std::size_t j = 0;
+    for (; j < std::min<std::size_t>(2, count - 1); ++j) scalar(j);
+    // The four bins from j on read m[j - 1 .. j + 6] and p[j .. j + 4].
+    for (; j + 4 + 3 <= count; j += 4) {
+        Quad m0, m1, m2, m3, m4, p0, p1;
+        std::memcpy(&m0, m + j - 1, sizeof m0);
+        std::memcpy(&m1, m + j, sizeof m1);
+        std::memcpy(&m2, m + j + 1, sizeof m2);
+        std::memcpy(&m3, m + j + 2, sizeof m3);
+        std::memcpy(&m4, m + j + 3, sizeof m4);
+        std::memcpy(&p0, p + j, sizeof p0);
+        std::memcpy(&p1, p + j + 1, sizeof p1);
+        const Quad zero{};
+        const Quad d1 = m1 - m0, d2 = m2 - m1, d3 = m3 - m2, d4 = m4 - m3;
+        const Quad r0 = d1 > zero ? d1 : zero, r1 = d2 > zero ? d2 : zero,
+                   r2 = d3 > zero ? d3 : zero, r3 = d4 > zero ? d4 : zero;
+        const QuadMask notch = (r0 == 0.0) & (r1 > 0.0) & (r2 >= 0.5) & (r2 > r3);
+        const QuadMask rises = p1 > p0;
+        // Masks are -1 where true.
+        const QuadMask step = rises - notch;
+        std::memcpy(turns + j, &step, sizeof step);
+    }
+    for (; j + 1 < count; ++j) scalar(j);
 }
 
 }  // namespace
@@ -96,28 +156,19 @@ void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::sp
 PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const double> magnitudeDb,
                           std::span<double> unwrapped) {
     const std::size_t count = wrapped.size();
-    // The rise of the magnitude into each bin, max(m[i] - m[i - 1], 0); none into bin 0. Kept
-    // between calls so that a design run allocates none (single-threaded core).
-    static std::vector<double> rise;
-    rise.resize(count);
-    rise[0] = 0.0;
-    for (std::size_t i = 1; i < count; ++i)
-        rise[i] = std::max(magnitudeDb[i] - magnitudeDb[i - 1], 0.0);
-    double offset = 0.0;
+    // Kept between calls so that a design run allocates nothing (single-threaded core).
+    static std::vector<std::int64_t> turns;
+    turns.resize(count);
+    halfTurns(wrapped.data(), magnitudeDb.data(), count, turns.data());
+    // Only the running count of half turns is carried from bin to bin.
+    std::int64_t total = 0;
     unwrapped[0] = wrapped[0];
-    PhaseExtremes extremes{wrapped[0], wrapped[0]};
     for (std::size_t j = 0; j + 1 < count; ++j) {
-        // A zero of the response at j (2 <= j <= L - 4): no rise into j, a rise into j + 1, at
-        // least 0.5 dB into j + 2 and less into j + 3.
-        const bool notch = j >= 2 && j + 4 <= count && rise[j] == 0.0 && rise[j + 1] > 0.0 &&
-                           rise[j + 2] >= 0.5 && rise[j + 2] > rise[j + 3];
-        const bool rises = wrapped[j + 1] > wrapped[j];
-        if (rises && !notch) offset -= std::numbers::pi;
-        if (!rises && notch) offset += std::numbers::pi;
-        unwrapped[j + 1] = wrapped[j + 1] + offset;
-        extremes.largest = std::max(extremes.largest, unwrapped[j + 1]);
-        extremes.smallest = std::min(extremes.smallest, unwrapped[j + 1]);
+        total += turns[j];
+        unwrapped[j + 1] = wrapped[j + 1] + static_cast<double>(total) * std::numbers::pi;
     }
+    PhaseExtremes extremes{};
+    vec::extremes(unwrapped.first(count), extremes.largest, extremes.smallest);
     return extremes;
 }
 

@@ -15,8 +15,9 @@ inline constexpr std::size_t kResponseBins = 2048;
 // Bins 0..L-1 of the 4096-point response of h (h.size() <= 4096): magnitudeDb[k] =
 // 20 log10 |X[k]| (0 dB = gain 1), L = magnitudeDb.size() <= 4096; phase[k] = atan(im / re) in
 // radians, within (-pi/2, pi/2), when phase is not empty (phase.size() = L). A bin whose real and
-// imaginary parts are both within 1e-10 of 0 takes the values of the bin before it; leading such
-// bins take those of the first bin outside that band. h must not be all zero.
+// imaginary parts are both within 1e-10 of 0 takes the values of the bin before it, bin 0 those
+// of bin 1 as they are (of the first bin of non-zero modulus where bin 1's is zero), so no zero
+// modulus reaches the logarithm. h must not be all zero.
 void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::span<double> phase);
 
 struct PhaseExtremes {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/fft_plan.h"
+
 namespace tavrin {
 
 struct Fft::Plans {
@@ -26,22 +28,36 @@ Fft& Fft::ofSize(std::size_t n) {
 }
 
 Fft::Fft(std::size_t n) : n_(n), plans_(new Plans) {
-    if (n == 0) throw std::invalid_argument("Fft of zero points");
-    const int size = static_cast<int>(n);
-    plans_->re = fftw_alloc_real(n);
-    plans_->im = fftw_alloc_real(n);
-    plans_->real = fftw_alloc_real(n);
-    plans_->half = fftw_alloc_complex(n / 2 + 1);
-    fftw_iodim dim{size, 1, 1};
+    if (n == 0) {
+        delete plans_;
+        throw std::invalid_argument("Fft of zero points");
+    }
+}
+
+// Each plan is made on the first use of its kind of transform: planning costs more than a
+// transform, and most sizes only ever see real input.
+void Fft::planComplex() {
+    if (plans_->complexPlan) return;
+    plans_->re = fftw_alloc_real(n_);
+    plans_->im = fftw_alloc_real(n_);
+    fftw_iodim dim{static_cast<int>(n_), 1, 1};
     // FFTW's split-array transform always has the forward sign e^(-2 pi i k n / N).
     plans_->complexPlan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, plans_->re, plans_->im,
                                                    plans_->re, plans_->im, FFTW_ESTIMATE);
-    plans_->realPlan = fftw_plan_dft_r2c_1d(size, plans_->real, plans_->half, FFTW_ESTIMATE);
+}
+
+void Fft::planReal() {
+    if (plans_->realPlan) return;
+    plans_->real = fftw_alloc_real(n_);
+    plans_->half = fftw_alloc_complex(n_ / 2 + 1);
+    plans_->realPlan = planTransform(RealTransform::forward, n_, [&](unsigned flags) {
+        return fftw_plan_dft_r2c_1d(static_cast<int>(n_), plans_->real, plans_->half, flags);
+    });
 }
 
 Fft::~Fft() {
-    fftw_destroy_plan(plans_->complexPlan);
-    fftw_destroy_plan(plans_->realPlan);
+    if (plans_->complexPlan) fftw_destroy_plan(plans_->complexPlan);
+    if (plans_->realPlan) fftw_destroy_plan(plans_->realPlan);
     fftw_free(plans_->re);
     fftw_free(plans_->im);
     fftw_free(plans_->real);
@@ -50,6 +66,7 @@ Fft::~Fft() {
 }
 
 void Fft::forward(std::span<double> re, std::span<double> im) {
+    planComplex();
     std::copy_n(re.begin(), n_, plans_->re);
     std::copy_n(im.begin(), n_, plans_->im);
     fftw_execute(plans_->complexPlan);
@@ -58,6 +75,7 @@ void Fft::forward(std::span<double> re, std::span<double> im) {
 }
 
 void Fft::forwardReal(std::span<const double> x, std::span<double> re, std::span<double> im) {
+    planReal();
     std::copy_n(x.begin(), n_, plans_->real);
     const std::span<const double> half = transformRealInput();
     for (std::size_t k = 0; k <= n_ / 2; ++k) {
@@ -67,10 +85,12 @@ void Fft::forwardReal(std::span<const double> x, std::span<double> re, std::span
 }
 
 std::span<double> Fft::realInput() {
+    planReal();
     return {plans_->real, n_};
 }
 
 std::span<const double> Fft::transformRealInput() {
+    planReal();
     fftw_execute(plans_->realPlan);
     // FFTW documents fftw_complex as a pair of doubles, laid out as double[2].
     return {reinterpret_cast<const double*>(plans_->half), 2 * (n_ / 2 + 1)};

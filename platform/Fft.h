@@ -6,8 +6,8 @@
 namespace tavrin {
 
 // Unscaled forward discrete Fourier transform X[k] = sum_n x[n] e^(-2 pi i k n / N) of one size,
-// on FFTW. Plans are made once per size (FFTW_ESTIMATE) and reused for the life of the process;
-// single-threaded use only, like the rest of the numeric core.
+// on FFTW. Plans are made once per size and kind of input, on first use (FFTW_ESTIMATE), and
+// reused for the life of the process; single-threaded use only, like the rest of the numeric core.
 class Fft {
 public:
     // The shared transform of n points (n >= 1).
@@ -36,6 +36,8 @@ public:
 
 private:
     explicit Fft(std::size_t n);
+    void planComplex();
+    void planReal();
     struct Plans;
     std::size_t n_;
     Plans* plans_;

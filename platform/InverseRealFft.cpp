@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/fft_plan.h"
+
 namespace tavrin {
 
 struct InverseRealFft::Plan {
@@ -28,8 +30,9 @@ InverseRealFft::InverseRealFft(std::size_t n) : n_(n), plan_(new Plan) {
     }
     plan_->half = fftw_alloc_complex(n / 2 + 1);
     plan_->real = fftw_alloc_real(n);
-    plan_->plan =
-        fftw_plan_dft_c2r_1d(static_cast<int>(n), plan_->half, plan_->real, FFTW_ESTIMATE);
+    plan_->plan = planTransform(RealTransform::inverse, n, [&](unsigned flags) {
+        return fftw_plan_dft_c2r_1d(static_cast<int>(n), plan_->half, plan_->real, flags);
+    });
 }
 
 InverseRealFft::~InverseRealFft() {

@@ -47,31 +47,36 @@ double minimum(std::span<const double> x) {
     return m;
 }
 
+// Compiled for AVX2 processors and for the x86-64 baseline; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
 void extremes(std::span<const double> x, double& largest, double& smallest) {
-    // Eight partial results as four pairs, held in vector registers.
-    using Pair = double __attribute__((vector_size(16)));
-    constexpr std::size_t kPairs = 4;
-    constexpr std::size_t kWays = 2 * kPairs;
+    // Sixteen partial results as four quadruples, held in vector registers.
+    using Quad = double __attribute__((vector_size(32)));
+    constexpr std::size_t kWidth = 4;
+    constexpr std::size_t kGroups = 4;
+    constexpr std::size_t kWays = kWidth * kGroups;
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    Pair high[kPairs], low[kPairs];
-    for (std::size_t w = 0; w < kPairs; ++w) {
-        high[w] = Pair{-kInf, -kInf};
-        low[w] = Pair{kInf, kInf};
+    Quad high[kGroups], low[kGroups];
+    for (std::size_t w = 0; w < kGroups; ++w) {
+        high[w] = Quad{} - kInf;
+        low[w] = Quad{} + kInf;
     }
     const std::size_t whole = x.size() / kWays * kWays;
     for (std::size_t i = 0; i < whole; i += kWays) {
 #pragma GCC unroll 4
-        for (std::size_t w = 0; w < kPairs; ++w) {
-            Pair v;
-            std::memcpy(&v, x.data() + i + 2 * w, sizeof v);
+        for (std::size_t w = 0; w < kGroups; ++w) {
+            Quad v;
+            std::memcpy(&v, x.data() + i + kWidth * w, sizeof v);
             high[w] = v > high[w] ? v : high[w];
             low[w] = v < low[w] ? v : low[w];
         }
     }
     largest = maximum(x.subspan(whole));
     smallest = minimum(x.subspan(whole));
-    for (std::size_t w = 0; w < kPairs; ++w) {
-        for (std::size_t j = 0; j < 2; ++j) {
+    for (std::size_t w = 0; w < kGroups; ++w) {
+        for (std::size_t j = 0; j < kWidth; ++j) {
             largest = high[w][j] > largest ? high[w][j] : largest;
             smallest = low[w][j] < smallest ? low[w][j] : smallest;
         }

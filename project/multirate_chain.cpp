@@ -11,9 +11,9 @@ namespace tavrin {
 namespace {
 
 // Eight doubles handled as one value; each clone below maps it onto its widest vector registers.
-using Lanes = double __attribute__((vector_size(64)));
-constexpr std::size_t kLanes = 8;
-constexpr std::size_t kAccumulators = 4;
+using Lanes = double __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = 4;
+constexpr std::size_t kAccumulators = 8;
 // Outputs of one phase formed together: they share every tap and run side by side in registers.
 constexpr std::size_t kBlock = kLanes * kAccumulators;
 
@@ -72,8 +72,8 @@ void formPhase(std::span<const Branch> branches, const double* streams, std::siz
         for (const Branch& branch : branches) {
             const double* p = streams + branch.stream * streamLength + branch.offset + a0;
             for (const double t : branch.taps) {
-                const Lanes tap = {t, t, t, t, t, t, t, t};
-#pragma GCC unroll 4
+                const Lanes tap = {t, t, t, t};
+#pragma GCC unroll 8
                 for (std::size_t j = 0; j < kAccumulators; ++j) {
                     Lanes x;
                     std::memcpy(&x, p + j * kLanes, sizeof x);

@@ -5,17 +5,22 @@
 #include <cstring>
 #include <limits>
 
-// Eight doubles handled as one value (a GCC vector), for the per-sample loops of the signal
+// Four doubles handled as one value (a GCC vector), for the per-sample loops of the signal
 // generators and the noise; a function marked TAVRIN_SIGNAL_CLONES is compiled once per x86-64
-// instruction-set level and the loader picks the widest that the machine runs.
+// instruction-set level and the loader picks the widest that the machine runs. Four lanes fill
+// one AVX register: a wider vector than the machine's registers is split by the compiler into
+// pieces it spills to the stack, several times slower.
 namespace tavrin::lanes {
 
-inline constexpr std::size_t kLanes = 8;
+inline constexpr std::size_t kLanes = 4;
 using Lanes = double __attribute__((vector_size(8 * kLanes)));
 using Words = std::int64_t __attribute__((vector_size(8 * kLanes)));
 
 // Helpers take and give vectors by reference only: a vector passed by value would change the
 // calling convention from one clone to the next.
+
+// The lane numbers 0, 1, ..., kLanes - 1.
+inline constexpr Lanes kSteps = {0, 1, 2, 3};
 
 // v = the kLanes doubles at p.
 inline void load(Lanes& v, const double* p) {
@@ -25,6 +30,12 @@ inline void load(Lanes& v, const double* p) {
 // Stores v at p.
 inline void store(double* p, const Lanes& v) {
     std::memcpy(p, &v, sizeof v);
+}
+
+// y = sqrt(x), correctly rounded, lane by lane: the compiler makes the four square roots one
+// vector instruction where the clone has one.
+inline void squareRoot(const Lanes& x, Lanes& y) {
+    for (std::size_t j = 0; j < kLanes; ++j) y[j] = __builtin_sqrt(x[j]);
 }
 
 // x limited to the finite doubles, lane by lane.

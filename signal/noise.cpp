@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -20,8 +21,9 @@ constexpr std::uint32_t kLow31Bits = 0x7FFFFFFFu;
 
 using lanes::kLanes;
 using lanes::Lanes;
-using lanes::Words;
 using Draws = std::uint32_t __attribute__((vector_size(4 * kLanes)));
+using Int32s = std::int32_t __attribute__((vector_size(4 * kLanes)));
+using Bits = std::uint64_t __attribute__((vector_size(8 * kLanes)));
 
 // 1 / (2k + 1) for k = 10 .. 0: the series of atanh(s) / s in s^2, to 1e-19 for |s| <= 0.1716.
 constexpr std::array<double, 11> kAtanhSeries = {1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15,
@@ -53,19 +55,6 @@ inline void series(const std::array<double, 11>& coefficients, const Lanes& x2, 
     for (double c : coefficients) y = y * x2 + c;
 }
 
-// y = sqrt(x) for x = 0 or x in [2^-40, 2^60], within an ulp or two: four Newton steps on
-// 1 / sqrt(x) from a first guess made from the bits of x, then y = x * (1 / sqrt(x)).
-inline void squareRoot(const Lanes& x, Lanes& y) {
-    const Words guess = 0x5FE6EB50C7B537A9ll - ((Words)x >> 1);
-    Lanes reciprocal = (Lanes)guess;
-    const Lanes half = 0.5 * x;
-#pragma GCC unroll 4
-    for (int step = 0; step < 4; ++step) {
-        reciprocal = reciprocal * (1.5 - half * reciprocal * reciprocal);
-    }
-    y = x == 0.0 ? x : x * reciprocal;
-}
-
 // out[i] = base[i] + sigma * R(u1[i]) * cos(2 pi u2[i]) + mu for i < count (a multiple of
 // kLanes), each sum held at +-DBL_MAX, with u = r * 2^-31 of the low 31 bits of each draw r; no
 // base means zeros. base[i] is read before out[i] is written, so base may be out itself.
@@ -77,9 +66,10 @@ inline void squareRoot(const Lanes& x, Lanes& y) {
 TAVRIN_SIGNAL_CLONES
 void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t count, double sigma,
                double mu, const double* base, double* out) {
-    constexpr std::int64_t kMantissaBits = 0x000FFFFFFFFFFFFFll;
-    constexpr std::int64_t kOneBits = 0x3FF0000000000000ll;
-    constexpr std::int64_t kExponentOne = std::int64_t{1} << 52;
+    constexpr std::uint64_t kMantissaBits = 0x000FFFFFFFFFFFFFull;
+    constexpr std::uint64_t kOneBits = 0x3FF0000000000000ull;
+    constexpr std::uint64_t kExponentOne = std::uint64_t{1} << 52;
+    constexpr std::uint64_t kTwoTo52Bits = 0x4330000000000000ull;
     constexpr double kRadiansPerStep = std::numbers::pi / 2.0 / 536870912.0;
     for (std::size_t i = 0; i < count; i += kLanes) {
         Draws r1, r2;
@@ -88,24 +78,29 @@ void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t cou
         r1 &= kLow31Bits;
         r2 &= kLow31Bits;
 
-        const Lanes m = 2147483648.0 - __builtin_convertvector(r1, Lanes);
+        // Every conversion below is from 32-bit integers, or by hand through the bits of 2^52:
+        // AVX2 converts no 64-bit integer or unsigned one to a double.
+        const Lanes m = 2147483648.0 - __builtin_convertvector((Int32s)r1, Lanes);
         // Casts between vectors of one size reinterpret their bits.
-        const Words bits = (Words)m;
-        const Words fBits = (bits & kMantissaBits) | kOneBits;
-        const Words high = (Lanes)fBits > std::numbers::sqrt2;
+        const Bits bits = (Bits)m;
+        const Bits fBits = (bits & kMantissaBits) | kOneBits;
+        const Bits high = (Bits)((Lanes)fBits > std::numbers::sqrt2);
         const Lanes f = (Lanes)(fBits - (high & kExponentOne));
-        const Lanes octaves = __builtin_convertvector(1054 - (bits >> 52) + high, Lanes);
+        // 31 - e, 0 .. 31, from the biased exponent of m; one less for a halved mantissa.
+        const Bits octaveBits = (1054 - (bits >> 52) + high) | kTwoTo52Bits;
+        const Lanes octaves = (Lanes)octaveBits - 4503599627370496.0;
         const Lanes s = (f - 1.0) / (f + 1.0);
         Lanes atanhOverS;
         series(kAtanhSeries, s * s, atanhOverS);
         const Lanes lnF = 2.0 * s * atanhOverS;
         const Lanes twiceLn = 2.0 * (octaves * kLn2Hi - (lnF - octaves * kLn2Lo));
         Lanes radius;
-        squareRoot(twiceLn, radius);
+        lanes::squareRoot(twiceLn, radius);
 
-        Words w = __builtin_convertvector(r2, Words);
-        w -= (w >= (std::int64_t{1} << 30)) & (std::int64_t{1} << 31);
-        const Words steps = (std::int64_t{1} << 29) - (w < 0 ? -w : w);
+        // w = r - 2^31 round(r / 2^31), within [-2^30, 2^30): no 32-bit sum here overflows.
+        Int32s w = (Int32s)r2;
+        w += (w >= (1 << 30)) & std::numeric_limits<std::int32_t>::min();
+        const Int32s steps = (1 << 29) - (w < 0 ? -w : w);
         const Lanes x = __builtin_convertvector(steps, Lanes) * kRadiansPerStep;
         Lanes sinOverX;
         series(kSineSeries, x * x, sinOverX);
@@ -144,7 +139,7 @@ void splitMix64Draws(std::uint64_t seed, std::uint32_t* out, std::size_t count) 
     const std::size_t pairs = (count + 1) / 2;
     std::size_t i = 0;
     for (; i + kLanes <= count / 2; i += kLanes) {
-        const Counters index = {i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7, i + 8};
+        const Counters index = i + 1 + __builtin_convertvector(lanes::kSteps, Counters);
         Counters z = seed + index * kGamma;
         mix(z);
         const Draws high = __builtin_convertvector(z >> 33, Draws);

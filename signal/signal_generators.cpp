@@ -112,7 +112,7 @@ bool closedFormFails(double denominator, double turns) {
 TAVRIN_SIGNAL_CLONES
 void dirichletLanes(double* numerator, const double* denominator, double f, double* out,
                     std::size_t count) {
-    const Lanes steps = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Lanes steps = lanes::kSteps;
     for (std::size_t n = 0; n < count; n += kLanes) {
         Lanes a, b, c;
         lanes::load(a, numerator + n);
@@ -186,7 +186,7 @@ inline void sincNearZero(const T& u, T& y) {
 // a multiple of kLanes; the Taylor series where |u| <= 0.1, and the limit 0 where u overflows.
 TAVRIN_SIGNAL_CLONES
 void sincLanes(double z, std::size_t start, std::size_t count, double* out) {
-    const Lanes steps = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Lanes steps = lanes::kSteps;
     for (std::size_t n = start; n < start + count; n += kLanes) {
         const Lanes u = std::numbers::pi * (z * (static_cast<double>(n) + steps));
         Lanes s, nearZero;

@@ -7,6 +7,7 @@
 
 #include "platform/Fft.h"
 #include "platform/vector_ops.h"
+#include "signal/lanes.h"
 #include "signal/saturate.h"
 
 namespace tavrin {
@@ -30,6 +31,27 @@ std::pair<double, double> powerOfTwo(int exponent) {
     return {std::ldexp(1.0, exponent / 2), std::ldexp(1.0, exponent - exponent / 2)};
 }
 
+// half[k] = sqrt(re^2 + im^2) * up1 * up2, held at DBL_MAX, for k < count (a multiple of kLanes),
+// re and im interleaved in bins; rounded as the scalar form is, without fused multiply-adds, so
+// that every machine gives the same spectrum.
+TAVRIN_SIGNAL_CLONES [[gnu::optimize("fp-contract=off")]]
+void scaledMagnitudes(const double* bins, std::size_t count, double up1, double up2,
+                      double* half) {
+    for (std::size_t k = 0; k < count; k += lanes::kLanes) {
+        lanes::Lanes low, high;
+        lanes::load(low, bins + 2 * k);
+        lanes::load(high, bins + 2 * k + lanes::kLanes);
+        const lanes::Lanes re = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+        const lanes::Lanes im = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+        const lanes::Lanes power = re * re + im * im;
+        lanes::Lanes magnitude;
+        lanes::squareRoot(power, magnitude);
+        magnitude = magnitude * up1 * up2;
+        lanes::saturate(magnitude);
+        lanes::store(half + k, magnitude);
+    }
+}
+
 // Bins 0 .. L/2 of |X[k]| / L into half. The samples are first brought to a peak in [1/2, 1) by a
 // power of two, which is exact, so that neither the transform nor the squares of the magnitude
 // overflow or underflow whatever the level of the record; the power is taken out again at the end.
@@ -45,7 +67,9 @@ void halfSpectrum(std::span<const double> samples, std::span<double> half) {
     std::fill(padded.begin() + static_cast<std::ptrdiff_t>(samples.size()), padded.end(), 0.0);
     const std::span<const double> bins = fft.transformRealInput();
     const auto [up1, up2] = powerOfTwo(exponent - kSpectrumOrder);
-    for (std::size_t k = 0; k < half.size(); ++k) {
+    const std::size_t whole = half.size() / lanes::kLanes * lanes::kLanes;
+    scaledMagnitudes(bins.data(), whole, up1, up2, half.data());
+    for (std::size_t k = whole; k < half.size(); ++k) {
         const double re = bins[2 * k], im = bins[2 * k + 1];
         half[k] = saturate(std::sqrt(re * re + im * im) * up1 * up2);
     }

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "support/CliRun.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -72,6 +74,27 @@ TEST(FilterCommand, RefusalAndUsageStatus) {
         EXPECT_EQ(run.status, 2) << words;
         EXPECT_TRUE(run.out.empty()) << words;
     }
+}
+
+TEST(FilterCommand, KeepsItsResultsWhenItsTransformsComeFromTheWisdomFile) {
+    const tavrin::test::TempDir cache;
+    const char* before = getenv("XDG_CACHE_HOME");
+    const std::string runCache = before ? before : "";
+    setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    const auto wisdom = cache.path() / "tavrin" / "fftw-wisdom";
+    const std::string words = "filter --type bandpass --cutoff 0.1 --center 0.4 --taps 101 "
+                              "--window kaiser --param 4 --width 12 --curves";
+    const auto first = runCli(words);
+    ASSERT_EQ(first.status, 0);
+    ASSERT_TRUE(std::filesystem::exists(wisdom));
+    const auto made = std::filesystem::last_write_time(wisdom);
+    const auto second = runCli(words);
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(std::filesystem::last_write_time(wisdom), made);
+    if (before)
+        setenv("XDG_CACHE_HOME", runCache.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

@@ -112,6 +112,21 @@ TEST_F(FilterModel, BandPassSymmetryNotes) {
     EXPECT_NEAR(result(keys::kFdr3dBLow) + result(keys::kFdr3dBHigh), 0.6, 1e-12);
 }
 
+TEST_F(FilterModel, LeadingZeroBinsKeepBinOneAndThePhaseOfTheRun) {
+    // Bins 0 and 1 of this band pass are ~0 but not 0, bin 2 is not: bin 0 takes bin 1 as it
+    // is, so the flat run is no notch and the phase is not moved by pi.
+    design({.type = 1, .cutoff = 0.1235, .centre = 0.30918, .taps = 159, .window = 6});
+    ASSERT_TRUE(model.validResultsFlag());
+    const auto& plot = model.dBmagAndPhaseArray();
+    const double* magnitude = plot.data() + 8;
+    const double* phase = plot.data() + 2056;
+    EXPECT_EQ(magnitude[0], magnitude[1]);
+    EXPECT_TRUE(std::isfinite(magnitude[0]));
+    EXPECT_LT(magnitude[1], magnitude[2]);
+    EXPECT_EQ(phase[0], phase[1]);
+    EXPECT_NEAR(phase[3], 1.2072, 1e-4);
+}
+
 TEST_F(FilterModel, KilohertzResultsAreScaledToHalfTheSamplingFrequency) {
     design({.units = 1, .fs = 48.0, .cutoff = 6.0});
     ASSERT_TRUE(model.validResultsFlag());

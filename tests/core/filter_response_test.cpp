@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "filter/ideal_response.h"
 #include "filter/response.h"
 #include "filter/windows.h"
+#include "platform/Fft.h"
 
 namespace tavrin {
 namespace {
@@ -71,9 +73,14 @@ TEST(FrequencyResponse, ZeroBinsTakeTheValuesOfTheirNeighbour) {
     fftFilter(std::vector<double>{1.0, -1.0}, magnitude, phase);
     EXPECT_EQ(magnitude[0], magnitude[1]);
     EXPECT_EQ(phase[0], phase[1]);
-    // Zeros at bins 0 and 1 both: the leading pair takes bin 2, so no -inf or NaN appears.
+    // Zeros at bins 0 and 1 both, the transform giving exactly 0 at both: bin 1 would send a zero
+    // modulus to the logarithm, so the pair takes bin 2 and no -inf or NaN appears.
     const double c = 2.0 * std::cos(2.0 * kPi / 4096.0);
-    fftFilter(std::vector<double>{1.0, -1.0 - c, 1.0 + c, -1.0}, magnitude, phase);
+    std::vector<double> h = {1.0, -1.0 - c, 1.0 + c, -1.0}, re(2049), im(2049);
+    fftFilter(h, magnitude, phase);
+    h.resize(kResponsePoints);
+    Fft::ofSize(kResponsePoints).forwardReal(h, re, im);
+    ASSERT_EQ(std::hypot(re[0], im[0]) + std::hypot(re[1], im[1]), 0.0);
     EXPECT_EQ(magnitude[0], magnitude[2]);
     EXPECT_EQ(magnitude[1], magnitude[2]);
     EXPECT_EQ(phase[0], phase[2]);
@@ -118,6 +125,38 @@ TEST(PhaseUnwrapping, LinearPhaseWithAJumpOfPiAtEveryStopbandZero) {
             }
         }
         EXPECT_GE(zeros, 3);
+    }
+}
+
+// The unwrapping rule as written: rises, notches, and the offset moved by pi bin by bin.
+std::vector<double> unwrapDirectly(const std::vector<double>& p, const std::vector<double>& m) {
+    const std::size_t n = p.size();
+    std::vector<double> d(n, 0.0), u(n);
+    for (std::size_t i = 1; i < n; ++i) d[i] = std::max(m[i] - m[i - 1], 0.0);
+    double offset = 0.0;
+    u[0] = p[0];
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        const bool notch = j >= 2 && j + 4 <= n && d[j] == 0.0 && d[j + 1] > 0.0 &&
+                           d[j + 2] >= 0.5 && d[j + 2] > d[j + 3];
+        if (p[j + 1] > p[j] && !notch) offset -= kPi;
+        if (p[j + 1] <= p[j] && notch) offset += kPi;
+        u[j + 1] = p[j + 1] + offset;
+    }
+    return u;
+}
+
+TEST(PhaseUnwrapping, EqualsTheRuleAsWrittenWithinRounding) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::vector<double> noise(101);
+    for (double& x : noise) x = value(random);
+    for (const auto& h : {hammingLowPass(0.3, 25), hammingLowPass(0.11, 255), noise}) {
+        std::vector<double> m(kResponseBins), p(kResponseBins), u(kResponseBins);
+        fftFilter(h, m, p);
+        unwrapPhase(p, m, u);
+        const auto expected = unwrapDirectly(p, m);
+        for (std::size_t k = 0; k < kResponseBins; ++k)
+            ASSERT_NEAR(u[k], expected[k], 1e-9) << "bin " << k << " of " << h.size() << " taps";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,12 +16,15 @@ struct CliRun {
 };
 
 // Runs the built tavrin-cli with the given words (already quoted for the shell); its standard
-// error is dropped.
+// error is dropped. Its FFT wisdom goes to the build tree unless XDG_CACHE_HOME names a folder,
+// never to the user's cache.
 inline CliRun runCli(const std::string& words) {
     const std::string program = std::string(TAVRIN_BINARY_ROOT) + "/tavrin-cli";
     CliRun run;
     if (!std::filesystem::exists(program)) return run;
-    FILE* pipe = popen((program + " " + words + " 2>/dev/null").c_str(), "r");
+    const std::string cache =
+        std::getenv("XDG_CACHE_HOME") ? "" : "XDG_CACHE_HOME=" TAVRIN_BINARY_ROOT "/test-cache ";
+    FILE* pipe = popen((cache + program + " " + words + " 2>/dev/null").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     std::size_t n;

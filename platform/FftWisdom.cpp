@@ -1,0 +1,169 @@
+#include "platform/FftWisdom.h"
+
+#include <fftw3.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/atomic_write.h"
+#include "platform/fft_plan.h"
+
+namespace tavrin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// First word of the file's header line: "tavrin-fftw-wisdom 1 <machine> <length> <checksum>".
+constexpr std::string_view kMagic = "tavrin-fftw-wisdom 1";
+// No wisdom file is anywhere near this long: a larger one is not ours.
+constexpr std::uintmax_t kLargestFile = 1 << 20;
+
+// FNV-1a: detects a torn or edited wisdom text.
+std::uint64_t fnv1a(std::string_view text) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (unsigned char c : text) hash = (hash ^ c) * 0x100000001B3ull;
+    return hash;
+}
+
+// The FFTW build and the instruction sets that its codelets may use on this processor.
+std::string machineTag() {
+    std::string identity = fftw_version;
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    // The processor's features as the loader found them at start-up: no instruction is run.
+    __builtin_cpu_init();
+    const int features[] = {
+        __builtin_cpu_supports("sse2"),     __builtin_cpu_supports("avx"),
+        __builtin_cpu_supports("avx2"),     __builtin_cpu_supports("fma"),
+        __builtin_cpu_supports("avx512f"),  __builtin_cpu_supports("avx512dq"),
+        __builtin_cpu_supports("avx512vl"), __builtin_cpu_supports("avx512bw")};
+    for (int feature : features) identity += feature != 0 ? '1' : '0';
+#endif
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(fnv1a(identity)));
+    return tag;
+}
+
+std::string header(const std::string& wisdom) {
+    std::ostringstream line;
+    line << kMagic << ' ' << machineTag() << ' ' << wisdom.size() << ' ' << std::hex
+         << fnv1a(wisdom) << '\n';
+    return line.str();
+}
+
+// FFTW's wisdom as text: everything planned so far.
+std::string exportedWisdom() {
+    const std::unique_ptr<char, decltype(&std::free)> text(fftw_export_wisdom_to_string(),
+                                                           &std::free);
+    return text ? std::string(text.get()) : std::string();
+}
+
+// Whether a transform was planned without wisdom since the load: only then is there anything
+// to save.
+// The wisdom text the file held at the load (empty when it held none we could read), and the
+// powers of two planned without wisdom since.
+std::string& fileWisdom() {
+    static std::string wisdom;
+    return wisdom;
+}
+
+struct Plan {
+    RealTransform kind;
+    std::size_t n;
+};
+
+std::vector<Plan>& newPlans() {
+    static std::vector<Plan> plans;
+    return plans;
+}
+
+// Plans the transform again, on arrays of its own, for its wisdom.
+void replan(const Plan& p) {
+    double* real = fftw_alloc_real(p.n);
+    fftw_complex* half = fftw_alloc_complex(p.n / 2 + 1);
+    const int n = static_cast<int>(p.n);
+    fftw_destroy_plan(p.kind == RealTransform::forward
+                          ? fftw_plan_dft_r2c_1d(n, real, half, FFTW_ESTIMATE)
+                          : fftw_plan_dft_c2r_1d(n, half, real, FFTW_ESTIMATE));
+    fftw_free(half);
+    fftw_free(real);
+}
+
+// The wisdom text of a file whose header names this machine and matches its body; empty for any
+// other file.
+std::string wisdomText(const fs::path& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > kLargestFile || !fs::is_regular_file(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto end = content.find('\n');
+    if (end == std::string::npos) return {};
+    std::string wisdom = content.substr(end + 1);
+    return content.substr(0, end + 1) == header(wisdom) ? wisdom : std::string();
+}
+
+}  // namespace
+
+std::optional<fs::path> fftWisdomPath() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    fs::path folder;
+    if (cache && fs::path(cache).is_absolute()) {
+        folder = cache;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !fs::path(home).is_absolute()) return std::nullopt;
+        folder = fs::path(home) / ".cache";
+    }
+    return folder / "tavrin" / "fftw-wisdom";
+}
+
+void noteNewFftPlan(RealTransform kind, std::size_t n) {
+    if (std::has_single_bit(n)) newPlans().push_back({kind, n});
+}
+
+bool loadFftWisdom() {
+    // Made before the exit handler is registered, so that they outlive it.
+    newPlans().clear();
+    std::string& wisdom = fileWisdom();
+    static const bool registered = std::atexit([] { saveFftWisdom(); }) == 0;
+    (void)registered;
+    const auto path = fftWisdomPath();
+    wisdom = path ? wisdomText(*path) : std::string();
+    const bool read = !wisdom.empty() && fftw_import_wisdom_from_string(wisdom.c_str()) != 0;
+    // A text FFTW refuses may have been taken in part: start again from none.
+    if (!read) {
+        fftw_forget_wisdom();
+        wisdom.clear();
+    }
+    return read;
+}
+
+bool saveFftWisdom() {
+    const auto path = fftWisdomPath();
+    if (!path) return false;
+    if (newPlans().empty()) return true;
+    // The file's wisdom and that of the new powers of two, and no other.
+    fftw_forget_wisdom();
+    if (!fileWisdom().empty()) fftw_import_wisdom_from_string(fileWisdom().c_str());
+    for (const Plan& plan : newPlans()) replan(plan);
+    const std::string wisdom = exportedWisdom();
+    const std::string text = header(wisdom) + wisdom;
+    std::error_code ec;
+    fs::create_directories(path->parent_path(), ec);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (wisdom.empty() || !writeFileAtomically({bytes, text.size()}, *path, ec)) return false;
+    fileWisdom() = wisdom;
+    newPlans().clear();
+    return true;
+}
+
+}  // namespace tavrin
