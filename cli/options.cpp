@@ -4,11 +4,50 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 
 namespace tavrin::cli {
 
 namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The number of decimal digits at text[at...].
+std::size_t digitsAt(const std::string& text, std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && isDigit(text[at + n])) ++n;
+    return n;
+}
+
+// Whether text is a plain decimal number: [+-] digits [. digits] or [+-] . digits, then an
+// optional exponent [eE] [+-] digits.
+bool isPlainDecimal(const std::string& text) {
+    std::size_t at = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    const std::size_t whole = digitsAt(text, at);
+    at += whole;
+    std::size_t fraction = 0;
+    if (at < text.size() && text[at] == '.') {
+        fraction = digitsAt(text, at + 1);
+        at += 1 + fraction;
+    }
+    if (whole == 0 && fraction == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        const std::size_t exponent = digitsAt(text, at);
+        if (exponent == 0) return false;
+        at += exponent;
+    }
+    return at == text.size();
+}
+
+// Whether text is a whole number of at most ten digits with an optional sign.
+bool isShortWhole(const std::string& text) {
+    const std::size_t at = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    const std::size_t digits = digitsAt(text, at);
+    return digits >= 1 && digits <= 10 && at + digits == text.size();
+}
 
 // Refuses what cannot be the value of an option: the next option, taken when a value was missing.
 void refuseOptionLike(const std::string& name, const std::string& text) {
@@ -18,8 +57,7 @@ void refuseOptionLike(const std::string& name, const std::string& text) {
 
 // The text as a real number under the rules of addNumber; nullopt, with why, otherwise.
 std::optional<double> readDecimal(const std::string& text, std::string& why) {
-    static const std::regex decimal(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
-    if (!std::regex_match(text, decimal)) {
+    if (!isPlainDecimal(text)) {
         why = "takes a number in decimal digits, not \"" + text + "\"";
         return std::nullopt;
     }
@@ -65,8 +103,7 @@ CLI::Option* addWholeNumber(CLI::App& command, const std::string& name, int& tar
             "--" + name,
             [name, &target, low, high, range](const std::string& text) {
                 refuseOptionLike(name, text);
-                static const std::regex whole(R"([+-]?\d{1,10})");
-                const bool read = std::regex_match(text, whole);
+                const bool read = isShortWhole(text);
                 const long long x = read ? std::stoll(text) : 0;
                 if (!read || x < low || x > high)
                     throw CLI::ValidationError(

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#include <limits>
+
+#include "platform/PlistTable.h"
+#include "platform/plist_structure.h"
 
 namespace tavrin {
 
@@ -14,27 +15,8 @@ using Kind = PlistNode::Kind;
 
 constexpr char kMagic[] = "bplist00";
 constexpr std::size_t kHeaderSize = 8;
-constexpr std::size_t kTrailerSize = 32;
 
 // ---- text ----------------------------------------------------------------------------------
-
-void appendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // UTF-8 to UTF-16 code units; false for malformed UTF-8 (overlong forms, surrogates, beyond
 // U+10FFFF, cut sequences).
@@ -73,11 +55,6 @@ bool utf8ToUtf16(std::string_view s, std::vector<char16_t>& out) {
     return true;
 }
 
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // ---- structure, shared by writer and reader ------------------------------------------------
 
 bool isContainer(const PlistNode& node) {
@@ -111,45 +88,23 @@ bool referencesAreSound(const PlistDocument& document) {
     return true;
 }
 
-// True when the containers reachable from the top form no cycle and nest at most
-// kPlistMaxDepth deep. Iterative, each container visited once, so shared objects cost nothing.
-bool nestsWithinLimit(const PlistDocument& document) {
-    enum : std::uint8_t { kNew, kOpen, kDone };
-    const auto& objects = document.objects;
-    std::vector<std::uint8_t> state(objects.size(), kNew);
-    std::vector<std::uint32_t> height(objects.size(), 0);
-    struct Frame {
-        Ref node;
-        std::size_t next;
-    };
-    std::vector<Frame> path;
-    if (!isContainer(objects[document.top])) return true;
-    path.push_back({document.top, 0});
-    state[document.top] = kOpen;
-    while (!path.empty()) {
-        Frame& frame = path.back();
-        const PlistNode& node = objects[frame.node];
-        if (frame.next < childCount(node)) {
-            const Ref child = childAt(node, frame.next++);
-            if (!isContainer(objects[child]) || state[child] == kDone) continue;
-            if (state[child] == kOpen || path.size() >= kPlistMaxDepth) return false;
-            state[child] = kOpen;
-            path.push_back({child, 0});
-            continue;
-        }
-        std::uint32_t below = 0;
-        for (std::size_t i = 0, n = childCount(node); i < n; ++i)
-            below = std::max(below, height[childAt(node, i)]);
-        height[frame.node] = below + 1;
-        if (height[frame.node] > kPlistMaxDepth) return false;
-        state[frame.node] = kDone;
-        path.pop_back();
+// The document as the nesting check walks it.
+struct DocumentGraph {
+    const PlistDocument& document;
+    std::size_t size() const { return document.objects.size(); }
+    bool isContainer(Ref r) const { return tavrin::isContainer(document.objects[r]); }
+    std::size_t childCount(Ref r) const { return tavrin::childCount(document.objects[r]); }
+    Ref child(Ref r, std::size_t i) const { return childAt(document.objects[r], i); }
+    std::size_t nextContainer(Ref r, std::size_t i) const {
+        const std::size_t n = childCount(r);
+        while (i < n && !isContainer(child(r, i))) ++i;
+        return i;
     }
-    return true;
-}
+};
 
 bool isWellFormed(const PlistDocument& document) {
-    return referencesAreSound(document) && nestsWithinLimit(document);
+    return referencesAreSound(document) &&
+           plist::nestsWithinLimit(DocumentGraph{document}, document.top);
 }
 
 // ---- writer --------------------------------------------------------------------------------
@@ -191,7 +146,7 @@ public:
 };
 
 bool emitString(Emitter& e, const std::string& utf8) {
-    if (isAscii(utf8)) {
+    if (plist::isAscii(utf8)) {
         e.marker(0x50, utf8.size());
         e.out.insert(e.out.end(), utf8.begin(), utf8.end());
         return true;
@@ -248,176 +203,36 @@ bool emitNode(Emitter& e, const PlistNode& node, unsigned refWidth) {
 
 // ---- reader --------------------------------------------------------------------------------
 
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    std::optional<PlistDocument> read() {
-        if (bytes_.size() < kHeaderSize + kTrailerSize || bytes_.size() > kPlistMaxBytes)
-            return std::nullopt;
-        if (std::memcmp(bytes_.data(), kMagic, kHeaderSize) != 0) return std::nullopt;
-        const std::size_t trailer = bytes_.size() - kTrailerSize;
-        const unsigned offsetWidth = bytes_[trailer + 6];
-        refWidth_ = bytes_[trailer + 7];
-        const std::uint64_t count = bigEndian(trailer + 8, 8);
-        const std::uint64_t top = bigEndian(trailer + 16, 8);
-        const std::uint64_t tableOffset = bigEndian(trailer + 24, 8);
-        if (!isWidth(offsetWidth) || !isWidth(refWidth_)) return std::nullopt;
-        if (count == 0 || count > kPlistMaxObjects || top >= count) return std::nullopt;
-        if (tableOffset <= kHeaderSize || tableOffset > trailer) return std::nullopt;
-        if (count > (trailer - tableOffset) / offsetWidth) return std::nullopt;
-        objectsEnd_ = tableOffset;
-        count_ = count;
-
-        PlistDocument document;
-        document.top = top;
-        document.objects.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t offset = bigEndian(tableOffset + i * offsetWidth, offsetWidth);
-            if (offset < kHeaderSize || offset >= objectsEnd_) return std::nullopt;
-            if (!readObject(offset, document.objects[i])) return std::nullopt;
+PlistNode nodeAt(const PlistTable& table, Ref r) {
+    switch (table.kind(r)) {
+        case Kind::Boolean:
+            return PlistNode::boolean(table.integer(r) != 0);
+        case Kind::Integer:
+            return PlistNode::integerNumber(table.integer(r));
+        case Kind::Real:
+            return PlistNode::realNumber(table.real(r));
+        case Kind::Date:
+            return PlistNode::date(table.real(r));
+        case Kind::Data:
+            return PlistNode::data(table.text(r));
+        case Kind::String:
+            return PlistNode::string(table.text(r));
+        case Kind::Uid:
+            return PlistNode::uidValue(table.uid(r));
+        case Kind::Array: {
+            std::vector<Ref> elements(table.count(r));
+            for (std::size_t i = 0; i < elements.size(); ++i) elements[i] = table.element(r, i);
+            return PlistNode::array(std::move(elements));
         }
-        if (!isWellFormed(document)) return std::nullopt;
-        return document;
-    }
-
-private:
-    static bool isWidth(unsigned w) { return w == 1 || w == 2 || w == 4 || w == 8; }
-
-    std::uint64_t bigEndian(std::size_t pos, unsigned width) const {
-        std::uint64_t value = 0;
-        for (unsigned i = 0; i < width; ++i) value = (value << 8) | bytes_[pos + i];
-        return value;
-    }
-
-    std::size_t left(std::size_t pos) const { return objectsEnd_ - pos; }
-
-    // The element count of a marker: its low nibble, or the integer object that follows 0xF.
-    bool readCount(std::size_t& pos, unsigned low, std::uint64_t& count) const {
-        if (low != 0x0F) {
-            count = low;
-            return true;
-        }
-        if (left(pos) < 1) return false;
-        const std::uint8_t m = bytes_[pos++];
-        if ((m >> 4) != 0x1 || (m & 0x0F) > 3) return false;
-        const unsigned width = 1u << (m & 0x0F);
-        if (left(pos) < width) return false;
-        count = bigEndian(pos, width);
-        pos += width;
-        return count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    }
-
-    bool readRefs(std::size_t& pos, std::uint64_t n, std::vector<Ref>& out) const {
-        out.resize(n);
-        for (std::uint64_t i = 0; i < n; ++i, pos += refWidth_) {
-            out[i] = bigEndian(pos, refWidth_);
-            if (out[i] >= count_) return false;
-        }
-        return true;
-    }
-
-    bool readText(std::size_t& pos, unsigned high, std::uint64_t n, std::string& out) const {
-        if (high == 0x6) {
-            if (n > left(pos) / 2) return false;
-            return utf16ToUtf8(pos, n, out);
-        }
-        if (n > left(pos)) return false;
-        out.assign(reinterpret_cast<const char*>(bytes_.data() + pos), n);
-        pos += n;
-        return high == 0x4 || isAscii(out);
-    }
-
-    bool utf16ToUtf8(std::size_t& pos, std::uint64_t units, std::string& out) const {
-        out.reserve(units);
-        for (std::uint64_t i = 0; i < units; ++i, pos += 2) {
-            char32_t c = static_cast<char32_t>(bigEndian(pos, 2));
-            if (c >= 0xDC00 && c <= 0xDFFF) return false;
-            if (c >= 0xD800 && c <= 0xDBFF) {
-                if (i + 1 == units) return false;
-                const auto low = static_cast<char32_t>(bigEndian(pos + 2, 2));
-                if (low < 0xDC00 || low > 0xDFFF) return false;
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i, pos += 2;
-            }
-            appendUtf8(c, out);
-        }
-        return true;
-    }
-
-    bool readScalar(std::size_t& pos, std::uint8_t marker, PlistNode& node) const {
-        const unsigned high = marker >> 4, low = marker & 0x0F;
-        if (marker == 0x08 || marker == 0x09) {
-            node = PlistNode::boolean(marker == 0x09);
-            return true;
-        }
-        unsigned width = 0;
-        if (high == 0x1 && low <= 3) width = 1u << low;
-        if ((high == 0x2 && (low == 2 || low == 3)) || marker == 0x33) width = 1u << low;
-        if (high == 0x8 && isWidth(low + 1)) width = low + 1;
-        if (width == 0 || left(pos) < width) return false;
-        const std::uint64_t raw = bigEndian(pos, width);
-        pos += width;
-        if (high == 0x1) {
-            node = PlistNode::integerNumber(static_cast<std::int64_t>(raw));
-        } else if (high == 0x8) {
-            node = PlistNode::uidValue(raw);
-        } else {
-            const double value = width == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(raw))
-                                            : std::bit_cast<double>(raw);
-            node = high == 0x2 ? PlistNode::realNumber(value) : PlistNode::date(value);
-        }
-        return true;
-    }
-
-    bool readObject(std::size_t offset, PlistNode& node) {
-        std::size_t pos = offset;
-        const std::uint8_t marker = bytes_[pos++];
-        const unsigned high = marker >> 4;
-        bool ok;
-        if (high == 0x4 || high == 0x5 || high == 0x6 || high == 0xA || high == 0xD) {
-            std::uint64_t n = 0;
-            ok = readCount(pos, marker & 0x0F, n) && readContents(pos, high, n, node);
-        } else {
-            ok = readScalar(pos, marker, node);
-        }
-        if (!ok) return false;
-        // Objects never overlap in a sound file: the bytes all objects claim fit the object
-        // area, which bounds the memory a crafted offset table can make us spend.
-        consumed_ += pos - offset;
-        return consumed_ <= objectsEnd_ - kHeaderSize;
-    }
-
-    bool readContents(std::size_t& pos, unsigned high, std::uint64_t n, PlistNode& node) const {
-        switch (high) {
-            case 0x4:
-                node.kind = Kind::Data;
-                return readText(pos, high, n, node.bytes);
-            case 0x5:
-            case 0x6:
-                node.kind = Kind::String;
-                return readText(pos, high, n, node.bytes);
-            case 0xA:
-                node.kind = Kind::Array;
-                return n <= left(pos) / refWidth_ && readRefs(pos, n, node.elements);
-            default: {
-                node.kind = Kind::Dictionary;
-                if (n > left(pos) / refWidth_ / 2) return false;
-                std::vector<Ref> keys, values;
-                if (!readRefs(pos, n, keys) || !readRefs(pos, n, values)) return false;
-                node.entries.resize(n);
-                for (std::size_t i = 0; i < n; ++i) node.entries[i] = {keys[i], values[i]};
-                return true;
-            }
+        case Kind::Dictionary: {
+            std::vector<std::pair<Ref, Ref>> entries(table.count(r));
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                entries[i] = {table.key(r, i), table.value(r, i)};
+            return PlistNode::dictionary(std::move(entries));
         }
     }
-
-    std::span<const std::uint8_t> bytes_;
-    std::size_t objectsEnd_ = 0;
-    std::uint64_t count_ = 0;
-    unsigned refWidth_ = 1;
-    std::size_t consumed_ = 0;
-};
+    return {};
+}
 
 }  // namespace
 
@@ -539,7 +354,13 @@ std::optional<Bytes> writeBinaryPlist(const PlistDocument& document) {
 }
 
 std::optional<PlistDocument> readBinaryPlist(std::span<const std::uint8_t> bytes) {
-    return Reader(bytes).read();
+    const auto table = PlistTable::read(bytes);
+    if (!table) return std::nullopt;
+    PlistDocument document;
+    document.top = table->top();
+    document.objects.reserve(table->size());
+    for (Ref r = 0; r < table->size(); ++r) document.objects.push_back(nodeAt(*table, r));
+    return document;
 }
 
 }  // namespace tavrin

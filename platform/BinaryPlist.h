@@ -70,8 +70,9 @@ inline constexpr std::size_t kPlistMaxDepth = 64;
 // the file would hold more than the reader believes (kPlistMaxObjects, kPlistMaxBytes).
 std::optional<Bytes> writeBinaryPlist(const PlistDocument& document);
 
-// Reads a "bplist00" file into its object table, sharing as stored. Accepts 1, 2, 4 and 8-byte
-// offsets and references, 1, 2, 4 and 8-byte integers and UIDs, 4 and 8-byte reals. nullopt for
+// Reads a "bplist00" file into its object table, sharing as stored. Accepts offsets and
+// references of any width from 1 to 8 bytes, 1, 2, 4 and 8-byte integers and UIDs, 4 and 8-byte
+// reals. nullopt for
 // anything else: a size, count or offset that does not fit the file or the limits above, an
 // index out of range, a non-string key, text that is not ASCII or UTF-16, or a cycle.
 std::optional<PlistDocument> readBinaryPlist(std::span<const std::uint8_t> bytes);

@@ -25,6 +25,13 @@ void DesignRecord::setField(const std::string& key, Object value) {
     }
 }
 
+std::vector<std::string> DesignRecord::keysExcept(const std::vector<std::string>& skipped) const {
+    std::vector<std::string> kept;
+    for (const std::string& key : keys_)
+        if (std::find(skipped.begin(), skipped.end(), key) == skipped.end()) kept.push_back(key);
+    return kept;
+}
+
 Record DesignRecord::encodeWithCoder() const {
     Record coder{className_, {}};
     for (const std::string& key : keys_) coder.fields[key] = field(key);

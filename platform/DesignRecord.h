@@ -19,6 +19,8 @@ class DesignRecord {
 public:
     const std::string& className() const { return className_; }
     const std::vector<std::string>& keys() const { return keys_; }
+    // This record's keys without those in `skipped`.
+    std::vector<std::string> keysExcept(const std::vector<std::string>& skipped) const;
 
     // The field under key; absent when never set (or not one of this record's keys).
     const Object& field(const std::string& key) const;
@@ -56,11 +58,15 @@ bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& pa
 bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& path,
                      std::error_code& ec);
 
-// The last record of the design file at path, decoded as R; nullopt when the file is missing,
-// unreadable, holds an empty list or ends in a record of another class.
+// The last record of class R in the design file at path, decoded as R, with the fields under
+// `skipped` left unread (absent): a reader that needs no samples reads a signal file's
+// parameters without decoding its list. Records of other classes in the root list, and values
+// under keys R does not have, are not decoded. nullopt when the file is missing or unreadable,
+// or holds no record of class R.
 template <class R>
-std::optional<R> readDesignFile(const std::filesystem::path& path) {
-    auto coder = unarchiveLastRecordWithFile(path, {R::kClassName});
+std::optional<R> readDesignFile(const std::filesystem::path& path,
+                                const std::vector<std::string>& skipped = {}) {
+    auto coder = unarchiveLastRecordWithFile(path, {R::kClassName}, R().keysExcept(skipped));
     if (!coder) return std::nullopt;
     return R::initWithCoder(*coder);
 }

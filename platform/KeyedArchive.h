@@ -30,9 +30,11 @@ bool archiveRootObject(const std::vector<Record>& root, const std::filesystem::p
 std::optional<std::vector<Record>> unarchiveObjectWithFile(
     const std::filesystem::path& path, const std::vector<std::string>& recordClasses);
 
-// The last record of the root list at path, as every design reader takes it; nullopt when the
-// file answers nothing or an empty list.
-std::optional<Record> unarchiveLastRecordWithFile(const std::filesystem::path& path,
-                                                  const std::vector<std::string>& recordClasses);
+// The last record of one of recordClasses in the root list at path, as every design reader takes
+// it, with only the fields under `keys` when given (see decodeLastRecord); nullopt for a file
+// unarchiveObjectWithFile would not read, or one that holds no such record.
+std::optional<Record> unarchiveLastRecordWithFile(
+    const std::filesystem::path& path, const std::vector<std::string>& recordClasses,
+    const std::optional<std::vector<std::string>>& keys = std::nullopt);
 
 }  // namespace tavrin

@@ -1,9 +1,9 @@
 #include "platform/KeyedCoder.h"
 
-#include <algorithm>
 #include <map>
-#include <memory>
 #include <string_view>
+
+#include "platform/ArchiveBudget.h"
 
 namespace tavrin {
 
@@ -25,23 +25,6 @@ bool isStringClass(std::string_view name) {
     return name == "NSString" || name == "NSMutableString";
 }
 
-// Counts what an archive's values cost against the decoding limits. The encoder counts the same
-// way, so whatever it writes decodes, and whatever was decoded can be written again.
-class Budget {
-public:
-    // One more value, carrying `text` bytes; false once past the limits.
-    bool spend(std::size_t text) {
-        if (++objects_ > kArchiveMaxDecodedObjects) return false;
-        if (text > kArchiveMaxDecodedTextBytes - text_) return false;
-        text_ += text;
-        return true;
-    }
-
-private:
-    std::size_t objects_ = 0;
-    std::size_t text_ = 0;
-};
-
 // Builds the plist object table of an archive. Equal strings (keys, class names) share one plist
 // object; every archived value gets its own entry in "$objects".
 class KeyedEncoder {
@@ -50,7 +33,7 @@ public:
         const Ref top = doc_.add(PlistNode::dictionary({}));
         archive_.push_back(string(kNull));
         const auto rootUid = encodeList(root.size(), 0, [&](std::size_t i, std::size_t depth) {
-            return budget_.spend(0) ? encodeRecord(root[i], depth) : std::nullopt;
+            return budget_.spendValue() ? encodeRecord(root[i], depth) : std::nullopt;
         });
         if (!rootUid) return std::nullopt;
         const Ref objects = doc_.add(PlistNode::array(std::move(archive_)));
@@ -124,12 +107,13 @@ private:
 
     std::optional<std::uint64_t> encodeRecord(const Record& record, std::size_t depth) {
         if (record.className.empty() || isListClass(record.className) ||
-            isStringClass(record.className) || depth >= kArchiveMaxNesting)
+            isStringClass(record.className) || depth >= kArchiveMaxNesting ||
+            !budget_.spendName(record.className.size()))
             return std::nullopt;
         const std::uint64_t id = reserve();
         std::vector<std::pair<Ref, Ref>> entries;
         for (const auto& [key, value] : record.fields) {
-            if (key.starts_with('$')) return std::nullopt;
+            if (key.starts_with('$') || !budget_.spendName(key.size())) return std::nullopt;
             const auto field = encodeObject(value, depth + 1);
             if (!field) return std::nullopt;
             entries.emplace_back(string(key), uid(*field));
@@ -141,7 +125,7 @@ private:
 
     // The UID of a value; 0 (nil) for an absent one.
     std::optional<std::uint64_t> encodeObject(const Object& value, std::size_t depth) {
-        if (!budget_.spend(value.stringValue().size())) return std::nullopt;
+        if (!budget_.spendValue(value.stringValue().size())) return std::nullopt;
         switch (value.kind()) {
             case Object::Kind::Absent:
                 return 0;
@@ -167,180 +151,13 @@ private:
     std::vector<Ref> archive_;
     std::map<std::string, Ref, std::less<>> strings_;
     std::map<std::string, std::uint64_t, std::less<>> classes_;
-    Budget budget_;
-};
-
-// Walks the archive's object graph from the root, by UID, within the decoding limits.
-class KeyedDecoder {
-public:
-    KeyedDecoder(const PlistDocument& doc, const std::vector<std::string>& recordClasses)
-        : doc_(doc), recordClasses_(recordClasses) {}
-
-    std::optional<std::vector<Record>> decode() {
-        const auto root = rootUid();
-        if (!root) return std::nullopt;
-        const auto elements = listElements(*root, 0);
-        if (!elements) return std::nullopt;
-        std::vector<Record> records;
-        records.reserve(elements->size());
-        for (std::uint64_t id : *elements) {
-            const auto cls = instanceClass(id);
-            if (!cls || !isRecordClass(*cls) || !budget_.spend(0)) return std::nullopt;
-            auto record = decodeRecord(objects_[id], *cls, 1);
-            if (!record) return std::nullopt;
-            records.push_back(std::move(*record));
-        }
-        return records;
-    }
-
-private:
-    const PlistNode* node(std::optional<Ref> ref, Kind kind) const {
-        if (!ref || doc_.at(*ref).kind != kind) return nullptr;
-        return &doc_.at(*ref);
-    }
-
-    // Checks the archive's frame and answers the root's UID.
-    std::optional<std::uint64_t> rootUid() {
-        const Ref top = doc_.top;
-        const PlistNode* archiver = node(doc_.find(top, "$archiver"), Kind::String);
-        const PlistNode* version = node(doc_.find(top, "$version"), Kind::Integer);
-        const PlistNode* objects = node(doc_.find(top, "$objects"), Kind::Array);
-        const auto topEntry = doc_.find(top, "$top");
-        if (!archiver || archiver->bytes != kArchiver || !version || version->integer != kVersion ||
-            !objects || !topEntry)
-            return std::nullopt;
-        objects_ = objects->elements;
-        const PlistNode* null = objects_.empty() ? nullptr : node(objects_[0], Kind::String);
-        const PlistNode* root = node(doc_.find(*topEntry, "root"), Kind::Uid);
-        if (!null || null->bytes != kNull || !root || root->uid == 0 ||
-            root->uid >= objects_.size())
-            return std::nullopt;
-        return root->uid;
-    }
-
-    bool isRecordClass(std::string_view name) const {
-        return std::find(recordClasses_.begin(), recordClasses_.end(), name) !=
-               recordClasses_.end();
-    }
-
-    // The class name of the instance at a UID: a dictionary whose "$class" is a UID of a class
-    // dictionary with a string "$classname" and, if present, an array of strings "$classes".
-    std::optional<std::string> instanceClass(std::uint64_t id) const {
-        if (id == 0 || id >= objects_.size()) return std::nullopt;
-        const PlistNode* cls = node(doc_.find(objects_[id], "$class"), Kind::Uid);
-        if (!cls || cls->uid == 0 || cls->uid >= objects_.size()) return std::nullopt;
-        const Ref classDict = objects_[cls->uid];
-        const PlistNode* name = node(doc_.find(classDict, "$classname"), Kind::String);
-        if (!name) return std::nullopt;
-        if (const auto chain = doc_.find(classDict, "$classes")) {
-            const PlistNode* list = node(chain, Kind::Array);
-            if (!list) return std::nullopt;
-            for (Ref r : list->elements)
-                if (doc_.at(r).kind != Kind::String) return std::nullopt;
-        }
-        return name->bytes;
-    }
-
-    // The element UIDs of the list at a UID: an NSArray or NSMutableArray whose "NS.objects" is
-    // an array of UIDs, none of them nil.
-    std::optional<std::vector<std::uint64_t>> listElements(std::uint64_t id, std::size_t depth) {
-        if (depth >= kArchiveMaxNesting) return std::nullopt;
-        const auto cls = instanceClass(id);
-        if (!cls || !isListClass(*cls)) return std::nullopt;
-        const PlistNode* list = node(doc_.find(objects_[id], "NS.objects"), Kind::Array);
-        if (!list) return std::nullopt;
-        std::vector<std::uint64_t> ids;
-        ids.reserve(list->elements.size());
-        for (Ref r : list->elements) {
-            const PlistNode& element = doc_.at(r);
-            if (element.kind != Kind::Uid || element.uid == 0 || element.uid >= objects_.size())
-                return std::nullopt;
-            ids.push_back(element.uid);
-        }
-        return ids;
-    }
-
-    std::optional<Record> decodeRecord(Ref dict, std::string className, std::size_t depth) {
-        if (depth >= kArchiveMaxNesting) return std::nullopt;
-        Record record{std::move(className), {}};
-        for (const auto& [keyRef, valueRef] : doc_.at(dict).entries) {
-            // "$class" and any other key the archiver reserves ("$" first) are not fields.
-            const std::string& key = doc_.at(keyRef).bytes;
-            if (key.starts_with('$')) continue;
-            const PlistNode& value = doc_.at(valueRef);
-            if (value.kind != Kind::Uid) return std::nullopt;
-            auto field = decodeObject(value.uid, depth + 1);
-            if (!field) return std::nullopt;
-            record.fields.insert_or_assign(key, std::move(*field));
-        }
-        return record;
-    }
-
-    // The value at a UID: absent for nil, a number or string as stored, or a list, string
-    // object or record of an accepted class.
-    std::optional<Object> decodeObject(std::uint64_t id, std::size_t depth) {
-        if (id >= objects_.size()) return std::nullopt;
-        const PlistNode& value = doc_.at(objects_[id]);
-        const bool text = id != 0 && value.kind == Kind::String;
-        if (!budget_.spend(text ? value.bytes.size() : 0)) return std::nullopt;
-        if (id == 0) return Object();
-        switch (value.kind) {
-            case Kind::Integer:
-                return Object::integer(value.integer);
-            case Kind::Real:
-                return Object::real(value.real);
-            case Kind::String:
-                return Object::string(value.bytes);
-            case Kind::Dictionary:
-                return decodeInstance(id, depth);
-            default:
-                return std::nullopt;
-        }
-    }
-
-    std::optional<Object> decodeInstance(std::uint64_t id, std::size_t depth) {
-        const auto cls = instanceClass(id);
-        if (!cls || depth >= kArchiveMaxNesting) return std::nullopt;
-        if (isListClass(*cls)) {
-            const auto ids = listElements(id, depth);
-            if (!ids) return std::nullopt;
-            Array elements;
-            elements.reserve(ids->size());
-            for (std::uint64_t element : *ids) {
-                auto value = decodeObject(element, depth + 1);
-                if (!value) return std::nullopt;
-                elements.push_back(std::move(*value));
-            }
-            return Object::array(std::move(elements));
-        }
-        if (isStringClass(*cls)) {
-            const PlistNode* text = node(doc_.find(objects_[id], "NS.string"), Kind::String);
-            if (!text || !budget_.spend(text->bytes.size())) return std::nullopt;
-            return Object::string(text->bytes);
-        }
-        if (!isRecordClass(*cls)) return std::nullopt;
-        auto record = decodeRecord(objects_[id], *cls, depth);
-        if (!record) return std::nullopt;
-        return Object::record(std::make_shared<const Record>(std::move(*record)));
-    }
-
-    const PlistDocument& doc_;
-    const std::vector<std::string>& recordClasses_;
-    std::vector<Ref> objects_;
-    Budget budget_;
+    ArchiveBudget budget_;
 };
 
 }  // namespace
 
 std::optional<Bytes> encodeKeyedArchive(const std::vector<Record>& root) {
     return KeyedEncoder().encode(root);
-}
-
-std::optional<std::vector<Record>> decodeKeyedArchive(
-    std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses) {
-    const auto document = readBinaryPlist(bytes);
-    if (!document) return std::nullopt;
-    return KeyedDecoder(*document, recordClasses).decode();
 }
 
 }  // namespace tavrin

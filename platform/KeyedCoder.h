@@ -12,12 +12,17 @@
 namespace tavrin {
 
 // What one archive holds at most, in values decoded (counted once per reference, so a value
-// shared by several references costs each time) and in bytes of text; and how deeply arrays and
-// records nest. A signal record holds about 16,400 values and nests 3 deep. The encoder keeps to
-// the same limits, and within them its output also fits the plist reader's.
+// shared by several references costs each time), in bytes of text and in bytes of names (record
+// class names and field keys); and how deeply arrays and records nest. A signal record holds
+// about 16,400 values and nests 3 deep. The encoder keeps to the same limits, and within them its
+// output also fits the plist reader's. The decoder also takes at most kArchiveMaxValuesPerByte
+// values per byte of the file, so that sharing cannot make a small file expand: the work stays
+// linear in the file's size (the encoder spends five bytes or more on each value).
 inline constexpr std::size_t kArchiveMaxDecodedObjects = 1u << 16;
 inline constexpr std::size_t kArchiveMaxDecodedTextBytes = 1u << 20;
+inline constexpr std::size_t kArchiveMaxDecodedNameBytes = 1u << 20;
 inline constexpr std::size_t kArchiveMaxNesting = 32;
+inline constexpr std::size_t kArchiveMaxValuesPerByte = 2;
 
 // The platform's keyed archive of a root list of records, as a binary plist: "$archiver"
 // "NSKeyedArchiver", "$version" 100000, "$top" {root: UID 1}, "$objects" with "$null" at 0.
@@ -36,8 +41,20 @@ std::optional<Bytes> encodeKeyedArchive(const std::vector<Record>& root);
 // starting with "$" are the archiver's, not fields. nullopt,
 // with nothing partial, for anything else: not a binary plist, another archiver or version, no
 // "$null" at 0, a nil root or nil list element, a UID out of range, an unexpected class or kind,
-// or more than the limits above.
+// a cycle, or more than the limits above. Each instance of the archive is decoded once however
+// often it is referenced (a list of plain values is read again, at the cost charged for it), so
+// the work is bounded by the file's size and the limits.
 std::optional<std::vector<Record>> decodeKeyedArchive(
     std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses);
+
+// The record a design reader takes from a keyed archive: the last element of the root list that
+// is a record of one of recordClasses, with only the fields under `keys` (ASCII) decoded, or all
+// of them when keys is nullopt. Elements of other kinds or classes, and values under other keys,
+// are not decoded at all; the values that are decoded follow the rules of decodeKeyedArchive
+// (the root list itself must be sound: no nil or out-of-range element). nullopt when the archive
+// is refused or holds no such record.
+std::optional<Record> decodeLastRecord(
+    std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses,
+    const std::optional<std::vector<std::string>>& keys = std::nullopt);
 
 }  // namespace tavrin

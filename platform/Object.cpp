@@ -13,18 +13,6 @@ const std::shared_ptr<const Record> kNoRecord;
 const Object kAbsent;
 }  // namespace
 
-Object Object::integer(std::int64_t value) {
-    Object o;
-    o.value_ = value;
-    return o;
-}
-
-Object Object::real(double value) {
-    Object o;
-    o.value_ = value;
-    return o;
-}
-
 Object Object::string(std::string value) {
     Object o;
     o.value_ = std::move(value);

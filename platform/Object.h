@@ -19,8 +19,17 @@ public:
     using ArrayType = std::vector<Object>;
 
     Object() = default;
-    static Object integer(std::int64_t value);
-    static Object real(double value);
+    // Inline, as the archive decoder makes thousands of them per file.
+    static Object integer(std::int64_t value) {
+        Object o;
+        o.value_ = value;
+        return o;
+    }
+    static Object real(double value) {
+        Object o;
+        o.value_ = value;
+        return o;
+    }
     static Object string(std::string value);
     static Object array(ArrayType values);
     static Object record(std::shared_ptr<const Record> value);

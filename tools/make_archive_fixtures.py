@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the keyed-archive fixtures under tests/fixtures/archive/ with Python's own plistlib,
 a writer independent of ours: good/ holds archives in every form the platform's archiver may
-produce, which our reader must accept; bad/ holds files it must refuse without harm.
+produce, which our reader must accept; bad/ holds files it must refuse without harm; corpus/
+gets the worst shapes found for the fuzzer to start from (beside the inputs it found itself).
 
 Forms plistlib never writes (32-bit reals, wide references, other object orders, malformed
 objects) are made by re-laying out plistlib's object table by hand.
@@ -269,6 +270,67 @@ def reordered():
     return layout(*reversed_order(*parse(a.dumps(root=root))))
 
 
+def filter_among_other_classes():
+    """A filter as a richer writer may leave it: the root list holds an older filter, a project,
+    the filter a reader takes, then a record of a class no reader knows; the filter carries a
+    record of an unknown class and a dictionary under keys no reader reads."""
+    a = Archive()
+    root = a.reserve()
+    older = a.record(("BKLFilter", "NSObject"), {"filterType": a.add(0)})
+    project = a.record(("BKLProject", "NSObject"), {"filterName": a.add("lp")})
+    state = a.record(("BKLWindowState", "NSObject"), {"frame": a.add("{{0, 0}, {640, 480}}")})
+    info = a.add({"NS.keys": [a.add("k")], "NS.objects": [a.add(1)],
+                  "$class": a.cls(("NSDictionary", "NSObject"))})
+    fields = {"filterType": a.add(1), "windowType": a.add(3), "dfFilterLengthN": a.add(31.0),
+              "filterCoefficients": a.list([a.add(0.5), a.add(0.25)]),
+              "windowState": state, "userInfo": info}
+    wanted = a.record(("BKLFilter", "NSObject"), fields)
+    note = a.record(("BKLNote", "NSObject"), {"text": a.add("after the filter")})
+    a.list([older, project, wanted, note], at=root)
+    return a.dumps()
+
+
+# ---- the worst shapes found, small: each multiplied the work of a reader that decoded per
+# reference rather than per object (the tests build them again at the reader's size limit) -----
+
+def shared_record_unread_keys(n=3000):
+    """A root list of n references to one record carrying n keys nobody reads."""
+    a = Archive()
+    root = a.reserve()
+    fields = {"$k%d" % i: UID(0) for i in range(n)}
+    fields["filterType"] = a.add(1)
+    record = a.record(("BKLFilter", "NSObject"), fields)
+    a.list([record] * n, at=root)
+    return a.dumps()
+
+
+def long_class_chain(n=3000):
+    """n records of a class whose $classes chain is n long."""
+    a = Archive()
+    root = a.reserve()
+    chain = ("BKLFilter",) + ("NSObject",) * n
+    records = [a.record(chain, {"filterType": a.add(i)}) for i in range(n)]
+    a.list(records, at=root)
+    return a.dumps()
+
+
+def list_of_itself(n=10000):
+    """A field holding a list whose n elements are all the list itself."""
+    def edit(a, fields):
+        me = a.reserve()
+        a.list([me] * n, at=me)
+        fields["filterCoefficients"] = me
+    return small_archive(edit)
+
+
+def worst_files():
+    return {
+        "worst_shared_record_unread_keys.bplist": shared_record_unread_keys(),
+        "worst_long_class_chain.bplist": long_class_chain(),
+        "worst_list_of_itself.bplist": list_of_itself(),
+    }
+
+
 def empty_root():
     a = Archive()
     root = a.reserve()
@@ -282,10 +344,13 @@ def good_files():
         "filter_shared_forms.bplist": filter_shared_forms(),
         "signal_two_records.bplist": signal_two_records(),
         "project_utf16.bplist": project,
+        "project_refs3.bplist": layout(*parse(project), ref_size=3, offset_size=3),
         "project_refs4.bplist": layout(*parse(project), ref_size=4, offset_size=4),
         "project_refs8.bplist": layout(*parse(project), ref_size=8, offset_size=8),
         "integer_widths_real32.bplist": integer_widths_real32(),
         "reordered.bplist": reordered(),
+        "signal_offsets3.bplist": layout(*parse(signal_two_records()), offset_size=3),
+        "filter_among_other_classes.bplist": filter_among_other_classes(),
         "empty_root.bplist": empty_root(),
     }
 
@@ -412,8 +477,9 @@ def bad_files():
         "object_count_huge.bplist": patched_top(good, count=2**62),
         "top_past_objects.bplist": patched_top(good, top=200),
         "table_past_end.bplist": patched_top(good, table=len(good) + 10),
-        "reference_width_3.bplist": patched_top(good, ref_size=3),
+        "reference_width_9.bplist": patched_top(good, ref_size=9),
         "offset_width_0.bplist": patched_top(good, offset_size=0),
+        "offset_width_9.bplist": patched_top(good, offset_size=9),
         "set_marker.bplist": replace_raw(good, real64(0.5), b"\xc1\x00"),
     }
 
@@ -421,7 +487,7 @@ def bad_files():
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "archive")
-    for folder, files in (("good", good_files()), ("bad", bad_files())):
+    for folder, files in (("good", good_files()), ("bad", bad_files()), ("corpus", worst_files())):
         os.makedirs(os.path.join(out, folder), exist_ok=True)
         for name, data in files.items():
             with open(os.path.join(out, folder, name), "wb") as f:

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "filter/BKLFilter.h"
 #include "platform/KeyedArchive.h"
 #include "platform/KeyedCoder.h"
+#include "project/BKLProject.h"
+#include "signal/BKLSignal.h"
 
 using namespace tavrin;
 namespace fs = std::filesystem;
@@ -109,11 +112,56 @@ TEST(ArchiveFixtures, TwoRecordsWithTwoByteReferencesAndALongClassChain) {
 }
 
 TEST(ArchiveFixtures, TextInUtf16AndStringObjectsAtEveryReferenceWidth) {
-    for (const char* name :
-         {"project_utf16.bplist", "project_refs4.bplist", "project_refs8.bplist"}) {
+    for (const char* name : {"project_utf16.bplist", "project_refs3.bplist", "project_refs4.bplist",
+                             "project_refs8.bplist"}) {
         const auto records = readFixture(name);
         ASSERT_TRUE(records) << name;
         EXPECT_EQ(*records, std::vector<Record>{projectUtf16()}) << name;
+    }
+}
+
+TEST(ArchiveFixtures, ThreeByteOffsetsAsAnotherArchiverWritesThemForMidSizedFiles) {
+    const auto threeBytes = readFixture("signal_offsets3.bplist");
+    ASSERT_TRUE(threeBytes);
+    EXPECT_EQ(threeBytes, readFixture("signal_two_records.bplist"));
+}
+
+TEST(ArchiveFixtures, DesignReadersTakeTheLastRecordOfTheirClassAndIgnoreValuesNobodyReads) {
+    const fs::path file = kFixtures / "good" / "filter_among_other_classes.bplist";
+    EXPECT_FALSE(unarchiveObjectWithFile(file, kDesignRecordClasses))
+        << "read whole, it holds classes no reader decodes";
+
+    const auto filter = readDesignFile<BKLFilter>(file);
+    ASSERT_TRUE(filter) << "the third of four root entries";
+    EXPECT_EQ(filter->filterType(), Object::integer(1));
+    EXPECT_EQ(filter->windowType(), Object::integer(3));
+    EXPECT_EQ(filter->dfFilterLengthN(), Object::real(31.0));
+    EXPECT_EQ(filter->filterCoefficients(), reals({0.5, 0.25}));
+    EXPECT_TRUE(filter->filterName().isAbsent());
+
+    const auto project = readDesignFile<BKLProject>(file);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->filterName(), Object::string("lp"));
+    EXPECT_FALSE(readDesignFile<BKLSignal>(file)) << "no record of that class";
+
+    // A value that is read must still be of a class the reader decodes.
+    std::ifstream in(file, std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(decodeLastRecord(bytes, {"BKLFilter"}, std::vector<std::string>{"windowType"}));
+    EXPECT_FALSE(decodeLastRecord(bytes, {"BKLFilter"}, std::vector<std::string>{"windowState"}));
+    EXPECT_FALSE(decodeLastRecord(bytes, {"BKLFilter"}, std::vector<std::string>{"userInfo"}));
+}
+
+TEST(ArchiveFixtures, ASignalsParametersReadWithoutItsSamples) {
+    const fs::path file = kFixtures / "good" / "signal_two_records.bplist";
+    const auto whole = readDesignFile<BKLSignal>(file);
+    const auto parameters = readDesignFile<BKLSignal>(file, {"sampledSignalArray"});
+    ASSERT_TRUE(whole && parameters);
+    EXPECT_EQ(whole->sampledSignalArray().arrayValue().size(), 400u);
+    EXPECT_TRUE(parameters->sampledSignalArray().isAbsent());
+    for (const std::string& key : whole->keys()) {
+        if (key == "sampledSignalArray") continue;
+        EXPECT_EQ(parameters->field(key), whole->field(key)) << key;
     }
 }
 

@@ -135,8 +135,9 @@ TEST(BinaryPlist, WritesEachScalarInItsMinimalFormAndReadsItBack) {
 }
 
 TEST(BinaryPlist, ReadsTheWidthsOtherWritersChoose) {
-    // A 32-bit real, and every offset and reference width, in an array of [real, int, uid].
-    for (unsigned width : {1u, 2u, 4u, 8u}) {
+    // A 32-bit real, and every offset and reference width (another archiver writes 3-byte ones
+    // for files between 64 KiB and 16 MiB), in an array of [real, int, uid].
+    for (unsigned width = 1; width <= 8; ++width) {
         Bytes array = hex("a3");
         for (std::uint64_t ref : {1, 2, 3}) appendBigEndian(array, ref, width);
         const Bytes file = layout({array, hex("22 3f c0 00 00"), hex("13 ff ff ff ff ff ff ff fe"),
@@ -213,7 +214,7 @@ TEST(BinaryPlist, RefusesWhatItCannotReadSoundly) {
     } cases[] = {
         {"empty", {}},
         {"magic", withByte(good, 7, '1')},
-        {"offset width 3", layout({hex("10 01")}, 3, 1)},
+        {"offset width 9", withByte(layout({hex("10 01")}, 1, 1), 8 + 2 + 1 + 6, 9)},
         {"reference width 0", layout({hex("10 01")}, 1, 0)},
         {"no objects", layout({hex("10 01")}, 1, 1, 0, 0)},
         {"top out of range", layout({hex("10 01")}, 1, 1, 1)},

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/KeyedCoder.h"
+
+namespace tavrin {
+
+// What an archive's values cost against the decoding limits, counted per reference: values,
+// bytes of text, and bytes of names (record class names and field keys). The encoder counts the
+// same way, so whatever it writes decodes, and whatever was decoded can be written again.
+class ArchiveBudget {
+public:
+    ArchiveBudget() = default;
+    // A budget of at most maxValues values (and kArchiveMaxDecodedObjects).
+    explicit ArchiveBudget(std::size_t maxValues)
+        : maxValues_(maxValues < kArchiveMaxDecodedObjects ? maxValues
+                                                           : kArchiveMaxDecodedObjects) {}
+
+    struct Cost {
+        std::size_t values = 0;
+        std::size_t text = 0;
+        std::size_t names = 0;
+    };
+
+    // Spends a cost; false once past the limits.
+    bool spend(const Cost& cost) {
+        if (cost.values > maxValues_ - spent_.values) return false;
+        if (cost.text > kArchiveMaxDecodedTextBytes - spent_.text) return false;
+        if (cost.names > kArchiveMaxDecodedNameBytes - spent_.names) return false;
+        spent_.values += cost.values;
+        spent_.text += cost.text;
+        spent_.names += cost.names;
+        return true;
+    }
+    // One more value carrying `text` bytes.
+    bool spendValue(std::size_t text = 0) { return spend({1, text, 0}); }
+    bool spendName(std::size_t bytes) { return spend({0, 0, bytes}); }
+
+    const Cost& spent() const { return spent_; }
+    // What was spent since an earlier reading of spent().
+    Cost since(const Cost& before) const {
+        return {spent_.values - before.values, spent_.text - before.text,
+                spent_.names - before.names};
+    }
+
+private:
+    std::size_t maxValues_ = kArchiveMaxDecodedObjects;
+    Cost spent_;
+};
+
+}  // namespace tavrin
