@@ -31,6 +31,7 @@ public:
     virtual int run(std::ostream& out) = 0;
 };
 
+std::unique_ptr<Command> addExportCommand(CLI::App& program);
 std::unique_ptr<Command> addFilterCommand(CLI::App& program);
 std::unique_ptr<Command> addInspectCommand(CLI::App& program);
 std::unique_ptr<Command> addProjectCommand(CLI::App& program);

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         all["signal"] = addSignalCommand(program);
         all["project"] = addProjectCommand(program);
         all["inspect"] = addInspectCommand(program);
+        all["export"] = addExportCommand(program);
         return all;
     }();
     try {

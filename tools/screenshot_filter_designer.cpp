@@ -1,11 +1,13 @@
 // Writes a picture of the filter designer, or of the window named, showing a real design:
 //   tavrin-screenshot PATH.png
-//   tavrin-screenshot --window signal|sum-and-filter|multirate|filter-zoom PATH.png
+//   tavrin-screenshot --window NAME PATH.png (NAME one of kPictures)
 // Runs headless (offscreen) unless a platform is named; the design library is a temporary one.
 #include <QApplication>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string_view>
 
 #include "filter/filter_keys.h"
@@ -27,17 +29,33 @@ tavrin::Dictionary demonstrationDesign() {
         {keys::kFpBetaUpsilon, Object::real(6.0)}};
 }
 
+namespace shots = tavrin::screenshots;
+using Picture = std::function<bool(tavrin::BKLApplication&, const QString&)>;
+
+// The windows other than the filter designer, by the name --window takes.
+const std::map<std::string_view, Picture> kPictures = {
+    {"signal", shots::signalDesigner},
+    {"sum-and-filter",
+     [](tavrin::BKLApplication& a, const QString& f) {
+         return shots::projectWindow(a, tavrin::kSumAndFilter, f);
+     }},
+    {"multirate", [](tavrin::BKLApplication& a,
+                     const QString& f) { return shots::projectWindow(a, tavrin::kMultirate, f); }},
+    {"signal-inspector", shots::signalInspector},
+    {"filter-inspector", shots::filterInspector},
+    {"fir-export", shots::firExport},
+    {"filter-zoom", shots::filterZoom},
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const bool named = argc == 4 && std::string_view(argv[1]) == "--window";
     const std::string_view picture = named ? argv[2] : "";
-    const bool known = picture == "signal" || picture == "sum-and-filter" ||
-                       picture == "multirate" || picture == "filter-zoom";
-    if (argc != 2 && !(named && known)) {
+    if (argc != 2 && !(named && kPictures.count(picture))) {
         std::fprintf(stderr,
                      "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate|"
-                     "filter-zoom] PATH.png\n");
+                     "signal-inspector|filter-inspector|fir-export|filter-zoom] PATH.png\n");
         return 2;
     }
     const char* path = argv[argc - 1];
@@ -50,14 +68,7 @@ int main(int argc, char* argv[]) {
     tavrin::BKLApplication tavrin(library.path().toStdString(),
                                   tavrin::DesignLibrary::bundledSamplesFolder());
     if (named) {
-        const QString file = QString::fromLocal8Bit(path);
-        namespace shots = tavrin::screenshots;
-        const bool written = picture == "signal"        ? shots::signalDesigner(tavrin, file)
-                             : picture == "filter-zoom" ? shots::filterZoom(tavrin, file)
-                             : picture == "sum-and-filter"
-                                 ? shots::projectWindow(tavrin, tavrin::kSumAndFilter, file)
-                                 : shots::projectWindow(tavrin, tavrin::kMultirate, file);
-        if (written) return 0;
+        if (kPictures.at(picture)(tavrin, QString::fromLocal8Bit(path))) return 0;
         std::fprintf(stderr, "tavrin-screenshot: cannot write %s\n", path);
         return 1;
     }

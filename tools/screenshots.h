@@ -12,6 +12,10 @@ bool signalDesigner(BKLApplication& application, const QString& path);
 // The project window as kind 1 (Sum & Filter) or 2 (Multirate), running the library's sample
 // project of that kind.
 bool projectWindow(BKLApplication& application, int kind, const QString& path);
+// The browsing windows over the library's sample designs.
+bool signalInspector(BKLApplication& application, const QString& path);
+bool filterInspector(BKLApplication& application, const QString& path);
+bool firExport(BKLApplication& application, const QString& path);
 // The filter designer with its chart zoomed onto a low pass's passband and the readout shown.
 bool filterZoom(BKLApplication& application, const QString& path);
 

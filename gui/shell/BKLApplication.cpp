@@ -23,7 +23,13 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
     : library_(createdLibrary(libraryRoot, samplesFolder)),
       winFilterDesign_(filterDesignModel_, library_),
       winSignalDesign_(signalDesignModel_, library_),
-      winProject_(projectModel_, library_) {
+      winProject_(projectModel_, library_),
+      inspectorSigModel_(library_),
+      inspectorFiltModel_(library_),
+      firExportModel_(library_),
+      winSigInspector_(inspectorSigModel_),
+      winFiltInspector_(inspectorFiltModel_),
+      winFirExport_(firExportModel_) {
     filterDesignModel_.setLibrary(&library_);
     signalDesignModel_.setLibrary(&library_);
     projectModel_.setLibrary(&library_);
@@ -44,6 +50,15 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
     menuController_.installMenusIn(winFilterDesign_.menuBar());
     menuController_.installMenusIn(winSignalDesign_.menuBar());
     menuController_.installMenusIn(winProject_.menuBar());
+    menuController_.addWindowMenuItem(QStringLiteral("Filter Inspector"),
+                                      [this] { winFiltInspector_.showBKLWinFiltInspector(); });
+    menuController_.addWindowMenuItem(QStringLiteral("Signal Inspector"),
+                                      [this] { winSigInspector_.showBKLWinSigInspector(); });
+    menuController_.addWindowMenuItem(QStringLiteral("FIR Coefficient Export"),
+                                      [this] { winFirExport_.showBKLWinFirExport(); });
+    for (QMainWindow* window :
+         std::initializer_list<QMainWindow*>{&winSigInspector_, &winFiltInspector_, &winFirExport_})
+        menuController_.installMenusIn(window->menuBar());
 }
 
 void BKLApplication::start() {

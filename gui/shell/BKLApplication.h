@@ -3,7 +3,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "browse/BKLFirExportModel.h"
+#include "browse/BKLInspectorFiltModel.h"
+#include "browse/BKLInspectorSigModel.h"
 #include "filter/BKLFilterDesignerModel.h"
+#include "gui/browse/BKLWinFiltInspector.h"
+#include "gui/browse/BKLWinFirExport.h"
+#include "gui/browse/BKLWinSigInspector.h"
 #include "gui/filter/BKLWinFilterDesign.h"
 #include "gui/project/BKLWinProject.h"
 #include "gui/signal/BKLWinSignalDesign.h"
@@ -42,6 +48,9 @@ public:
     BKLWinSignalDesign& winSignalDesign() { return winSignalDesign_; }
     BKLProjectModel& projectModel() { return projectModel_; }
     BKLWinProject& winProject() { return winProject_; }
+    BKLWinSigInspector& winSigInspector() { return winSigInspector_; }
+    BKLWinFiltInspector& winFiltInspector() { return winFiltInspector_; }
+    BKLWinFirExport& winFirExport() { return winFirExport_; }
     BKLMenuController& menuController() { return menuController_; }
 
 private:
@@ -55,6 +64,12 @@ private:
     BKLWinSignalDesign winSignalDesign_;
     BKLProjectModel projectModel_;
     BKLWinProject winProject_;
+    BKLInspectorSigModel inspectorSigModel_;
+    BKLInspectorFiltModel inspectorFiltModel_;
+    BKLFirExportModel firExportModel_;
+    BKLWinSigInspector winSigInspector_;
+    BKLWinFiltInspector winFiltInspector_;
+    BKLWinFirExport winFirExport_;
     BKLMenuController menuController_;
 };
 

@@ -1,0 +1,59 @@
+#include "browse/BKLFirExportModel.h"
+
+#include "browse/BKLInspectorFiltModel.h"
+#include "filter/BKLFilter.h"
+#include "platform/DesignRecord.h"
+#include "platform/atomic_write.h"
+
+namespace tavrin {
+
+BKLFirExportModel::BKLFirExportModel(const DesignLibrary& library) : library_(library) {}
+
+void BKLFirExportModel::getValidFilterNames() {
+    validFilterFileNames_.clear();
+    for (const auto& entry : library_.list(DesignFolder::Filter))
+        validFilterFileNames_.push_back(entry.fileName);
+}
+
+const std::vector<BKLInspectFilt>& BKLFirExportModel::getFirExportFileArray() {
+    inspectorFilt_.clear();
+    getValidFilterNames();
+    for (const std::string& fileName : validFilterFileNames_) {
+        const auto filter =
+            readDesignFile<BKLFilter>(library_.folder(DesignFolder::Filter) / fileName,
+                                      BKLInspectorFiltModel::kCoefficientKeys);
+        if (!filter) continue;
+        const BKLInspectFilt full = BKLInspectorFiltModel::inspectFiltOfFilter(*filter, fileName);
+        BKLInspectFilt row;
+        for (const char* key : {"filename", "filter", "length", "width"})
+            row.setText(key, full.text(key));
+        inspectorFilt_.push_back(std::move(row));
+    }
+    return inspectorFilt_;
+}
+
+BKLFirExportModel::Outcome BKLFirExportModel::openFilterFile(
+    const std::string& filterFileName, const std::filesystem::path& exportPath,
+    FirExportFormat format) {
+    const std::string extension = DesignLibrary::extension(DesignFolder::Filter);
+    const bool named =
+        filterFileName.size() > extension.size() && filterFileName.ends_with(extension);
+    const std::string designName =
+        named ? filterFileName.substr(0, filterFileName.size() - extension.size()) : filterFileName;
+    const auto path = library_.designPath(DesignFolder::Filter, designName);
+    const auto filter = path ? readDesignFile<BKLFilter>(
+                                   *path, {"filterCoefficients", "filterPrecisionCoefficients"})
+                             : std::nullopt;
+    if (!filter)
+        return {false,
+                "the filter file \u201C" + filterFileName + "\u201D is missing or cannot be read"};
+    const FirExportText text = firExportText(*filter, designName, format);
+    if (!text.refusal.empty()) return {false, text.refusal};
+    std::error_code ec;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.text.data());
+    if (!writeFileAtomically(std::span(bytes, text.text.size()), exportPath, ec))
+        return {false, writeFailureText(ec)};
+    return {true, {}};
+}
+
+}  // namespace tavrin

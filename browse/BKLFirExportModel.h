@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "browse/BKLInspectFilt.h"
+#include "browse/fir_export_text.h"
+#include "platform/DesignLibrary.h"
+
+namespace tavrin {
+
+// Lists the filter files of the library for the export window and writes the export of one.
+class BKLFirExportModel {
+public:
+    // What an export did: written, or the reason it was not, a phrase for the alert that
+    // reports it ("the folder is read-only").
+    struct Outcome {
+        bool written = false;
+        std::string reason;
+    };
+
+    explicit BKLFirExportModel(const DesignLibrary& library);
+
+    // Refills the names with every ".filt" file of the filter folder, in listing order.
+    void getValidFilterNames();
+    // One row per readable filter file, with "filename" (extension included), "filter",
+    // "length" and "width" filled.
+    const std::vector<BKLInspectFilt>& getFirExportFileArray();
+    // Reads the filter file of that name (extension included) and writes its export to
+    // exportPath atomically; a refused design, an unreadable file or a failed write leaves any
+    // file at exportPath as it was.
+    Outcome openFilterFile(const std::string& filterFileName,
+                           const std::filesystem::path& exportPath,
+                           FirExportFormat format = FirExportFormat::Csv);
+
+    const std::vector<std::string>& validFilterFileNames() const { return validFilterFileNames_; }
+
+private:
+    const DesignLibrary& library_;
+    std::vector<std::string> validFilterFileNames_;
+    std::vector<BKLInspectFilt> inspectorFilt_;
+};
+
+}  // namespace tavrin

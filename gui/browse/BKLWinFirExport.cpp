@@ -1,0 +1,187 @@
+#include "gui/browse/BKLWinFirExport.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <array>
+
+#include "ui_BKLWinFirExport.h"
+
+namespace tavrin {
+
+namespace {
+
+// The save dialog's choices, the first the default.
+struct FormatChoice {
+    FirExportFormat format;
+    const char* nameFilter;
+};
+constexpr std::array<FormatChoice, 3> kFormatChoices{{
+    {FirExportFormat::Csv, "Comma-separated integers (*.csv)"},
+    {FirExportFormat::CHeader, "C header (*.h)"},
+    {FirExportFormat::Coe, "Coefficient file (*.coe)"},
+}};
+
+FirExportFormat formatOfNameFilter(const QString& nameFilter) {
+    for (const FormatChoice& choice : kFormatChoices)
+        if (nameFilter == QLatin1String(choice.nameFilter)) return choice.format;
+    return FirExportFormat::Csv;
+}
+
+QString pathText(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// A reason as a sentence of its own: a capital first letter and a full stop.
+QString sentence(const std::string& reason) {
+    QString text = QString::fromStdString(reason);
+    if (text.isEmpty()) return text;
+    text[0] = text[0].toUpper();
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
+}  // namespace
+
+BKLWinFirExport::BKLWinFirExport(BKLFirExportModel& model, QWidget* parent)
+    : BKLBrowseWindow(kNotifyNewFiltFile, parent),
+      ui_(std::make_unique<Ui::BKLWinFirExport>()),
+      firExportModel_(model) {
+    ui_->setupUi(this);
+    setUpTable(ui_->table,
+               {{"filename", QStringLiteral("Filter File")},
+                {"filter", QStringLiteral("Filter")},
+                {"length", QStringLiteral("Length")},
+                {"width", QStringLiteral("Width")}},
+               rowsOf(firFilterArray_));
+    ui_->exportBut->setToolTip(QStringLiteral("Export Coefficients of Selected Filter"));
+    connect(ui_->exportBut, &QPushButton::clicked, this, &BKLWinFirExport::pressExportBut);
+    connect(ui_->table, &QTableView::activated, this, &BKLWinFirExport::pressExportBut);
+    // Files may have been added from outside while the user was away.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) handleNewFilterFile();
+            });
+}
+
+BKLWinFirExport::~BKLWinFirExport() = default;
+
+void BKLWinFirExport::updateTableDisplay() {
+    const std::string selected = selectedFileName();
+    firFilterArray_ = firExportModel_.getFirExportFileArray();
+    reloadTable();
+    selectRowOfFile(selected);
+}
+
+std::string BKLWinFirExport::selectedFileName() const {
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return {};
+    const auto row = static_cast<std::size_t>(rows.front().row());
+    return row < firFilterArray_.size() ? firFilterArray_[row].text("filename") : std::string();
+}
+
+void BKLWinFirExport::selectRowOfFile(const std::string& fileName) {
+    if (fileName.empty()) return;
+    for (std::size_t row = 0; row < firFilterArray_.size(); ++row) {
+        if (firFilterArray_[row].text("filename") != fileName) continue;
+        table_->selectRow(static_cast<int>(row));
+        return;
+    }
+}
+
+QMessageBox* BKLWinFirExport::makeAlert(const QString& message, const QString& informative) {
+    auto* alert = new QMessageBox(this);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(message);
+    alert->setInformativeText(informative);
+    alert->setWindowModality(Qt::WindowModal);
+    connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
+    return alert;
+}
+
+void BKLWinFirExport::showAlert(const QString& message, const QString& informative) {
+    QMessageBox* alert = makeAlert(message, informative);
+    alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert->open();
+}
+
+void BKLWinFirExport::alertInvalidSelection() {
+    showAlert(QStringLiteral("A Row must first be selected"), QString());
+}
+
+void BKLWinFirExport::alertInvalidCoefficients() {
+    showAlert(QString(), QStringLiteral("Filter Coefficient Width must be an Integer Value\n"
+                                        "(Not Floating Point)"));
+}
+
+void BKLWinFirExport::pressExportBut() {
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return alertInvalidSelection();
+    const BKLInspectFilt& row = firFilterArray_.at(static_cast<std::size_t>(rows.front().row()));
+    selectedDotFiltFileName_ = row.text("filename");
+    if (row.text("width") == "Double") return alertInvalidCoefficients();
+    runSavePanel();
+}
+
+void BKLWinFirExport::runSavePanel() {
+    auto* panel = new QFileDialog(this);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    // The replace question is asked by this window, about the name with its extension.
+    panel->setOption(QFileDialog::DontConfirmOverwrite);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    QStringList nameFilters;
+    for (const FormatChoice& choice : kFormatChoices) nameFilters << choice.nameFilter;
+    panel->setNameFilters(nameFilters);
+    panel->setWindowModality(Qt::WindowModal);
+    connect(panel, &QDialog::finished, this, [this, panel](int result) {
+        panel->deleteLater();
+        savePanelDidEnd(result == QDialog::Accepted, panel->selectedFiles().value(0),
+                        formatOfNameFilter(panel->selectedNameFilter()));
+    });
+    panel->open();
+}
+
+void BKLWinFirExport::savePanelDidEnd(bool accepted, const QString& path, FirExportFormat format) {
+    if (!accepted || path.isEmpty()) return;
+    format_ = format;
+    selectedDotCsvPath_ = exportPathWithExtension(path.toStdString(), format);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(selectedDotCsvPath_, ec)))
+        return exportSelectedFilter();
+    alertReplaceFile();
+}
+
+void BKLWinFirExport::alertReplaceFile() {
+    QMessageBox* alert = makeAlert(
+        QStringLiteral("\"%1\" already exists. Do you want to replace it?")
+            .arg(QString::fromStdString(selectedDotCsvPath_.filename().string())),
+        QStringLiteral("A Filter file with the same name already exists. Replacing it will "
+                       "delete the original Filter design."));
+    QPushButton* replace = alert->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+    QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(replace);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QDialog::finished, this, [this, alert, replace] {
+        alertDidEnd(alert->clickedButton() == replace ? kAlertFirstButtonReturn
+                                                      : kAlertSecondButtonReturn);
+    });
+    alert->open();
+}
+
+void BKLWinFirExport::alertDidEnd(int returnCode) {
+    if (returnCode == kAlertFirstButtonReturn) exportSelectedFilter();
+}
+
+void BKLWinFirExport::exportSelectedFilter() {
+    const BKLFirExportModel::Outcome outcome =
+        firExportModel_.openFilterFile(selectedDotFiltFileName_, selectedDotCsvPath_, format_);
+    if (outcome.written) return;
+    showAlert(QStringLiteral("The coefficients could not be exported to \"%1\".")
+                  .arg(pathText(selectedDotCsvPath_)),
+              sentence(outcome.reason));
+}
+
+}  // namespace tavrin
