@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/filter/BKLWinFilterDesign.h"
-#include "filter/filter_keys.h"
 
 namespace {
 
@@ -36,13 +36,14 @@ tavrin::Dictionary request(int filterType, int window, double length) {
             {keys::kFpBetaUpsilon, Object::real(6.0)}};
 }
 
-// args: filter type, window, number of taps.
+// args: filter type, window, number of taps, window width and height (1920 x 1080: maximised
+// on a full-HD screen).
 void BM_DesignToRepaintedChart(benchmark::State& state) {
     application();
     tavrin::DesignLibrary library("/nonexistent/tavrin-bench");
     tavrin::BKLFilterDesignerModel model;
     tavrin::BKLWinFilterDesign window(model, library);
-    window.resize(1100, 640);
+    window.resize(static_cast<int>(state.range(3)), static_cast<int>(state.range(4)));
     window.show();
     while (!window.windowHandle()->isExposed()) QApplication::processEvents();
     window.restoreFilterParameters(request(static_cast<int>(state.range(0)),
@@ -55,11 +56,15 @@ void BM_DesignToRepaintedChart(benchmark::State& state) {
         chart->repaint();
     }
     if (window.theMagPhaseArray().empty()) state.SkipWithError("the design failed");
+    state.counters["chart_width"] = chart->width();
 }
 BENCHMARK(BM_DesignToRepaintedChart)
-    ->Args({0, 2, 25})
-    ->Args({1, 9, 101})
-    ->Args({1, 10, 255})
+    ->ArgNames({"type", "window", "taps", "w", "h"})
+    ->Args({0, 2, 25, 1100, 640})
+    ->Args({1, 9, 101, 1100, 640})
+    ->Args({1, 10, 255, 1100, 640})
+    ->Args({0, 2, 25, 1920, 1080})
+    ->Args({1, 10, 255, 1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

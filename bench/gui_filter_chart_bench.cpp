@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -55,6 +57,50 @@ BENCHMARK(BM_FilterChartRedraw)
     ->Args({255, 0})
     ->Args({51, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A chart of the size it takes in the designer maximised on a full-HD screen, shown.
+struct ShownChart {
+    QApplication& app = application();
+    Source source;
+    BKLViewFiltDesign view;
+    ShownChart() {
+        source.array = test::lowPassArray(255, 24.0);
+        view.setMagPhaseSource(&source);
+        view.newChartOfType(kMagnitudeChart, "KHz");
+        view.resize(1560, 760);
+        view.show();
+        while (!view.windowHandle()->isExposed()) QApplication::processEvents();
+        view.repaint();
+    }
+};
+
+// From a pointer move to the chart repainted with its crosshair and readout (the move repaints
+// only the pixels of the old and the new crosshair and readout).
+void BM_PointerMoveToReadout(benchmark::State& state) {
+    ShownChart chart;
+    int x = 0;
+    for (auto _ : state) {
+        const QPointF at(100 + (x++ % 1200), 300);
+        QMouseEvent move(QEvent::MouseMove, at, chart.view.mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart.view, &move);
+        QApplication::processEvents();  // the repaint the move asked for
+    }
+    if (chart.view.interaction().readoutText().isEmpty()) state.SkipWithError("no readout");
+}
+BENCHMARK(BM_PointerMoveToReadout)->Unit(benchmark::kMillisecond);
+
+// From a Ctrl+wheel notch to the zoomed chart repainted, in and out again.
+void BM_ZoomToRepainted(benchmark::State& state) {
+    ShownChart chart;
+    int notch = 0;
+    for (auto _ : state) {
+        chart.view.interaction().zoomAbout(400, 600, (notch++ % 8) < 4 ? 0.8 : 1.25);
+        chart.view.repaint();
+    }
+    if (!chart.view.zoom()) state.SkipWithError("no zoom");
+}
+BENCHMARK(BM_ZoomToRepainted)->Unit(benchmark::kMillisecond);
 
 // The geometry alone (grid rule, scales, labels, curve envelope), without pixels.
 void BM_FilterChartGeometry(benchmark::State& state) {

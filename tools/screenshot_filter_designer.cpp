@@ -46,6 +46,7 @@ const std::map<std::string_view, Picture> kPictures = {
     {"signal-inspector", shots::signalInspector},
     {"filter-inspector", shots::filterInspector},
     {"fir-export", shots::firExport},
+    {"filter-zoom", shots::filterZoom},
     {"preferences", shots::preferences},
 };
 
@@ -57,7 +58,8 @@ int main(int argc, char* argv[]) {
     if (argc != 2 && !(named && kPictures.count(picture))) {
         std::fprintf(stderr,
                      "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate|"
-                     "signal-inspector|filter-inspector|fir-export|preferences] PATH.png\n");
+                     "signal-inspector|filter-inspector|fir-export|filter-zoom|preferences] "
+                     "PATH.png\n");
         return 2;
     }
     const char* path = argv[argc - 1];

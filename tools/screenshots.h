@@ -16,6 +16,8 @@ bool projectWindow(BKLApplication& application, int kind, const QString& path);
 bool signalInspector(BKLApplication& application, const QString& path);
 bool filterInspector(BKLApplication& application, const QString& path);
 bool firExport(BKLApplication& application, const QString& path);
+// The filter designer with its chart zoomed onto a low pass's passband and the readout shown.
+bool filterZoom(BKLApplication& application, const QString& path);
 // The preferences window with the registered defaults.
 bool preferences(BKLApplication& application, const QString& path);
 

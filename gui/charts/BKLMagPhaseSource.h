@@ -11,6 +11,9 @@ public:
     virtual ~BKLMagPhaseSource() = default;
     // A fresh copy of the magnitude/phase plot array: empty, or the 4104 numbers of a design.
     virtual std::vector<double> theMagPhaseArray() const = 0;
+    // The 2048 magnitudes in dB of the same design before quantisation, bin 0 first; empty when
+    // there is none.
+    virtual std::vector<double> theDoubleMagnitudeArray() const { return {}; }
 };
 
 }  // namespace tavrin

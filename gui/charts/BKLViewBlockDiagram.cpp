@@ -48,8 +48,13 @@ void BKLViewBlockDiagram::newBlockDiagramWithIndex(int index) {
 }
 
 void BKLViewBlockDiagram::paintEvent(QPaintEvent*) {
-    const BlockDiagramGeometry g = blockDiagramGeometry(blockDiagramIndex_, width(), height());
     QPainter painter(this);
+    paintChartImage(painter, width(), height(), devicePixelRatioF());
+}
+
+void BKLViewBlockDiagram::paintChartImage(QPainter& painter, double width, double height,
+                                          double) const {
+    const BlockDiagramGeometry g = blockDiagramGeometry(blockDiagramIndex_, width, height);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const double lineWidth = chart_style::kBlockDiagramLineWidth;

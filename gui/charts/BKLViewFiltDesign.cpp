@@ -1,14 +1,48 @@
 #include "gui/charts/BKLViewFiltDesign.h"
 
+#include <QAction>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 #include "gui/charts/chart_paint.h"
+#include "gui/charts/chart_style.h"
 #include "gui/charts/filt_design_geometry.h"
 
 namespace tavrin {
 
-BKLViewFiltDesign::BKLViewFiltDesign(QWidget* parent) : QWidget(parent) {
+namespace {
+
+// How far the muted curve of a stale chart and the double-precision overlay move towards white.
+constexpr double kStaleLightening = 0.6;
+constexpr double kOverlayLightening = 0.55;
+
+const char* const kStaleNote = "Out of date: press Design to match the entries";
+
+// The note of a stale chart in its top-right corner, on white so that the grid does not cross it.
+void paintStaleNote(QPainter& painter, double width) {
+    painter.setFont(chart_style::labelFont());
+    const QString note = QString::fromUtf8(kStaleNote);
+    const QFontMetricsF metrics(painter.font());
+    const double inset = chart_style::kLabelInset;
+    const QRectF box(width - 2 * inset - metrics.horizontalAdvance(note) - 2 * inset, inset,
+                     metrics.horizontalAdvance(note) + 2 * inset, metrics.height() + inset);
+    painter.fillRect(box, chart_style::backgroundColor());
+    painter.setPen(chart_style::staleTextColor());
+    painter.drawText(box, Qt::AlignCenter, note);
+}
+
+}  // namespace
+
+BKLViewFiltDesign::BKLViewFiltDesign(QWidget* parent)
+    : QWidget(parent),
+      doublePrecisionAction_(new QAction(QStringLiteral("Show Double-Precision Magnitude"), this)),
+      interaction_(this, *this, QStringLiteral("Filter response")) {
     setFocusPolicy(Qt::StrongFocus);
+    doublePrecisionAction_->setCheckable(true);
+    connect(doublePrecisionAction_, &QAction::toggled, this,
+            &BKLViewFiltDesign::setShowsDoublePrecision);
+    interaction_.addMenuAction(doublePrecisionAction_);
 }
 
 void BKLViewFiltDesign::setMagPhaseSource(BKLMagPhaseSource* source) {
@@ -17,19 +51,86 @@ void BKLViewFiltDesign::setMagPhaseSource(BKLMagPhaseSource* source) {
 }
 
 void BKLViewFiltDesign::newChartOfType(int chartType, const QString& freqUnits) {
+    if (chartType != chartType_ || freqUnits != freqUnitsString_) zoom_.reset();
     chartType_ = chartType;
     freqUnitsString_ = freqUnits;
     update();
 }
 
+void BKLViewFiltDesign::setStale(bool stale) {
+    if (stale == stale_) return;
+    stale_ = stale;
+    update();
+}
+
+void BKLViewFiltDesign::setShowsDoublePrecision(bool shown) {
+    if (shown == showsDoublePrecision_) return;
+    showsDoublePrecision_ = shown;
+    doublePrecisionAction_->setChecked(shown);
+    update();
+    emit showsDoublePrecisionChanged(shown);
+}
+
 void BKLViewFiltDesign::paintEvent(QPaintEvent*) {
     dBmagAndPhaseArray_ =
         winFilterDesign_ ? winFilterDesign_->theMagPhaseArray() : std::vector<double>{};
-    const ChartGeometry geometry =
-        filtDesignGeometry(dBmagAndPhaseArray_, chartType_, freqUnitsString_.toStdString(), width(),
-                           height(), devicePixelRatioF());
+    // An empty chart (New) forgets its zoom: the next design shows whole.
+    if (dBmagAndPhaseArray_.empty()) zoom_.reset();
+    doubleMagnitudeArray_ = winFilterDesign_ && showsDoublePrecision_
+                                ? winFilterDesign_->theDoubleMagnitudeArray()
+                                : std::vector<double>{};
     QPainter painter(this);
+    paintChartImage(painter, width(), height(), devicePixelRatioF());
+    interaction_.paintOverlay(painter);
+}
+
+void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double height,
+                                        double pixelRatio) const {
+    ChartGeometry geometry =
+        filtDesignGeometry(dBmagAndPhaseArray_, chartType_, freqUnitsString_.toStdString(), width,
+                           height, pixelRatio, zoom_);
+    const bool overlay = showsDoublePrecision_ && chartType_ == kMagnitudeChart &&
+                         doubleMagnitudeArray_.size() == kMagPhasePoints &&
+                         dBmagAndPhaseArray_.size() >= kMagPhaseArrayLength;
+    if (overlay) {
+        // The same header, so the same mapping, with the unquantised magnitudes.
+        std::vector<double> unquantised = dBmagAndPhaseArray_;
+        std::copy(doubleMagnitudeArray_.begin(), doubleMagnitudeArray_.end(),
+                  unquantised.begin() + kMagnitudeStart);
+        geometry.underCurve =
+            filtDesignGeometry(unquantised, chartType_, freqUnitsString_.toStdString(), width,
+                               height, pixelRatio, zoom_)
+                .curve;
+        geometry.underCurveColor = chart_style::lighter(geometry.curveColor, kOverlayLightening);
+    }
+    if (stale_) {
+        geometry.curveColor = chart_style::lighter(geometry.curveColor, kStaleLightening);
+        geometry.underCurveColor = chart_style::lighter(geometry.underCurveColor, kStaleLightening);
+    }
     paintChart(painter, geometry);
+    if (stale_ && !geometry.curve.empty()) paintStaleNote(painter, width);
+}
+
+std::optional<ChartMapping> BKLViewFiltDesign::chartMapping() const {
+    return filtDesignMapping(dBmagAndPhaseArray_, chartType_, width(), height(), zoom_);
+}
+
+void BKLViewFiltDesign::setVisibleRange(const std::optional<ChartRange>& range) {
+    zoom_ = range;
+    update();
+}
+
+std::vector<ChartSample> BKLViewFiltDesign::curveSamples() const {
+    return filtDesignSamples(dBmagAndPhaseArray_, chartType_);
+}
+
+ChartAxisText BKLViewFiltDesign::xAxisText() const {
+    return {"f", "f", freqUnitsString_.toStdString(), 2};
+}
+
+ChartAxisText BKLViewFiltDesign::yAxisText() const {
+    if (chartType_ == kPhaseChart) return {"", "phase", "Rad", 2};
+    return {"", "magnitude", "dB", 2};
 }
 
 }  // namespace tavrin

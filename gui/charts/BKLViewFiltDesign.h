@@ -2,15 +2,22 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
+#include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLMagPhaseSource.h"
+#include "gui/charts/ChartInteractive.h"
+
+class QAction;
 
 namespace tavrin {
 
 // The filter response chart: the magnitude in dB or the unwrapped phase in radians of the last
-// design, from 0 to half the sampling rate, with its grid and labels.
-class BKLViewFiltDesign : public QWidget {
+// design, from 0 to half the sampling rate, with its grid and labels. The pointer reads it, the
+// mouse zooms it, its context menu keeps it; the magnitude may show the double-precision
+// response of a fixed-point design under the quantised one.
+class BKLViewFiltDesign : public QWidget, public ChartInteractive {
     Q_OBJECT
 
 public:
@@ -19,7 +26,8 @@ public:
     // The window that owns the plot array; none draws the empty frame.
     void setMagPhaseSource(BKLMagPhaseSource* source);
     // Stores the chart type (0 Magnitude, 1 Phase) and the frequency unit title ("Norm", "KHz" or
-    // "MHz") and asks for a redraw, which pulls a fresh copy of the array from the source.
+    // "MHz") and asks for a redraw, which pulls a fresh copy of the array from the source. A new
+    // type or unit returns to the whole view.
     void newChartOfType(int chartType, const QString& freqUnits);
 
     int chartType() const { return chartType_; }
@@ -27,14 +35,49 @@ public:
     // The copy of the plot array taken at the last redraw.
     const std::vector<double>& dBmagAndPhaseArray() const { return dBmagAndPhaseArray_; }
 
+    // Marks the chart as no longer matching the window's entries: the curve is muted and a note
+    // says so, until the flag is cleared.
+    void setStale(bool stale);
+    bool isStale() const { return stale_; }
+
+    // Whether the magnitude chart draws the double-precision magnitude under the curve.
+    void setShowsDoublePrecision(bool shown);
+    bool showsDoublePrecision() const { return showsDoublePrecision_; }
+    // The context-menu item that toggles it.
+    QAction* doublePrecisionAction() const { return doublePrecisionAction_; }
+
+    BKLChartInteraction& interaction() { return interaction_; }
+
+    // What the interaction reads and sets; see ChartInteractive.
+    void paintChartImage(QPainter& painter, double width, double height,
+                         double pixelRatio) const override;
+    std::optional<ChartMapping> chartMapping() const override;
+    void setVisibleRange(const std::optional<ChartRange>& range) override;
+    bool isZoomed() const override { return zoom_.has_value(); }
+    std::vector<ChartSample> curveSamples() const override;
+    ChartAxisText xAxisText() const override;
+    ChartAxisText yAxisText() const override;
+
+    // The range shown by a zoom; none in the whole view.
+    const std::optional<ChartRange>& zoom() const { return zoom_; }
+
+signals:
+    void showsDoublePrecisionChanged(bool shown);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::vector<double> dBmagAndPhaseArray_;
+    std::vector<double> doubleMagnitudeArray_;
     int chartType_ = 0;
     QString freqUnitsString_;
     BKLMagPhaseSource* winFilterDesign_ = nullptr;
+    std::optional<ChartRange> zoom_;
+    bool stale_ = false;
+    bool showsDoublePrecision_ = false;
+    QAction* doublePrecisionAction_;
+    BKLChartInteraction interaction_;
 };
 
 }  // namespace tavrin

@@ -2,9 +2,6 @@
 
 #include <QPainter>
 
-#include "gui/charts/chart_paint.h"
-#include "gui/charts/freq_signal_geometry.h"
-
 namespace tavrin {
 
 BKLViewFreqSignalDesign::BKLViewFreqSignalDesign(QWidget* parent) : QWidget(parent) {
@@ -22,10 +19,9 @@ void BKLViewFreqSignalDesign::newFreqDomainChart() {
 
 void BKLViewFreqSignalDesign::paintEvent(QPaintEvent*) {
     freqArray_ = winSignalDesign_ ? winSignalDesign_->theFreqArray() : std::vector<double>{};
-    const ChartGeometry geometry =
-        freqSignalGeometry(freqArray_, kSignalDesignHalf, width(), height(), devicePixelRatioF());
     QPainter painter(this);
-    paintChart(painter, geometry);
+    interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
+    interaction_.paintOverlay(painter);
 }
 
 }  // namespace tavrin

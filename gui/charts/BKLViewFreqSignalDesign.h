@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <vector>
 
+#include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLSignalArraySource.h"
+#include "gui/charts/FreqChartInteractive.h"
 
 namespace tavrin {
 
@@ -23,12 +25,18 @@ public:
     // The copy of the plot array taken at the last redraw.
     const std::vector<double>& freqArray() const { return freqArray_; }
 
+    // The readout, zoom and context menu, and what they read of this chart.
+    BKLChartInteraction& interaction() { return interaction_; }
+    FreqChartInteractive& interactive() { return interactive_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::vector<double> freqArray_;
     BKLSignalArraySource* winSignalDesign_ = nullptr;
+    FreqChartInteractive interactive_{*this, freqArray_, kSignalDesignHalf, "|X|", "|X|"};
+    BKLChartInteraction interaction_{this, interactive_, QStringLiteral("Signal spectrum")};
 };
 
 }  // namespace tavrin

@@ -2,9 +2,6 @@
 
 #include <QPainter>
 
-#include "gui/charts/chart_paint.h"
-#include "gui/charts/freq_signal_geometry.h"
-
 namespace tavrin {
 
 BKLViewProjFreq::BKLViewProjFreq(QWidget* parent) : QWidget(parent) {
@@ -21,16 +18,16 @@ void BKLViewProjFreq::newFreqDomainChart() {
 }
 
 void BKLViewProjFreq::selectChartOne(bool one) {
+    if ((one ? kInputHalf : kOutputHalf).headerBase != half_.headerBase) interactive_.forgetZoom();
     half_ = one ? kInputHalf : kOutputHalf;
     update();
 }
 
 void BKLViewProjFreq::paintEvent(QPaintEvent*) {
     freqArray_ = winProject_ ? winProject_->theFreqArray() : std::vector<double>{};
-    const ChartGeometry geometry =
-        freqSignalGeometry(freqArray_, half_, width(), height(), devicePixelRatioF());
     QPainter painter(this);
-    paintChart(painter, geometry);
+    interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
+    interaction_.paintOverlay(painter);
 }
 
 }  // namespace tavrin

@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <vector>
 
+#include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLSignalArraySource.h"
+#include "gui/charts/FreqChartInteractive.h"
 #include "gui/charts/plot_array_half.h"
 
 namespace tavrin {
@@ -32,6 +34,10 @@ public:
     // The copy of the spectrum array taken at the last redraw.
     const std::vector<double>& freqArray() const { return freqArray_; }
 
+    // The readout, zoom and context menu, and what they read of this chart.
+    BKLChartInteraction& interaction() { return interaction_; }
+    FreqChartInteractive& interactive() { return interactive_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -39,6 +45,8 @@ private:
     std::vector<double> freqArray_;
     PlotArrayHalf half_ = kInputHalf;
     BKLSignalArraySource* winProject_ = nullptr;
+    FreqChartInteractive interactive_{*this, freqArray_, half_, "|X|", "|Y|"};
+    BKLChartInteraction interaction_{this, interactive_, QStringLiteral("Project spectrum")};
 };
 
 }  // namespace tavrin

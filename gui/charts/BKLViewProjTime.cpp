@@ -3,9 +3,6 @@
 #include <QPainter>
 #include <cmath>
 
-#include "gui/charts/chart_paint.h"
-#include "gui/charts/time_signal_geometry.h"
-
 namespace tavrin {
 
 BKLViewProjTime::BKLViewProjTime(QWidget* parent) : QWidget(parent) {
@@ -22,21 +19,22 @@ void BKLViewProjTime::newTimeDomainChart() {
 }
 
 void BKLViewProjTime::selectChartOne(bool one) {
+    if ((one ? kInputHalf : kOutputHalf).headerBase != half_.headerBase) interactive_.forgetZoom();
     half_ = one ? kInputHalf : kOutputHalf;
     update();
 }
 
 void BKLViewProjTime::setZoomLevel(double level) {
     zoomFactor_ = std::isfinite(level) ? static_cast<float>(std::trunc(level)) : 1.0f;
+    interactive_.forgetZoom();  // the stepper sets a new whole view; a mouse zoom lies on top
     update();
 }
 
 void BKLViewProjTime::paintEvent(QPaintEvent*) {
     timeArray_ = winProject_ ? winProject_->theTimeArray() : std::vector<double>{};
-    const ChartGeometry geometry =
-        timeSignalGeometry(timeArray_, half_, zoomFactor_, width(), height(), devicePixelRatioF());
     QPainter painter(this);
-    paintChart(painter, geometry);
+    interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
+    interaction_.paintOverlay(painter);
 }
 
 }  // namespace tavrin

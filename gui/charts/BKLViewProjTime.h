@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <vector>
 
+#include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLSignalArraySource.h"
+#include "gui/charts/TimeChartInteractive.h"
 #include "gui/charts/plot_array_half.h"
 
 namespace tavrin {
@@ -34,6 +36,10 @@ public:
     // The copy of the time array taken at the last redraw.
     const std::vector<double>& timeArray() const { return timeArray_; }
 
+    // The readout, zoom and context menu, and what they read of this chart.
+    BKLChartInteraction& interaction() { return interaction_; }
+    TimeChartInteractive& interactive() { return interactive_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -42,6 +48,8 @@ private:
     PlotArrayHalf half_ = kInputHalf;
     float zoomFactor_ = 16.0f;
     BKLSignalArraySource* winProject_ = nullptr;
+    TimeChartInteractive interactive_{*this, timeArray_, half_, zoomFactor_, "x[n]", "y[n]"};
+    BKLChartInteraction interaction_{this, interactive_, QStringLiteral("Project waveform")};
 };
 
 }  // namespace tavrin

@@ -39,6 +39,11 @@ void BKLViewResults::setFilterType(int filterType) {
     update();
 }
 
+void BKLViewResults::setStale(bool stale) {
+    stale_ = stale;
+    update();
+}
+
 std::vector<ChartLabel> BKLViewResults::displayedLines() const {
     if (!validResultsFlag_) return {};
     return resultsPanelLines(results_, filterType_, freqUnits_, height());
@@ -50,7 +55,8 @@ void BKLViewResults::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     paintFrame(painter, width(), height(), chart_style::kLineWidth);
     painter.setFont(textFont_);
-    for (const ChartLabel& line : displayedLines()) paintLabel(painter, line, height());
+    const QColor text = stale_ ? chart_style::staleTextColor() : QColor(Qt::black);
+    for (const ChartLabel& line : displayedLines()) paintLabel(painter, line, height(), text);
 }
 
 }  // namespace tavrin

@@ -28,6 +28,10 @@ public:
     // Filter type index: 0 Low Pass, 1 Band Pass, 2 High Pass.
     void setFilterType(int filterType);
 
+    // Marks the results as no longer matching the window's entries: shown muted until cleared.
+    void setStale(bool stale);
+    bool isStale() const { return stale_; }
+
     bool validResultsFlag() const { return validResultsFlag_; }
     const FilterResults& results() const { return results_; }
     // The texts the next redraw shows at the current height (none while blank).
@@ -41,6 +45,7 @@ private:
     int freqUnits_ = 0;
     int filterType_ = 0;
     bool validResultsFlag_ = false;
+    bool stale_ = false;
     QFont textFont_;
 };
 

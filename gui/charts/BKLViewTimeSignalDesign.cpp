@@ -3,9 +3,6 @@
 #include <QPainter>
 #include <cmath>
 
-#include "gui/charts/chart_paint.h"
-#include "gui/charts/time_signal_geometry.h"
-
 namespace tavrin {
 
 BKLViewTimeSignalDesign::BKLViewTimeSignalDesign(QWidget* parent) : QWidget(parent) {
@@ -24,15 +21,15 @@ void BKLViewTimeSignalDesign::newTimeDomainChart() {
 void BKLViewTimeSignalDesign::setZoomLevel(double level) {
     const float zoom = static_cast<float>(level);
     zoomFactor_ = std::isfinite(zoom) && zoom >= 1.0f ? zoom : 1.0f;
+    interactive_.forgetZoom();  // the stepper sets a new whole view; a mouse zoom lies on top
     update();
 }
 
 void BKLViewTimeSignalDesign::paintEvent(QPaintEvent*) {
     timeArray_ = winSignalDesign_ ? winSignalDesign_->theTimeArray() : std::vector<double>{};
-    const ChartGeometry geometry = timeSignalGeometry(timeArray_, kSignalDesignHalf, zoomFactor_,
-                                                      width(), height(), devicePixelRatioF());
     QPainter painter(this);
-    paintChart(painter, geometry);
+    interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
+    interaction_.paintOverlay(painter);
 }
 
 }  // namespace tavrin

@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <vector>
 
+#include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLSignalArraySource.h"
+#include "gui/charts/TimeChartInteractive.h"
 
 namespace tavrin {
 
@@ -27,6 +29,10 @@ public:
     // The copy of the plot array taken at the last redraw.
     const std::vector<double>& timeArray() const { return timeArray_; }
 
+    // The readout, zoom and context menu, and what they read of this chart.
+    BKLChartInteraction& interaction() { return interaction_; }
+    TimeChartInteractive& interactive() { return interactive_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -34,6 +40,9 @@ private:
     std::vector<double> timeArray_;
     float zoomFactor_ = 16.0f;
     BKLSignalArraySource* winSignalDesign_ = nullptr;
+    TimeChartInteractive interactive_{*this,       timeArray_, kSignalDesignHalf,
+                                      zoomFactor_, "x[n]",     "x[n]"};
+    BKLChartInteraction interaction_{this, interactive_, QStringLiteral("Signal waveform")};
 };
 
 }  // namespace tavrin

@@ -41,6 +41,9 @@ struct ChartGeometry {
     CurveDrawing curveDrawing = CurveDrawing::Segments;
     std::vector<ChartLabel> labels;
     std::vector<ChartLine> grid;
+    // A second curve drawn under the first, in its own colour (none when empty).
+    QColor underCurveColor;
+    std::vector<ChartPoint> underCurve;
 };
 
 }  // namespace tavrin

@@ -49,6 +49,17 @@ void paintCurve(QPainter& painter, const ChartGeometry& geometry) {
     painter.strokePath(path, chart_style::solidPen(geometry.curveColor, chart_style::kLineWidth));
 }
 
+// The second curve, drawn as the first is, in its own colour.
+void paintUnderCurve(QPainter& painter, const ChartGeometry& geometry) {
+    if (geometry.underCurve.empty()) return;
+    ChartGeometry under;
+    under.width = geometry.width;
+    under.height = geometry.height;
+    under.curveColor = geometry.underCurveColor;
+    under.curve = geometry.underCurve;
+    paintCurve(painter, under);
+}
+
 void paintGrid(QPainter& painter, const ChartGeometry& geometry) {
     if (geometry.grid.empty()) return;
     QPainterPath path;
@@ -69,10 +80,10 @@ void paintFrame(QPainter& painter, double width, double height, double lineWidth
     painter.drawRect(bounds);
 }
 
-void paintLabel(QPainter& painter, const ChartLabel& label, double height) {
+void paintLabel(QPainter& painter, const ChartLabel& label, double height, const QColor& color) {
     const QFontMetricsF metrics(painter.font());
     const QPointF baseline(label.at.x, height - label.at.y - metrics.descent());
-    painter.setPen(Qt::black);
+    painter.setPen(color);
     painter.drawText(baseline, QString::fromStdString(label.text));
 }
 
@@ -80,6 +91,7 @@ void paintChart(QPainter& painter, const ChartGeometry& geometry) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     paintFrame(painter, geometry.width, geometry.height, chart_style::kLineWidth);
+    paintUnderCurve(painter, geometry);
     paintCurve(painter, geometry);
     painter.setFont(chart_style::labelFont());
     for (const ChartLabel& label : geometry.labels) paintLabel(painter, label, geometry.height);

@@ -10,10 +10,12 @@ namespace tavrin {
 
 // Fills [0, width] x [0, height] white and strokes its bounds black at `lineWidth`.
 void paintFrame(QPainter& painter, double width, double height, double lineWidth);
-// Draws the label in the painter's current font, black, with its lower-left corner (the bottom
-// of the font's descent) at label.at; `height` is the view height.
-void paintLabel(QPainter& painter, const ChartLabel& label, double height);
-// Draws a whole value chart: frame, curve, labels in the label font, then the dashed grid.
+// Draws the label in the painter's current font, in `color` (black by default), with its lower-left
+// corner (the bottom of the font's descent) at label.at; `height` is the view height.
+void paintLabel(QPainter& painter, const ChartLabel& label, double height,
+                const QColor& color = Qt::black);
+// Draws a whole value chart: frame, the curve under the curve, the curve, labels in the label font,
+// then the dashed grid.
 void paintChart(QPainter& painter, const ChartGeometry& geometry);
 
 }  // namespace tavrin

@@ -25,6 +25,15 @@ QColor curveGreen() {
     return QColor::fromRgbF(0.239f, 0.675f, 0.357f);
 }
 
+QColor lighter(const QColor& color, double amount) {
+    const auto mix = [amount](float c) { return static_cast<float>(c + (1.0 - c) * amount); };
+    return QColor::fromRgbF(mix(color.redF()), mix(color.greenF()), mix(color.blueF()));
+}
+
+QColor staleTextColor() {
+    return QColor::fromRgbF(0.55f, 0.55f, 0.55f);
+}
+
 QColor filterColor() {
     return QColor::fromRgbF(0.82f, 0.936f, 0.998f);
 }

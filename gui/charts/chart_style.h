@@ -26,6 +26,11 @@ QColor gridColor();
 QColor curveBlue();
 // Filter phase and spectrum curves.
 QColor curveGreen();
+// The colour moved `amount` (0 unchanged, 1 white) towards white: the double-precision
+// overlay and the curve of a chart that no longer matches its window's entries.
+QColor lighter(const QColor& color, double amount);
+// Texts of a chart or panel that no longer matches its window's entries.
+QColor staleTextColor();
 // Filter blocks of the block diagram.
 QColor filterColor();
 // Up- and down-sampler blocks of the block diagram.

@@ -9,6 +9,7 @@
 #include "gui/charts/chart_style.h"
 #include "gui/charts/curve_envelope.h"
 #include "gui/charts/grid_step.h"
+#include "gui/charts/zoomed_chart.h"
 
 namespace tavrin {
 
@@ -106,21 +107,71 @@ void addFrequencyGrid(float fsOver2, ChartGeometry& g) {
     }
 }
 
+VerticalAxis verticalAxis(std::span<const double> plotArray, int chartType) {
+    return chartType == kPhaseChart
+               ? phaseAxis(static_cast<float>(plotArray[5]), static_cast<float>(plotArray[4]))
+               : magnitudeAxis(static_cast<float>(plotArray[2]));
+}
+
+ChartGeometry zoomedGeometry(std::span<const double> plotArray, int chartType,
+                             const std::string& freqUnits, double width, double height,
+                             double pixelRatio, const ChartRange& zoom) {
+    ChartGeometry g;
+    g.width = width;
+    g.height = height;
+    const auto mapping = filtDesignMapping(plotArray, chartType, width, height, zoom);
+    if (!mapping) return g;
+    const VerticalAxis axis = verticalAxis(plotArray, chartType);
+    g.curveColor = axis.color;
+    const std::vector<ChartSample> samples = filtDesignSamples(plotArray, chartType);
+    addZoomedChart(samples, *mapping, zoom, {kAxisLimit, kAxisLimit, axis.zeroLabel, freqUnits},
+                   pixelRatio, g);
+    return g;
+}
+
 }  // namespace
+
+std::vector<ChartSample> filtDesignSamples(std::span<const double> plotArray, int chartType) {
+    if (plotArray.size() < kMagPhaseArrayLength) return {};
+    const std::size_t start = chartType == kPhaseChart ? kPhaseStart : kMagnitudeStart;
+    const double fsOver2 = static_cast<float>(plotArray[3]);
+    std::vector<ChartSample> samples(kMagPhasePoints);
+    for (std::size_t i = 0; i < kMagPhasePoints; ++i)
+        samples[i] = {fsOver2 * static_cast<double>(i) / kMagPhasePoints, plotArray[start + i]};
+    return samples;
+}
+
+std::optional<ChartMapping> filtDesignMapping(std::span<const double> plotArray, int chartType,
+                                              double width, double height,
+                                              const std::optional<ChartRange>& zoom) {
+    if (plotArray.size() < kMagPhaseArrayLength) return std::nullopt;
+    if (zoom) {
+        if (!showableRange(*zoom) || !(width > 0.0) || !(height > 0.0)) return std::nullopt;
+        return ChartMapping{axisOnto(zoom->xLow, zoom->xHigh, width),
+                            axisOnto(zoom->yLow, zoom->yHigh, height)};
+    }
+    const double fsOver2 = static_cast<float>(plotArray[3]);
+    if (!(fsOver2 > 0.0) || !std::isfinite(fsOver2) || !(width > 0.0)) return std::nullopt;
+    const VerticalAxis axis = verticalAxis(plotArray, chartType);
+    double yScale = verticalScale(axis, height);
+    // A flat curve has no span of its own: one unit per band keeps the mapping invertible.
+    if (yScale == 0.0) yScale = 0.8 * height;
+    if (!(yScale > 0.0)) return std::nullopt;
+    return ChartMapping{{0.0, width / fsOver2}, {0.9 * height - axis.high * yScale, yScale}};
+}
 
 ChartGeometry filtDesignGeometry(std::span<const double> plotArray, int chartType,
                                  const std::string& freqUnits, double width, double height,
-                                 double pixelRatio) {
+                                 double pixelRatio, const std::optional<ChartRange>& zoom) {
+    if (zoom && plotArray.size() >= kMagPhaseArrayLength)
+        return zoomedGeometry(plotArray, chartType, freqUnits, width, height, pixelRatio, *zoom);
     ChartGeometry g;
     g.width = width;
     g.height = height;
     if (plotArray.size() < kMagPhaseArrayLength) return g;
 
     const float fsOver2 = static_cast<float>(plotArray[3]);
-    const VerticalAxis axis =
-        chartType == kPhaseChart
-            ? phaseAxis(static_cast<float>(plotArray[5]), static_cast<float>(plotArray[4]))
-            : magnitudeAxis(static_cast<float>(plotArray[2]));
+    const VerticalAxis axis = verticalAxis(plotArray, chartType);
     const float xSpacing = static_cast<float>(width) * 0.00048828125f;
     const double yScale = verticalScale(axis, height);
     const double yOffset = 0.9 * height - axis.high * yScale;

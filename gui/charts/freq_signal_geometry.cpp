@@ -5,6 +5,7 @@
 
 #include "gui/charts/chart_style.h"
 #include "gui/charts/signal_chart_axes.h"
+#include "gui/charts/zoomed_chart.h"
 
 namespace tavrin {
 
@@ -49,14 +50,51 @@ std::optional<FreqSignalAxes> freqSignalAxes(std::span<const double> plotArray, 
     return axes;
 }
 
+std::vector<ChartSample> freqSignalSamples(std::span<const double> plotArray, PlotArrayHalf half) {
+    // On a view one pixel wide, xSpacing is the share of the range one bin takes.
+    const auto axes = freqSignalAxes(plotArray, half, 1.0, 1.0);
+    if (!axes || !(axes->xSpacing > 0.0)) return {};
+    const double perBin = axes->range * axes->xSpacing;
+    std::vector<ChartSample> samples(kSpectrumRecordLength);
+    for (std::size_t k = 0; k < kSpectrumRecordLength; ++k)
+        samples[k] = {static_cast<double>(k) * perBin, plotArray[half.sampleBase + k]};
+    return samples;
+}
+
+std::optional<ChartMapping> freqSignalMapping(std::span<const double> plotArray,
+                                              PlotArrayHalf half, double width, double height,
+                                              const std::optional<ChartRange>& zoom) {
+    const auto axes = freqSignalAxes(plotArray, half, width, height);
+    if (!axes || !(axes->xSpacing > 0.0) || !(width > 0.0) || !(height > 0.0))
+        return std::nullopt;
+    if (zoom) {
+        if (!showableRange(*zoom)) return std::nullopt;
+        return ChartMapping{axisOnto(zoom->xLow, zoom->xHigh, width),
+                            axisOnto(zoom->yLow, zoom->yHigh, height)};
+    }
+    if (!(axes->range > 0.0f) || !std::isfinite(axes->range)) return std::nullopt;
+    // A flat spectrum has no scale of its own: one volt unit per band keeps the mapping invertible.
+    const double yScale = axes->yScale > 0.0 ? axes->yScale : 0.8 * height;
+    return ChartMapping{{0.0, width / axes->range}, {axes->yBase, yScale}};
+}
+
 ChartGeometry freqSignalGeometry(std::span<const double> plotArray, PlotArrayHalf half,
-                                 double width, double height, double pixelRatio) {
+                                 double width, double height, double pixelRatio,
+                                 const std::optional<ChartRange>& zoom) {
     ChartGeometry g;
     g.width = width;
     g.height = height;
     const auto axes = freqSignalAxes(plotArray, half, width, height);
     if (!axes) return g;
     g.curveColor = chart_style::curveGreen();
+    if (zoom) {
+        const auto mapping = freqSignalMapping(plotArray, half, width, height, zoom);
+        if (!mapping) return g;
+        addZoomedChart(freqSignalSamples(plotArray, half), *mapping, *zoom,
+                       {kFreqLimit, kMagnitudeLimit, "0 " + axes->voltUnit, axes->freqUnit},
+                       pixelRatio, g);
+        return g;
+    }
     g.curve =
         signal_chart::curvePoints(plotArray.subspan(half.sampleBase, axes->points), axes->xSpacing,
                                   axes->yScale, axes->yBase, height, pixelRatio);

@@ -3,8 +3,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "gui/charts/ChartGeometry.h"
+#include "gui/charts/chart_mapping.h"
 #include "gui/charts/grid_step.h"
 #include "gui/charts/plot_array_half.h"
 
@@ -37,7 +39,18 @@ std::optional<FreqSignalAxes> freqSignalAxes(std::span<const double> plotArray, 
 // The spectrum chart: linear magnitude from 0 Hz up, zero on the lowest grid line, the magnitude
 // grid with the volt unit on the zero line, the frequency grid and the origin label with the
 // frequency unit. pixelRatio (> 0, device pixels per logical pixel) sets the curve's envelope.
+// With a zoom (frequency in the axes' unit, magnitude in the volt unit), that range over the
+// whole view, labelled by the grid-step rule, the curve drawn across every bin.
 ChartGeometry freqSignalGeometry(std::span<const double> plotArray, PlotArrayHalf half,
-                                 double width, double height, double pixelRatio);
+                                 double width, double height, double pixelRatio,
+                                 const std::optional<ChartRange>& zoom = {});
+
+// The mapping of that chart in its units; none without axes or without a frequency range.
+std::optional<ChartMapping> freqSignalMapping(std::span<const double> plotArray,
+                                              PlotArrayHalf half, double width, double height,
+                                              const std::optional<ChartRange>& zoom = {});
+
+// Every bin in those units: bin k at its frequency, with its magnitude; empty without a range.
+std::vector<ChartSample> freqSignalSamples(std::span<const double> plotArray, PlotArrayHalf half);
 
 }  // namespace tavrin

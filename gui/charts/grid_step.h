@@ -38,3 +38,22 @@ std::optional<int> divisionsToCover(float range, float step, int limit);
 std::optional<GridStep> gridStep(float range, std::span<const float> candidates, int limit);
 
 }  // namespace tavrin
+
+namespace tavrin {
+
+// The grid of a zoomed axis: lines at first + k * step for k = 0 .. count - 1, every one inside
+// the shown range, labelled with `decimals` decimals.
+struct ZoomedTicks {
+    double step = 0.0;
+    double first = 0.0;
+    int count = 0;
+    int decimals = 0;
+};
+
+// The grid-step rule over the 1-2-5 steps from 1e-9 to 5e9 for the shown range [low, high]
+// (low < high, both finite): the finest step that covers the span in at most `limit` divisions,
+// its multiples inside the range, and the decimals that tell neighbouring lines apart. None when
+// the span is beyond every step or not a positive finite number.
+std::optional<ZoomedTicks> zoomedTicks(double low, double high, int limit);
+
+}  // namespace tavrin

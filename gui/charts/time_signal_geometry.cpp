@@ -6,6 +6,7 @@
 #include "gui/charts/chart_format.h"
 #include "gui/charts/chart_style.h"
 #include "gui/charts/signal_chart_axes.h"
+#include "gui/charts/zoomed_chart.h"
 #include "signal/signal_keys.h"
 
 namespace tavrin {
@@ -60,14 +61,52 @@ std::optional<TimeSignalAxes> timeSignalAxes(std::span<const double> plotArray, 
     return axes;
 }
 
+std::vector<ChartSample> timeSignalSamples(std::span<const double> plotArray, PlotArrayHalf half,
+                                           float zoomFactor) {
+    // On a view one pixel wide, xSpacing is the share of the span one sample takes.
+    const auto axes = timeSignalAxes(plotArray, half, zoomFactor, 1.0, 1.0);
+    if (!axes) return {};
+    const double perSample = axes->span * axes->xSpacing;
+    std::vector<ChartSample> samples(kTimeRecordLength);
+    for (std::size_t i = 0; i < kTimeRecordLength; ++i)
+        samples[i] = {static_cast<double>(i) * perSample, plotArray[half.sampleBase + i]};
+    return samples;
+}
+
+std::optional<ChartMapping> timeSignalMapping(std::span<const double> plotArray,
+                                              PlotArrayHalf half, float zoomFactor, double width,
+                                              double height,
+                                              const std::optional<ChartRange>& zoom) {
+    const auto axes = timeSignalAxes(plotArray, half, zoomFactor, width, height);
+    if (!axes || !(width > 0.0) || !(height > 0.0)) return std::nullopt;
+    if (zoom) {
+        if (!showableRange(*zoom)) return std::nullopt;
+        return ChartMapping{axisOnto(zoom->xLow, zoom->xHigh, width),
+                            axisOnto(zoom->yLow, zoom->yHigh, height)};
+    }
+    if (!(axes->span > 0.0f) || !std::isfinite(axes->span)) return std::nullopt;
+    // A flat record has no scale of its own: one volt unit per band keeps the mapping invertible.
+    const double yScale = axes->yScale > 0.0 ? axes->yScale : 0.4 * height;
+    return ChartMapping{{0.0, width / axes->span}, {axes->yMid, yScale}};
+}
+
 ChartGeometry timeSignalGeometry(std::span<const double> plotArray, PlotArrayHalf half,
-                                 float zoomFactor, double width, double height, double pixelRatio) {
+                                 float zoomFactor, double width, double height, double pixelRatio,
+                                 const std::optional<ChartRange>& zoom) {
     ChartGeometry g;
     g.width = width;
     g.height = height;
     const auto axes = timeSignalAxes(plotArray, half, zoomFactor, width, height);
     if (!axes) return g;
     g.curveColor = chart_style::curveBlue();
+    if (zoom) {
+        const auto mapping = timeSignalMapping(plotArray, half, zoomFactor, width, height, zoom);
+        if (!mapping) return g;
+        addZoomedChart(timeSignalSamples(plotArray, half, zoomFactor), *mapping, *zoom,
+                       {kTimeLimit, 2 * kAmplitudeLimit, "0 " + axes->voltUnit, axes->timeUnit},
+                       pixelRatio, g);
+        return g;
+    }
     g.curve =
         signal_chart::curvePoints(plotArray.subspan(half.sampleBase, axes->points), axes->xSpacing,
                                   axes->yScale, axes->yMid, height, pixelRatio);

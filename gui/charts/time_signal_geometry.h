@@ -4,8 +4,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "gui/charts/ChartGeometry.h"
+#include "gui/charts/chart_mapping.h"
 #include "gui/charts/grid_step.h"
 #include "gui/charts/plot_array_half.h"
 
@@ -35,7 +37,20 @@ std::optional<TimeSignalAxes> timeSignalAxes(std::span<const double> plotArray, 
 // The time chart: amplitude against time, zero in the middle, the amplitude grid with the volt
 // unit on the zero line, the time grid and the origin label with the time unit. pixelRatio
 // (> 0, device pixels per logical pixel) sets the columns of the curve's envelope.
+// With a zoom (time in the axes' unit, value in the volt unit), that range over the whole view,
+// labelled by the grid-step rule, the curve drawn across the whole record.
 ChartGeometry timeSignalGeometry(std::span<const double> plotArray, PlotArrayHalf half,
-                                 float zoomFactor, double width, double height, double pixelRatio);
+                                 float zoomFactor, double width, double height, double pixelRatio,
+                                 const std::optional<ChartRange>& zoom = {});
+
+// The mapping of that chart in its units (time in the axes' unit, volts); none without axes.
+std::optional<ChartMapping> timeSignalMapping(std::span<const double> plotArray,
+                                              PlotArrayHalf half, float zoomFactor, double width,
+                                              double height,
+                                              const std::optional<ChartRange>& zoom = {});
+
+// The whole record in those units: sample i at its time, with its value; empty without axes.
+std::vector<ChartSample> timeSignalSamples(std::span<const double> plotArray, PlotArrayHalf half,
+                                           float zoomFactor);
 
 }  // namespace tavrin

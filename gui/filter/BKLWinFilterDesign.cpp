@@ -1,13 +1,19 @@
 #include "gui/filter/BKLWinFilterDesign.h"
 
+#include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
 #include "filter/filter_keys.h"
-#include "platform/note_format.h"
+#include "filter/response.h"
 #include "gui/shell/text_value.h"
+#include "gui/shell/wheel_needs_focus.h"
+#include "platform/note_format.h"
 #include "ui_BKLWinFilterDesign.h"
 
 namespace tavrin {
@@ -18,6 +24,8 @@ constexpr int kStepperMinimum = 25;
 constexpr int kStepperMaximum = 255;
 constexpr int kStepperIncrement = 2;
 constexpr int kStepperWidth = 22;
+// The first size of the window takes at most this share of the screen's free area.
+constexpr double kLargestScreenShare = 0.8;
 
 QStringList titles(const char* commaSeparated) {
     return QString::fromUtf8(commaSeparated).split(QLatin1Char(','));
@@ -52,8 +60,10 @@ BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const Desi
     filterDesignModel_.setWindow(this);
     ui_->viewFiltDesign->setMagPhaseSource(this);
     connectControls();
+    guardWheelAndKeys();
     initializeWithMandatoryFlag(false);
     setHints();
+    fitFirstSizeToScreen();
 }
 
 BKLWinFilterDesign::~BKLWinFilterDesign() {
@@ -74,15 +84,20 @@ BKLDesignSheetController::Design BKLWinFilterDesign::sheetDesign() {
     design.save = [this](const std::string& name) {
         return filterDesignModel_.saveFilterDesignWithFileName(name);
     };
+    design.hasDesign = [this] { return !dBmagAndPhaseArray_.empty(); };
     design.saveRefusalReason = [this] {
-        return filterDesignModel_.validResultsFlag()
-                   ? QStringLiteral(
-                         "The filter file could not be written to the "
-                         "design library.")
-                   : QStringLiteral(
-                         "There is no valid filter design yet: press "
-                         "Design and correct "
-                         "the entries until the design succeeds.");
+        if (!filterDesignModel_.validResultsFlag() || dBmagAndPhaseArray_.empty())
+            return QStringLiteral(
+                "There is no valid filter design yet: press Design and correct the entries "
+                "until the design succeeds.");
+        const std::string& why = filterDesignModel_.saveFailure();
+        return why.empty() ? QStringLiteral(
+                                 "The filter file could not be written to the design "
+                                 "library.")
+                           : QStringLiteral(
+                                 "The filter file could not be written to the design "
+                                 "library: %1.")
+                                 .arg(QString::fromStdString(why));
     };
     design.open = [this](const std::string& name) {
         if (!filterDesignModel_.openFilterDesignWithFileName(name)) return false;
@@ -98,6 +113,25 @@ void BKLWinFilterDesign::showStepperArrowsOnly() {
     ui_->filterLengthStepper->setFixedWidth(kStepperWidth);
 }
 
+void BKLWinFilterDesign::fitFirstSizeToScreen() {
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!display) return;
+    const QSize room = display->availableGeometry().size() * kLargestScreenShare;
+    resize(size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+}
+
+void BKLWinFilterDesign::guardWheelAndKeys() {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->unitsPopUp, ui_->filterTypePopUp, ui_->bitWidthPopUp, ui_->windowTypePopUp,
+             ui_->chartTypePopUp, ui_->filterLengthStepper})
+        wheelNeedsFocus(control);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &BKLWinFilterDesign::pressDesignFilterBut);
+    }
+}
+
 void BKLWinFilterDesign::connectControls() {
     connect(ui_->designFilterBut, &QPushButton::clicked, this,
             &BKLWinFilterDesign::pressDesignFilterBut);
@@ -111,11 +145,21 @@ void BKLWinFilterDesign::connectControls() {
             &BKLWinFilterDesign::selectWindowTypePopUpBut);
     connect(ui_->chartTypePopUp, &QComboBox::activated, this,
             &BKLWinFilterDesign::selectChartTypePopUpBut);
+    connect(ui_->bitWidthPopUp, &QComboBox::activated, this,
+            &BKLWinFilterDesign::selectBitWidthPopUpBut);
+    connect(ui_->filterLengthField, &QLineEdit::textEdited, this,
+            &BKLWinFilterDesign::syncStepperToField);
+    connect(ui_->doublePrecisionCheck, &QCheckBox::toggled, ui_->viewFiltDesign,
+            &BKLViewFiltDesign::setShowsDoublePrecision);
+    connect(ui_->viewFiltDesign, &BKLViewFiltDesign::showsDoublePrecisionChanged,
+            ui_->doublePrecisionCheck, &QCheckBox::setChecked);
     connect(ui_->filterLengthStepper, &QSpinBox::valueChanged, this,
             &BKLWinFilterDesign::pressStepperBut);
     for (QLineEdit* field : {ui_->thetaSamplingField, ui_->thetaCutoffField, ui_->thetaCenterField,
-                             ui_->filterLengthField, ui_->betaUpsilonField})
+                             ui_->filterLengthField, ui_->betaUpsilonField}) {
         connect(field, &QLineEdit::returnPressed, this, &BKLWinFilterDesign::pressDesignFilterBut);
+        connect(field, &QLineEdit::textEdited, this, &BKLWinFilterDesign::markStale);
+    }
 }
 
 void BKLWinFilterDesign::setHints() {
@@ -139,8 +183,32 @@ void BKLWinFilterDesign::setHints() {
         QStringLiteral("Select a small fractional value (less than 10) to optimize response"));
 }
 
-double BKLWinFilterDesign::fieldValue(const QLineEdit* field) {
-    return doubleValueOfText(field->text().toStdString());
+std::optional<double> BKLWinFilterDesign::fieldNumber(const QLineEdit* field) {
+    return numberOfFieldText(field->text().toStdString());
+}
+
+std::optional<double> BKLWinFilterDesign::enteredValue(const QLineEdit* field, const QLabel* name) {
+    if (const std::optional<double> value = fieldNumber(field)) return value;
+    if (field->isHidden()) return 0.0;
+    QString title = name->text();
+    if (title.endsWith(QLatin1Char(':'))) title.chop(1);
+    displayNoteField(
+        QStringLiteral("ERROR - %1 \"%2\" is not a number").arg(title, field->text()).toStdString(),
+        std::nullopt, false);
+    return std::nullopt;
+}
+
+void BKLWinFilterDesign::markStale() {
+    ui_->viewFiltDesign->setStale(true);
+    ui_->viewResult->setStale(true);
+}
+
+void BKLWinFilterDesign::syncStepperToField() {
+    const std::optional<double> length = fieldNumber(ui_->filterLengthField);
+    if (!length || !std::isfinite(*length)) return;
+    const QSignalBlocker quiet(ui_->filterLengthStepper);
+    ui_->filterLengthStepper->setValue(static_cast<int>(
+        std::clamp(std::round(*length), double{kStepperMinimum}, double{kStepperMaximum})));
 }
 
 void BKLWinFilterDesign::setFieldValue(QLineEdit* field, double value) {
@@ -205,16 +273,24 @@ void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
 }
 
 void BKLWinFilterDesign::pressDesignFilterBut() {
+    markStale();
+    const auto fs = enteredValue(ui_->thetaSamplingField, ui_->nameThetaSampling);
+    const auto cutoff = fs ? enteredValue(ui_->thetaCutoffField, ui_->nameThetaCutoff) : fs;
+    const auto centre = cutoff ? enteredValue(ui_->thetaCenterField, ui_->nameThetaCenter) : cutoff;
+    const auto length =
+        centre ? enteredValue(ui_->filterLengthField, ui_->nameFilterLength) : centre;
+    const auto beta = length ? enteredValue(ui_->betaUpsilonField, ui_->nameBetaUpsilon) : length;
+    if (!beta) return;
     Dictionary& p = filterParameterDictionary_;
     p[keys::kFpUnits] = Object::integer(ui_->unitsPopUp->currentIndex());
     p[keys::kFpFilterType] = Object::integer(ui_->filterTypePopUp->currentIndex());
     p[keys::kFpFilterWidth] = Object::integer(ui_->bitWidthPopUp->currentIndex());
     p[keys::kFpWindowType] = Object::integer(ui_->windowTypePopUp->currentIndex());
-    p[keys::kFpSamplingFreq] = Object::real(fieldValue(ui_->thetaSamplingField));
-    p[keys::kFpCutoffFreq] = Object::real(fieldValue(ui_->thetaCutoffField));
-    p[keys::kFpCenterFreq] = Object::real(fieldValue(ui_->thetaCenterField));
-    p[keys::kFpFilterLength] = Object::real(fieldValue(ui_->filterLengthField));
-    p[keys::kFpBetaUpsilon] = Object::real(fieldValue(ui_->betaUpsilonField));
+    p[keys::kFpSamplingFreq] = Object::real(*fs);
+    p[keys::kFpCutoffFreq] = Object::real(*cutoff);
+    p[keys::kFpCenterFreq] = Object::real(*centre);
+    p[keys::kFpFilterLength] = Object::real(*length);
+    p[keys::kFpBetaUpsilon] = Object::real(*beta);
     if (p.size() == 9) filterDesignModel_.designFilterWithParameters(p);
 }
 
@@ -225,13 +301,15 @@ void BKLWinFilterDesign::selectUnitsPopUpBut() {
     // A conversion that gives no finite number leaves the entry as the user typed
     // it.
     const auto convert = [](QLineEdit* field, auto function) {
-        const double converted = function(fieldValue(field));
+        const std::optional<double> entered = fieldNumber(field);
+        if (!entered) return;
+        const double converted = function(*entered);
         if (std::isfinite(converted)) setFieldValue(field, converted);
     };
     if (u != p) {
-        const double fs = fieldValue(ui_->thetaSamplingField);
-        const double cutoff = fieldValue(ui_->thetaCutoffField);
-        const double centre = fieldValue(ui_->thetaCenterField);
+        const double fs = fieldNumber(ui_->thetaSamplingField).value_or(0.0);
+        const double cutoff = fieldNumber(ui_->thetaCutoffField).value_or(0.0);
+        const double centre = fieldNumber(ui_->thetaCenterField).value_or(0.0);
         if (u != kFilterUnitsNorm && p != kFilterUnitsNorm) {
             const double factor = std::pow(10.0, 3.0 * (p - u));
             const auto times = [factor](double v) { return v * factor; };
@@ -256,11 +334,17 @@ void BKLWinFilterDesign::selectUnitsPopUpBut() {
 }
 
 void BKLWinFilterDesign::selectFilterTypePopUpBut() {
+    markStale();
     updateUnitsAndHiddenFields();
 }
 
 void BKLWinFilterDesign::selectWindowTypePopUpBut() {
+    markStale();
     updateUnitsAndHiddenFields();
+}
+
+void BKLWinFilterDesign::selectBitWidthPopUpBut() {
+    markStale();
 }
 
 void BKLWinFilterDesign::selectChartTypePopUpBut() {
@@ -269,6 +353,7 @@ void BKLWinFilterDesign::selectChartTypePopUpBut() {
 
 void BKLWinFilterDesign::pressStepperBut() {
     ui_->filterLengthField->setText(QString::number(ui_->filterLengthStepper->value()));
+    markStale();
 }
 
 void BKLWinFilterDesign::sendNewChart() {
@@ -283,6 +368,7 @@ void BKLWinFilterDesign::displayNoteField(const std::string& text, std::optional
 
 void BKLWinFilterDesign::displayFilterDesignResults(const Dictionary& results) {
     ui_->viewResult->displayFilterDesignResults(results);
+    ui_->viewResult->setStale(false);
 }
 
 void BKLWinFilterDesign::clearFilterDesignResults() {
@@ -291,11 +377,24 @@ void BKLWinFilterDesign::clearFilterDesignResults() {
 
 void BKLWinFilterDesign::plotMagnitudeAndPhaseWithArray(std::span<const double> array) {
     dBmagAndPhaseArray_.assign(array.begin(), array.end());
+    doubleMagnitudeArray_.clear();
+    ui_->viewFiltDesign->setStale(false);
     sendNewChart();
 }
 
 std::vector<double> BKLWinFilterDesign::theMagPhaseArray() const {
     return dBmagAndPhaseArray_;
+}
+
+std::vector<double> BKLWinFilterDesign::theDoubleMagnitudeArray() const {
+    const std::vector<double>& c = filterDesignModel_.filterCoefficients();
+    const bool designed = !dBmagAndPhaseArray_.empty() && !c.empty() && c.size() <= kResponsePoints;
+    if (!designed) return {};
+    if (doubleMagnitudeArray_.empty()) {
+        doubleMagnitudeArray_.resize(kResponseBins);
+        fftFilter(c, doubleMagnitudeArray_, {});
+    }
+    return doubleMagnitudeArray_;
 }
 
 void BKLWinFilterDesign::restoreFilterParameters(const Dictionary& parameters) {

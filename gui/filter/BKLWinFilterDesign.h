@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/charts/BKLMagPhaseSource.h"
-#include "gui/sheets/BKLDesignSheetController.h"
 #include "filter/BKLFilterDesignerModel.h"
 #include "filter/BKLFilterDesignerWindow.h"
+#include "gui/charts/BKLMagPhaseSource.h"
+#include "gui/sheets/BKLDesignSheetController.h"
 #include "platform/DesignLibrary.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace Ui {
@@ -44,6 +45,8 @@ public:
     void plotMagnitudeAndPhaseWithArray(std::span<const double> array) override;
     void restoreFilterParameters(const Dictionary& parameters) override;
     std::vector<double> theMagPhaseArray() const override;
+    // The magnitudes of the last design's unquantised coefficients, worked out when first asked.
+    std::vector<double> theDoubleMagnitudeArray() const override;
 
     // Fills the popups and resets the stepper and length; with flag false only
     // the first time.
@@ -56,6 +59,7 @@ public:
     void selectFilterTypePopUpBut();
     void selectWindowTypePopUpBut();
     void selectChartTypePopUpBut();
+    void selectBitWidthPopUpBut();
     void pressStepperBut();
 
     void showBKLWinFilterDesign();
@@ -74,8 +78,18 @@ private:
     void connectControls();
     void setHints();
     BKLDesignSheetController::Design sheetDesign();
-    static double fieldValue(const QLineEdit* field);
+    void fitFirstSizeToScreen();
+    void guardWheelAndKeys();
+    // The number a field holds, none when its text is not one.
+    static std::optional<double> fieldNumber(const QLineEdit* field);
     static void setFieldValue(QLineEdit* field, double value);
+    // The value of an entry for the design; none (after a note naming the field) when a shown
+    // field holds no number. A hidden field that holds none counts as 0.
+    std::optional<double> enteredValue(const QLineEdit* field, const QLabel* name);
+    // Chart and results no longer match the entries, until the next design.
+    void markStale();
+    // The stepper steps from the length typed in the field.
+    void syncStepperToField();
     void sendNewChart();
 
     std::unique_ptr<Ui::BKLWinFilterDesign> ui_;
@@ -89,6 +103,7 @@ private:
     const QStringList windowTypeTitle_;
     const QStringList chartTypeTitle_;
     std::vector<double> dBmagAndPhaseArray_;
+    mutable std::vector<double> doubleMagnitudeArray_;
     Dictionary filterParameterDictionary_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "gui/charts/BKLViewProjFreq.h"
 #include "gui/charts/BKLViewProjTime.h"
+#include "gui/shell/wheel_needs_focus.h"
 #include "platform/note_format.h"
 #include "project/project_keys.h"
 #include "ui_BKLWinProject.h"
@@ -88,6 +89,11 @@ BKLWinProject::BKLWinProject(BKLProjectModel& model, const DesignLibrary& librar
 
     initPopUpsWithMandatoryFlag(false);
     initSteppers();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->signalOnePopUp, ui_->signalOneSignPopUp, ui_->signalTwoPopUp,
+             ui_->signalTwoSignPopUp, ui_->filterPopUp, ui_->graphPopUp, ui_->multirateLStepper,
+             ui_->multirateMStepper, ui_->zoomStepper})
+        wheelNeedsFocus(control);
     ui_->autoFilterBut->setChecked(true);
     updateUnitsAndHiddenFields();
     setHints();

@@ -58,12 +58,11 @@ void BKLDesignSheetController::showWindow() {
 void BKLDesignSheetController::openMenuItem() {
     std::vector<BKLFile> rows;
     for (const DesignLibrary::Entry& entry : library_.list(design_.folder()))
-        rows.emplace_back(entry.fileName, formatFileDate(entry.modified));
+        rows.emplace_back(entry.fileName, formatFileDate(entry.modified), entry.modified);
     showWindow();
     loadOpenSheet();
     openSheetFiles_->setFiles(std::move(rows));
-    // A new listing is in folder order until a column head is clicked.
-    openSheetUi_->openSheetTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    applyOpenSheetSort();
     openSheetUi_->openSheetTable->selectRow(0);
     openSheetUi_->openSheetOpenButton->setDefault(true);
     openSheetUi_->openSheetTable->setFocus();
@@ -78,14 +77,27 @@ void BKLDesignSheetController::loadOpenSheet() {
     openSheetFiles_ = new BKLOpenSheetTableModel(openSheet_);
     QTableView* table = openSheetUi_->openSheetTable;
     table->setModel(openSheetFiles_);
-    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(true);
+    connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                sortColumn_ = column;
+                sortOrder_ = order;
+            });
     table->setColumnWidth(0, 240);
     connect(openSheetUi_->openSheetOpenButton, &QPushButton::clicked, this,
             &BKLDesignSheetController::openSheetOpen);
     connect(openSheetUi_->openSheetCancelButton, &QPushButton::clicked, this,
             &BKLDesignSheetController::openSheetCancel);
     connect(table, &QTableView::doubleClicked, this, &BKLDesignSheetController::openSheetOpen);
+}
+
+void BKLDesignSheetController::applyOpenSheetSort() {
+    QHeaderView* header = openSheetUi_->openSheetTable->horizontalHeader();
+    const int column = sortColumn_;
+    const Qt::SortOrder order = sortOrder_;
+    // The sorting table sorts when the indicator is set, or not when it is already showing.
+    header->setSortIndicator(column, order);
+    openSheetFiles_->sort(column, order);
 }
 
 void BKLDesignSheetController::openSheetOpen() {
@@ -126,6 +138,11 @@ void BKLDesignSheetController::saveAsMenuItem() {
 }
 
 void BKLDesignSheetController::saveToFileWithNewFileFlag(bool flag) {
+    if (design_.hasDesign && !design_.hasDesign()) {
+        showWindow();
+        alertRefusedSave();
+        return;
+    }
     if (!flag && designName_) {
         alertOverwriteFile();
         return;
@@ -152,8 +169,10 @@ void BKLDesignSheetController::loadSaveSheet() {
 void BKLDesignSheetController::saveSheetSave() {
     if (!saveSheet_) return;
     saveSheet_->close();
-    const std::string name = saveSheetUi_->saveSheetText->text().toStdString();
-    if (!DesignLibrary::isValidName(name)) {
+    const QString typed = saveSheetUi_->saveSheetText->text();
+    const std::string name = typed.toStdString();
+    // A name of blanks alone would be a file no one can tell from another.
+    if (typed.trimmed().isEmpty() || !DesignLibrary::isValidName(name)) {
         alertInvalidFilename();
         return;
     }
@@ -171,15 +190,19 @@ void BKLDesignSheetController::saveSheetCancel() {
 void BKLDesignSheetController::saveDesignWithName(const std::string& name) {
     if (!design_.save(name)) {
         // The file was never written: the window keeps its name and says why.
-        QMessageBox* alert = makeAlert(QStringLiteral("The design could not be saved."),
-                                       design_.saveRefusalReason());
-        connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
-        alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        alert->open();
+        alertRefusedSave();
         return;
     }
     designName_ = name;
     window_->setWindowTitle(QString::fromStdString(name));
+}
+
+void BKLDesignSheetController::alertRefusedSave() {
+    QMessageBox* alert =
+        makeAlert(QStringLiteral("The design could not be saved."), design_.saveRefusalReason());
+    connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
+    alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert->open();
 }
 
 QMessageBox* BKLDesignSheetController::makeAlert(const QString& message,

@@ -41,6 +41,9 @@ public:
         QString overwriteInformativeText;
         // The model's save under a design name; false when nothing was written.
         std::function<bool(const std::string& name)> save;
+        // Whether the window shows a design that a save would write; none means always. Save and
+        // save as of a window without one report the refusal at once instead of asking a name.
+        std::function<bool()> hasDesign;
         // Why the last save was refused, for the alert that reports it.
         std::function<QString()> saveRefusalReason;
         // Reads the named design into the window; false when it could not be read.
@@ -87,6 +90,9 @@ private:
     void loadOpenSheet();
     void loadSaveSheet();
     void saveDesignWithName(const std::string& name);
+    void alertRefusedSave();
+    // Sorts the open sheet's rows as the user last chose, newest first until then.
+    void applyOpenSheetSort();
     QMessageBox* makeAlert(const QString& message, const QString& informative);
     void alertWithFirstButton(const QString& firstButton, const QString& message,
                               const QString& informative, const std::string& file);
@@ -98,6 +104,8 @@ private:
     QDialog* openSheet_ = nullptr;
     std::unique_ptr<Ui::BKLOpenSheet> openSheetUi_;
     BKLOpenSheetTableModel* openSheetFiles_ = nullptr;
+    int sortColumn_ = 1;
+    Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
     QDialog* saveSheet_ = nullptr;
     std::unique_ptr<Ui::BKLSaveSheet> saveSheetUi_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace tavrin {
@@ -8,8 +9,9 @@ namespace tavrin {
 class BKLFile {
 public:
     BKLFile() = default;
-    BKLFile(std::string fileName, std::string fileDate)
-        : fileName_(std::move(fileName)), fileDate_(std::move(fileDate)) {}
+    BKLFile(std::string fileName, std::string fileDate,
+            std::chrono::system_clock::time_point modified = {})
+        : fileName_(std::move(fileName)), fileDate_(std::move(fileDate)), modified_(modified) {}
 
     // The file's name in its folder, extension included.
     const std::string& fileName() const { return fileName_; }
@@ -18,12 +20,17 @@ public:
     const std::string& fileDate() const { return fileDate_; }
     void setFileDate(std::string fileDate) { fileDate_ = std::move(fileDate); }
 
+    // The modification time the date was formatted from: the date column sorts by it, since
+    // its text does not sort in time order.
+    std::chrono::system_clock::time_point modified() const { return modified_; }
+
     // The field named by a column identifier, "fileName" or "fileDate"; empty for any other key.
     const std::string& valueForKey(const std::string& key) const;
 
 private:
     std::string fileName_;
     std::string fileDate_;
+    std::chrono::system_clock::time_point modified_;
 };
 
 }  // namespace tavrin

@@ -49,12 +49,16 @@ QVariant BKLOpenSheetTableModel::headerData(int section, Qt::Orientation orienta
 void BKLOpenSheetTableModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= kColumnCount) return;
     const std::string key = kColumns[column];
+    const bool byTime = key == "fileDate";
     std::vector<int> permutation(files_.size());
     std::iota(permutation.begin(), permutation.end(), 0);
+    const auto precedes = [&](const BKLFile& x, const BKLFile& y) {
+        return byTime ? x.modified() < y.modified() : x.valueForKey(key) < y.valueForKey(key);
+    };
     std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
-        const std::string& x = files_[static_cast<std::size_t>(a)].valueForKey(key);
-        const std::string& y = files_[static_cast<std::size_t>(b)].valueForKey(key);
-        return order == Qt::AscendingOrder ? x < y : y < x;
+        const BKLFile& x = files_[static_cast<std::size_t>(a)];
+        const BKLFile& y = files_[static_cast<std::size_t>(b)];
+        return order == Qt::AscendingOrder ? precedes(x, y) : precedes(y, x);
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

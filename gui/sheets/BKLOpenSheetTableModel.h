@@ -8,8 +8,8 @@
 namespace tavrin {
 
 // The open sheet's table: one row per BKLFile, the columns "fileName" and "fileDate" showing the
-// row's field of that name. Sorting orders the rows by the column's text; a selection follows
-// its file.
+// row's field of that name. Sorting orders the rows by the name's text or the date's time; a
+// selection follows its file.
 class BKLOpenSheetTableModel : public QAbstractTableModel {
     Q_OBJECT
 

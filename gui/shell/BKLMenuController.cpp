@@ -28,7 +28,12 @@ BKLMenuController::BKLMenuController()
                  {"Save As…", QKeySequence::SaveAs, &BKLMenuController::saveAsMenuItem}};
     for (const auto& item : items) {
         QAction* action = fileMenu_->addAction(QString::fromUtf8(item.title));
-        action->setShortcut(item.key);
+        QList<QKeySequence> shortcuts = QKeySequence::keyBindings(item.key);
+        // Not every desktop binds Save As; Shift+Ctrl+S is the key users expect of it.
+        const QKeySequence shiftCtrlS(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+        if (item.key == QKeySequence::SaveAs && !shortcuts.contains(shiftCtrlS))
+            shortcuts.prepend(shiftCtrlS);
+        action->setShortcuts(shortcuts);
         connect(action, &QAction::triggered, this, item.action);
     }
     fileMenu_->addSeparator();

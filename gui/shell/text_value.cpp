@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -24,7 +25,26 @@ bool startsHexadecimal(const std::string& text) {
     return i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
 }
 
+bool isBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
 }  // namespace
+
+std::optional<double> numberOfFieldText(std::string_view text) {
+    std::string number(text);
+    const auto first = std::find_if_not(number.begin(), number.end(), isBlank);
+    const auto last = std::find_if_not(number.rbegin(), number.rend(), isBlank).base();
+    number = first < last ? std::string(first, last) : std::string();
+    if (number.empty()) return 0.0;
+    if (std::count(number.begin(), number.end(), ',') == 1 && number.find('.') == std::string::npos)
+        std::replace(number.begin(), number.end(), ',', '.');
+    if (number.find('\0') != std::string::npos || startsHexadecimal(number)) return std::nullopt;
+    char* end = nullptr;
+    const double value = strtod_l(number.c_str(), &end, cLocale());
+    if (end != number.c_str() + number.size()) return std::nullopt;
+    return value;
+}
 
 double doubleValueOfText(std::string_view text) {
     const std::string terminated(text.substr(0, text.find('\0')));

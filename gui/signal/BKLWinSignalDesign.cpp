@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gui/shell/text_value.h"
+#include "gui/shell/wheel_needs_focus.h"
 #include "platform/note_format.h"
 #include "signal/signal_keys.h"
 #include "ui_BKLWinSignalDesign.h"
@@ -168,6 +169,9 @@ BKLWinSignalDesign::BKLWinSignalDesign(BKLSignalDesignerModel& model, const Desi
     }
     initPopUpsWithMandatoryFlag(false);
     initSteppers();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->freqUnitsPopUp, ui_->voltUnitsPopUp, ui_->yFuncStepper, ui_->zoomStepper})
+        wheelNeedsFocus(control);
     setFixedToolTips();
     connectControls();
     fitToScreen();

@@ -63,3 +63,37 @@ TEST(GridStep, DivisionCountIsCeilOfSinglePrecisionQuotient) {
 }
 
 }  // namespace
+
+namespace tavrin {
+namespace {
+
+TEST(ZoomedTicks, FinestDecadeStepWithinTheLimitAndItsMultiplesInside) {
+    const struct {
+        double low, high;
+        double step, first;
+        int count, decimals;
+    } cases[] = {
+        {0.0, 1.0, 0.1, 0.0, 11, 1},  // ten divisions exactly
+        {-0.0025, 0.0005, 0.0005, -0.0025, 7, 4},
+        {0.31, 0.37, 0.01, 0.31, 7, 2},
+        {-87.3, -2.0, 10.0, -80.0, 8, 0},
+        {3.7, 3.9, 0.02, 3.7, 11, 2},
+        {-1e-7, 1e-7, 2e-8, -1e-7, 11, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
+        const auto ticks = zoomedTicks(c.low, c.high, 10);
+        ASSERT_TRUE(ticks.has_value());
+        EXPECT_DOUBLE_EQ(ticks->step, c.step);
+        EXPECT_NEAR(ticks->first, c.first, c.step * 1e-6);
+        EXPECT_EQ(ticks->count, c.count);
+        EXPECT_EQ(ticks->decimals, c.decimals);
+    }
+    EXPECT_FALSE(zoomedTicks(1.0, 1.0, 10));
+    EXPECT_FALSE(zoomedTicks(2.0, 1.0, 10));
+    EXPECT_FALSE(zoomedTicks(0.0, 1e12, 10));
+    EXPECT_FALSE(zoomedTicks(0.0, std::numeric_limits<double>::infinity(), 10));
+}
+
+}  // namespace
+}  // namespace tavrin

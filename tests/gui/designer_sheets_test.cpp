@@ -187,7 +187,7 @@ TEST_F(SheetsTest, CancelAndARefusedOpenKeepTheTitle) {
     EXPECT_FALSE(sheets->designName());
 }
 
-TEST_F(SheetsTest, ColumnHeadsSortAsTextAndTheSelectionFollowsItsFile) {
+TEST_F(SheetsTest, OpensNewestFirstSortsByTheClickedHeadAndRemembersIt) {
     // Modification dates whose text order differs from their time order.
     const struct {
         const char* name;
@@ -206,6 +206,7 @@ TEST_F(SheetsTest, ColumnHeadsSortAsTextAndTheSelectionFollowsItsFile) {
     }
     QTableView* table = openTable();
     ASSERT_NE(table, nullptr);
+    EXPECT_EQ(column(table, 0), QStringList({"beta.filt", "gamma.filt", "alpha.filt"}));
     QHeaderView* header = table->horizontalHeader();
     const auto clickHead = [&](int section) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -219,16 +220,23 @@ TEST_F(SheetsTest, ColumnHeadsSortAsTextAndTheSelectionFollowsItsFile) {
 
     table->selectRow(0);  // gamma
     clickHead(1);
-    EXPECT_EQ(column(table, 1), QStringList({"Dec 15, 2021, 12:00 PM", "Jan 15, 2022, 12:00 PM",
-                                             "Mar 15, 2021, 12:00 PM"}));
+    // Dates sort by time, not by their text (which would put "Dec" before "Jan" and "Mar").
+    EXPECT_EQ(column(table, 0), QStringList({"alpha.filt", "gamma.filt", "beta.filt"}));
     const QModelIndexList selected = table->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().data().toString(), "gamma.filt");
+
+    // The next open keeps the user's last sort.
+    clickHead(0);
+    sheets->openSheetCancel();
+    table = openTable();
+    EXPECT_EQ(column(table, 0), QStringList({"alpha.filt", "beta.filt", "gamma.filt"}));
 }
 
 TEST_F(SheetsTest, InvalidNamesAreRefusedWithTheInvalidNameAlert) {
-    for (const QString& name : {QString(), QString("/"), QString("a/b"), QString("."),
-                                QString(".."), QString("a") + QChar(0) + "b"}) {
+    for (const QString& name :
+         {QString(), QString("   "), QString("\t"), QString("/"), QString("a/b"), QString("."),
+          QString(".."), QString("a") + QChar(0) + "b"}) {
         SCOPED_TRACE(name.toStdString());
         saveAs(name);
         QMessageBox* alert = activeAlert();

@@ -1,23 +1,29 @@
 // The filter designer window driven through its controls, with the real model, chart and panel.
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
+#include "designer_test_main.h"
+#include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/charts/BKLViewResults.h"
-#include "designer_test_main.h"
+#include "gui/charts/chart_style.h"
 #include "gui/filter/BKLWinFilterDesign.h"
-#include "filter/filter_keys.h"
 
 namespace tavrin {
 namespace {
@@ -80,6 +86,16 @@ protected:
         type("thetaCenterField", centre);
         type("filterLengthField", n);
         type("betaUpsilonField", beta);
+    }
+
+    // The alert of a save refused for want of a design; closes it.
+    void expectRefusedSave() {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), "The design could not be saved.");
+        EXPECT_TRUE(alert->informativeText().contains("no valid filter design"))
+            << alert->informativeText().toStdString();
+        alert->close();
     }
 
     BKLViewResults* results() { return control<BKLViewResults>("viewResult"); }
@@ -355,32 +371,23 @@ TEST_F(DesignerWindowTest, NewClearsTheWindowWhileTheModelKeepsItsDesign) {
 
     EXPECT_TRUE(model.validResultsFlag());
     EXPECT_EQ(model.dBmagAndPhaseArray(), designed);
-    // ... so that a save after new still writes the last design.
+    // ... yet the blank window has nothing to save: Save As says so instead of writing the old
+    // design under a new name.
     window.saveAsMenuItem();
-    QWidget* sheet = QApplication::activeModalWidget();
-    ASSERT_NE(sheet, nullptr);
-    sheet->findChild<QLineEdit*>("saveSheetText")->setText("kept");
-    QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
-    EXPECT_TRUE(fs::exists(library.folder(DesignFolder::Filter) / "kept.filt"));
-    EXPECT_EQ(window.windowTitle(), "kept");
+    expectRefusedSave();
+    EXPECT_TRUE(fs::is_empty(library.folder(DesignFolder::Filter)));
+    EXPECT_EQ(window.windowTitle(), "(Untitled)");
 }
 
 TEST_F(DesignerWindowTest, SavedDesignsOpenUnderTheirNameAndARefusedSaveKeepsTheTitle) {
-    // No design yet: the model refuses, the title stays and an alert says why.
+    // No design yet: save says why at once, the title stays.
     window.saveMenuItem();
-    QWidget* sheet = QApplication::activeModalWidget();
-    ASSERT_NE(sheet, nullptr);
-    sheet->findChild<QLineEdit*>("saveSheetText")->setText("early");
-    QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
-    auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->text(), "The design could not be saved.");
-    EXPECT_TRUE(alert->informativeText().contains("no valid filter design"))
-        << alert->informativeText().toStdString();
-    alert->close();
+    expectRefusedSave();
     EXPECT_EQ(window.windowTitle(), "(Untitled)");
     EXPECT_FALSE(window.filterFilename());
-    EXPECT_FALSE(fs::exists(library.folder(DesignFolder::Filter) / "early.filt"));
+
+    QWidget* sheet = nullptr;
+    QMessageBox* alert = nullptr;
 
     enterDesign(Norm, HighPass, Hamming, "", "0.3");
     pressDesign();
@@ -416,6 +423,176 @@ TEST_F(DesignerWindowTest, SavedDesignsOpenUnderTheirNameAndARefusedSaveKeepsThe
     EXPECT_EQ(alert->informativeText(),
               "This Filter design has already been saved. Overwriting it will change the "
               "original Filter design.");
+}
+
+// Pixels of the chart in the curve's full blue.
+int fullBluePixels(QWidget* chart) {
+    const QImage image = chart->grab().toImage();
+    const QColor blue = chart_style::curveBlue();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::abs(c.red() - blue.red()) + std::abs(c.green() - blue.green()) +
+                         std::abs(c.blue() - blue.blue()) <
+                     20;
+        }
+    return count;
+}
+
+TEST_F(DesignerWindowTest, StepperStartsFromTheTypedLength) {
+    type("filterLengthField", "101");
+    QTest::keyClick(control<QSpinBox>("filterLengthStepper"), Qt::Key_Up);
+    EXPECT_EQ(text("filterLengthField"), "103");
+    type("filterLengthField", "61");
+    QTest::keyClick(control<QSpinBox>("filterLengthStepper"), Qt::Key_Down);
+    EXPECT_EQ(text("filterLengthField"), "59");
+}
+
+TEST_F(DesignerWindowTest, ChartAndResultsGoStaleOnEveryChangeUntilTheNextDesign) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"window", [this] { choose("windowTypePopUp", Hann); }},
+        {"width", [this] { choose("bitWidthPopUp", 3); }},
+        {"type", [this] { choose("filterTypePopUp", HighPass); }},
+        {"field", [this] { QTest::keyClicks(field("thetaCutoffField"), "5"); }},
+        {"refused design",
+         [this] {
+             type("thetaCutoffField", "30");
+             pressDesign();
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        enterDesign(KHz, LowPass, Hamming, "48", "6", {}, "51");
+        pressDesign();
+        ASSERT_FALSE(chart()->isStale());
+        ASSERT_FALSE(results()->isStale());
+        const int blue = fullBluePixels(chart());
+        ASSERT_GT(blue, 500);
+        c.change();
+        EXPECT_TRUE(chart()->isStale());
+        EXPECT_TRUE(results()->isStale());
+        // Muted, not erased: the curve and the numbers are still there.
+        EXPECT_LT(fullBluePixels(chart()), blue / 20);
+        EXPECT_EQ(window.theMagPhaseArray().size(), 4104u);
+        EXPECT_TRUE(results()->validResultsFlag());
+    }
+    enterDesign(KHz, LowPass, Hamming, "48", "6", {}, "51");
+    pressDesign();
+    EXPECT_FALSE(chart()->isStale());
+    EXPECT_FALSE(results()->isStale());
+
+    // Norm to KHz empties fs, so the redesign is refused: the old chart still says Norm, and
+    // says it is out of date.
+    enterDesign(Norm, LowPass, Hamming, "", "0.3", {}, "51");
+    pressDesign();
+    choose("unitsPopUp", KHz);
+    EXPECT_EQ(note(), "VALID RANGE: fsampling > 0");
+    EXPECT_EQ(chart()->freqUnitsString(), "Norm");
+    EXPECT_TRUE(chart()->isStale());
+}
+
+TEST_F(DesignerWindowTest, WheelChangesAPopupOnlyWhileItHasTheFocus) {
+    QComboBox* units = control<QComboBox>("unitsPopUp");
+    const auto wheel = [&] {
+        const QPoint centre = units->rect().center();
+        QWheelEvent event(centre, units->mapToGlobal(centre), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(units, &event);
+    };
+    control<QPushButton>("designFilterBut")->setFocus();
+    wheel();
+    EXPECT_EQ(units->currentIndex(), MHz);
+    EXPECT_EQ(window.previousUnitsSelected(), MHz);
+    units->setFocus();
+    wheel();
+    EXPECT_EQ(units->currentIndex(), KHz);
+}
+
+TEST_F(DesignerWindowTest, FieldsReadADecimalCommaAndRefuseTextThatIsNoNumber) {
+    enterDesign(KHz, LowPass, Hamming, "48", "4,5", {}, "51");
+    pressDesign();
+    EXPECT_EQ(window.filterParameterDictionary().at(keys::kFpCutoffFreq).doubleValue(), 4.5);
+    EXPECT_TRUE(results()->validResultsFlag());
+    EXPECT_FALSE(chart()->isStale());
+
+    type("thetaCutoffField", "4x");
+    pressDesign();
+    EXPECT_EQ(note(), "ERROR - Cutoff freq \"4x\" is not a number");
+    EXPECT_EQ(window.filterParameterDictionary().at(keys::kFpCutoffFreq).doubleValue(), 4.5);
+    EXPECT_TRUE(chart()->isStale());
+
+    // A hidden field is not the user's entry: Low Pass ignores what the centre field holds.
+    type("thetaCutoffField", "6");
+    field("thetaCenterField")->setText("junk");
+    pressDesign();
+    EXPECT_FALSE(chart()->isStale());
+}
+
+TEST_F(DesignerWindowTest, ReturnOnDesignAndCtrlReturnAnywhereDesign) {
+    enterDesign(KHz, LowPass, Hamming, "48", "6", {}, "51");
+    auto* design = control<QPushButton>("designFilterBut");
+    EXPECT_TRUE(design->isDefault());
+    design->setFocus();
+    QTest::keyClick(design, Qt::Key_Return);
+    EXPECT_TRUE(results()->validResultsFlag());
+
+    window.newMenuItem();
+    enterDesign(KHz, LowPass, Hamming, "48", "6", {}, "51");
+    QComboBox* windowPopup = control<QComboBox>("windowTypePopUp");
+    windowPopup->setFocus();
+    QTest::keyClick(windowPopup, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(results()->validResultsFlag());
+    EXPECT_EQ(window.theMagPhaseArray().size(), 4104u);
+}
+
+TEST_F(DesignerWindowTest, FirstSizeFitsTheScreen) {
+    BKLFilterDesignerModel otherModel;
+    BKLWinFilterDesign fresh(otherModel, library);
+    const QSize room = fresh.screen()->availableGeometry().size();
+    EXPECT_LE(fresh.width(), std::max(0.8 * room.width(), 1.0 * fresh.minimumSizeHint().width()));
+    EXPECT_LE(fresh.height(),
+              std::max(0.8 * room.height(), 1.0 * fresh.minimumSizeHint().height()));
+    EXPECT_LE(fresh.width(), 1040);
+}
+
+TEST_F(DesignerWindowTest, DoublePrecisionOverlayShowsTheCostOfTheWidth) {
+    enterDesign(KHz, LowPass, Kaiser, "48", "6", {}, "101", "8");
+    choose("bitWidthPopUp", 13);  // 8-bit
+    pressDesign();
+    auto* check = control<QCheckBox>("doublePrecisionCheck");
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(chart()->showsDoublePrecision());
+
+    const QColor overlay = chart_style::lighter(chart_style::curveBlue(), 0.55);
+    const auto overlayPixels = [&] {
+        const QImage image = chart()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += std::abs(image.pixelColor(x, y).blue() - overlay.blue()) +
+                             std::abs(image.pixelColor(x, y).red() - overlay.red()) <
+                         12;
+        return count;
+    };
+    const int before = overlayPixels();
+    check->click();
+    EXPECT_TRUE(chart()->showsDoublePrecision());
+    EXPECT_TRUE(chart()->doublePrecisionAction()->isChecked());
+    EXPECT_GT(overlayPixels(), before + 300);
+    // The unquantised stop band lies far below the 8-bit one.
+    const std::vector<double> exact = window.theDoubleMagnitudeArray();
+    const std::vector<double> shown = window.theMagPhaseArray();
+    ASSERT_EQ(exact.size(), 2048u);
+    EXPECT_LT(*std::min_element(exact.begin(), exact.end()),
+              *std::min_element(shown.begin() + 8, shown.begin() + 2056) - 20.0);
+
+    chart()->doublePrecisionAction()->trigger();
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(chart()->showsDoublePrecision());
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ TEST_F(ApplicationTest, FileItemsReachTheDesignerOnlyWhileItIsTheKeyWindow) {
     saveAs->trigger();
     QWidget* sheet = QApplication::activeModalWidget();
     ASSERT_NE(sheet, nullptr);
+    // Without a design yet, the designer says so at once instead of asking for a name.
     EXPECT_EQ(sheet->parentWidget(), &designer);
-    EXPECT_NE(sheet->findChild<QLineEdit*>("saveSheetText"), nullptr);
 }
 
 TEST_F(ApplicationTest, EachPreferredWindowOpensAndBothProjectKeysEndAsTheMultirateModel) {

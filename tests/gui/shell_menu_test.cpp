@@ -41,12 +41,12 @@ TEST(MenuRouting, EachFileItemGoesToTheFirstKeyDesignWindowInOrder) {
     };
     const struct {
         const char* title;
-        QKeySequence::StandardKey key;
+        QKeySequence key;
         const char* suffix;
-    } items[] = {{"New", QKeySequence::New, " new"},
-                 {"Open…", QKeySequence::Open, " open"},
-                 {"Save", QKeySequence::Save, " save"},
-                 {"Save As…", QKeySequence::SaveAs, " save as"}};
+    } items[] = {{"New", QKeySequence(QKeySequence::New), " new"},
+                 {"Open…", QKeySequence(QKeySequence::Open), " open"},
+                 {"Save", QKeySequence(QKeySequence::Save), " save"},
+                 {"Save As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), " save as"}};
 
     for (const auto& c : cases) {
         std::vector<std::string> log;
@@ -63,7 +63,8 @@ TEST(MenuRouting, EachFileItemGoesToTheFirstKeyDesignWindowInOrder) {
                          (c.receiver ? c.receiver : "no design window") + " in front");
             QAction* action = fileAction(menus, QString::fromUtf8(item.title));
             ASSERT_NE(action, nullptr);
-            EXPECT_EQ(action->shortcut(), QKeySequence(item.key));
+            EXPECT_TRUE(action->shortcuts().contains(item.key))
+                << action->shortcut().toString().toStdString();
             log.clear();
             action->trigger();
             const std::vector<std::string> expected =

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -508,6 +509,26 @@ TEST_F(SignalWindowFileTest, ARefusedOpenKeepsTheTitleTheNameAndTheFields) {
     EXPECT_EQ(window.signalFilename(), "good");
     EXPECT_EQ(text("freqSampField"), "50");
     EXPECT_EQ(control<QSpinBox>("yFuncStepper")->value(), kSineFunction);
+}
+
+TEST_F(SignalWindowTest, TheWheelChangesAPopupOrStepperOnlyWhileItHasTheFocus) {
+    const auto wheel = [](QWidget* target) {
+        const QPoint centre = target->rect().center();
+        QWheelEvent event(centre, target->mapToGlobal(centre), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    QComboBox* units = control<QComboBox>("freqUnitsPopUp");
+    QSpinBox* function = control<QSpinBox>("yFuncStepper");
+    units->setCurrentIndex(kSignalKHz);
+    control<QPushButton>("designSignalBut")->setFocus();
+    wheel(units);
+    wheel(function);
+    EXPECT_EQ(units->currentIndex(), kSignalKHz);
+    EXPECT_EQ(function->value(), 0);
+    units->setFocus();
+    wheel(units);
+    EXPECT_EQ(units->currentIndex(), kSignalMHz);
 }
 
 }  // namespace

@@ -1,0 +1,439 @@
+#include "gui/charts/BKLChartInteraction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "gui/charts/chart_export.h"
+#include "gui/charts/chart_style.h"
+
+namespace tavrin {
+
+namespace {
+
+// A drag shorter than this along an axis keeps that axis's range, logical pixels.
+constexpr double kDragThreshold = 4.0;
+// One wheel notch (120 eighths of a degree) zooms in by this factor.
+constexpr double kWheelZoom = 0.8;
+// A key press pans by this fraction of the shown range.
+constexpr double kKeyPan = 0.1;
+// The readout stands this far from the crosshair, logical pixels.
+constexpr double kReadoutGap = 10.0;
+constexpr double kReadoutPadding = 4.0;
+// Density of an exported or copied picture relative to the screen's.
+constexpr double kImageDensity = 2.0;
+// A zoom narrower than this fraction of its centre's magnitude is refused: the numbers would no
+// longer tell its edges apart.
+constexpr double kNarrowestRelativeSpan = 1e-9;
+
+bool usableRange(const ChartRange& r) {
+    const auto usable = [](double low, double high) {
+        const double span = high - low;
+        return std::isfinite(low) && std::isfinite(high) && span > 0.0 &&
+               span > kNarrowestRelativeSpan * std::max({std::fabs(low), std::fabs(high), 1e-300});
+    };
+    return usable(r.xLow, r.xHigh) && usable(r.yLow, r.yHigh);
+}
+
+QPointF toWidget(const QPointF& chart, double height) {
+    return {chart.x(), height - chart.y()};
+}
+
+}  // namespace
+
+BKLChartInteraction::BKLChartInteraction(QWidget* view, const ChartPaintable& chart, QString title)
+    : QObject(view), view_(view), picture_(chart), title_(std::move(title)) {
+    view_->installEventFilter(this);
+}
+
+BKLChartInteraction::BKLChartInteraction(QWidget* view, ChartInteractive& chart, QString title)
+    : BKLChartInteraction(view, static_cast<const ChartPaintable&>(chart), std::move(title)) {
+    data_ = &chart;
+    view_->setMouseTracking(true);
+}
+
+BKLChartInteraction::~BKLChartInteraction() = default;
+
+QPointF BKLChartInteraction::chartPoint(const QPointF& widgetPoint) const {
+    return {widgetPoint.x(), view_->height() - widgetPoint.y()};
+}
+
+bool BKLChartInteraction::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != view_) return false;
+    switch (event->type()) {
+        case QEvent::ContextMenu: {
+            buildMenu();
+            if (resetAction_) resetAction_->setEnabled(data_->isZoomed());
+            menu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!data_) return false;
+            const auto* e = static_cast<QMouseEvent*>(event);
+            const QPointF at = chartPoint(e->position());
+            if (panFrom_) {
+                panBy(*panFrom_, at);
+                panFrom_ = at;
+            } else if (dragStart_) {
+                pointer_ = at;
+                view_->update();
+            } else {
+                showReadoutAt(at);
+            }
+            return false;
+        }
+        case QEvent::Leave:
+            if (data_) hideReadout();
+            return false;
+        case QEvent::MouseButtonPress: {
+            if (!data_ || !data_->chartMapping()) return false;
+            const auto* e = static_cast<QMouseEvent*>(event);
+            const QPointF at = chartPoint(e->position());
+            const bool pan =
+                e->button() == Qt::MiddleButton ||
+                (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier));
+            if (pan) {
+                panFrom_ = at;
+            } else if (e->button() == Qt::LeftButton) {
+                dragStart_ = at;
+                pointer_ = at;
+            }
+            hideReadout();
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!data_) return false;
+            if (dragStart_) {
+                pointer_ = chartPoint(static_cast<QMouseEvent*>(event)->position());
+                zoomToDragged();
+            }
+            dragStart_.reset();
+            panFrom_.reset();
+            view_->update();
+            return false;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (!data_ || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return false;
+            dragStart_.reset();
+            resetZoom();
+            return true;
+        case QEvent::Wheel: {
+            const auto* e = static_cast<QWheelEvent*>(event);
+            if (!data_ || !(e->modifiers() & Qt::ControlModifier)) return false;
+            const double notches = e->angleDelta().y() / 120.0;
+            if (notches == 0.0) return true;
+            const QPointF at = chartPoint(e->position());
+            zoomAbout(at.x(), at.y(), std::pow(kWheelZoom, notches));
+            showReadoutAt(at);
+            return true;
+        }
+        case QEvent::KeyPress:
+            return data_ && keyPress(static_cast<QKeyEvent*>(event)->key());
+        default:
+            return false;
+    }
+}
+
+bool BKLChartInteraction::keyPress(int key) {
+    const double w = view_->width();
+    const double h = view_->height();
+    switch (key) {
+        case Qt::Key_Escape:
+            if (!data_->isZoomed()) return false;
+            resetZoom();
+            return true;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoomAbout(w / 2, h / 2, kWheelZoom);
+            return true;
+        case Qt::Key_Minus:
+            zoomAbout(w / 2, h / 2, 1.0 / kWheelZoom);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            if (!data_->isZoomed()) return false;
+            const double dx = key == Qt::Key_Left ? -w : key == Qt::Key_Right ? w : 0.0;
+            const double dy = key == Qt::Key_Down ? -h : key == Qt::Key_Up ? h : 0.0;
+            panBy({0.0, 0.0}, {-dx * kKeyPan, -dy * kKeyPan});
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void BKLChartInteraction::showReadoutAt(const QPointF& at) {
+    const auto mapping = data_->chartMapping();
+    const std::vector<ChartSample> samples = data_->curveSamples();
+    if (!mapping || samples.empty()) {
+        hideReadout();
+        return;
+    }
+    const double x = mapping->x.toValue(at.x());
+    auto next = std::lower_bound(samples.begin(), samples.end(), x,
+                                 [](const ChartSample& s, double v) { return s.x < v; });
+    if (next == samples.end() || (next != samples.begin() && x - (next - 1)->x < next->x - x))
+        --next;
+    // No number that is not finite is ever shown.
+    if (!std::isfinite(next->x) || !std::isfinite(next->y)) {
+        hideReadout();
+        return;
+    }
+    const QRegion before = overlayRegion();
+    hovered_ = *next;
+    pointer_ = at;
+    const ChartAxisText xText = data_->xAxisText();
+    const ChartAxisText yText = data_->yAxisText();
+    const int xDecimals = readoutDecimals(xText.decimals, 1.0 / std::fabs(mapping->x.scale));
+    const int yDecimals = readoutDecimals(yText.decimals, 1.0 / std::fabs(mapping->y.scale));
+    readout_ = QString::fromStdString(sampleReadout(xText, yText, *next, xDecimals, yDecimals));
+    view_->update(before | overlayRegion());
+}
+
+void BKLChartInteraction::hideReadout() {
+    if (!hovered_ && readout_.isEmpty()) return;
+    const QRegion before = overlayRegion();
+    hovered_.reset();
+    readout_.clear();
+    view_->update(before);
+}
+
+std::optional<QPointF> BKLChartInteraction::crosshairPoint() const {
+    if (!hovered_ || !data_) return std::nullopt;
+    const auto mapping = data_->chartMapping();
+    if (!mapping) return std::nullopt;
+    return QPointF(mapping->x.toPixel(hovered_->x),
+                   view_->height() - mapping->y.toPixel(hovered_->y));
+}
+
+QRectF BKLChartInteraction::readoutBox(const QPointF& at) const {
+    const double w = view_->width();
+    const double h = view_->height();
+    const QFontMetricsF metrics(chart_style::labelFont());
+    QRectF box(0.0, 0.0, metrics.horizontalAdvance(readout_) + 2 * kReadoutPadding,
+               metrics.height() + 2 * kReadoutPadding);
+    // Beside the crosshair, on whichever side keeps it inside the view.
+    double left = at.x() + kReadoutGap;
+    if (left + box.width() > w) left = at.x() - kReadoutGap - box.width();
+    double top = at.y() - kReadoutGap - box.height();
+    if (top < 0.0) top = at.y() + kReadoutGap;
+    box.moveTo(std::max(0.0, left), std::min(top, h - box.height()));
+    return box;
+}
+
+QRegion BKLChartInteraction::overlayRegion() const {
+    const std::optional<QPointF> at = crosshairPoint();
+    if (!at) return {};
+    // Two pixels either side of each line cover its antialiased edges.
+    const int x = static_cast<int>(std::floor(at->x()));
+    const int y = static_cast<int>(std::floor(at->y()));
+    QRegion region(x - 2, 0, 5, view_->height());
+    region += QRect(0, y - 2, view_->width(), 5);
+    region += readoutBox(*at).toAlignedRect().adjusted(-2, -2, 2, 2);
+    return region;
+}
+
+void BKLChartInteraction::paintOverlay(QPainter& painter) const {
+    const double h = view_->height();
+    const double w = view_->width();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (dragStart_) {
+        const QRectF band = QRectF(toWidget(*dragStart_, h), toWidget(pointer_, h)).normalized();
+        QColor fill = chart_style::curveBlue();
+        fill.setAlphaF(0.15);
+        painter.setPen(chart_style::solidPen(chart_style::curveBlue(), 1.0));
+        painter.setBrush(fill);
+        painter.drawRect(band);
+    } else if (const std::optional<QPointF> at = crosshairPoint()) {
+        QColor cross = chart_style::outlineColor();
+        cross.setAlphaF(0.6);
+        painter.setPen(chart_style::solidPen(cross, 1.0));
+        painter.drawLine(QPointF(at->x(), 0.0), QPointF(at->x(), h));
+        painter.drawLine(QPointF(0.0, at->y()), QPointF(w, at->y()));
+        painter.setFont(chart_style::labelFont());
+        const QRectF box = readoutBox(*at);
+        painter.setBrush(QColor(255, 255, 255, 230));
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+        painter.drawText(
+            box.adjusted(kReadoutPadding, kReadoutPadding, -kReadoutPadding, -kReadoutPadding),
+            Qt::AlignLeft | Qt::AlignVCenter, readout_);
+    }
+    painter.restore();
+}
+
+void BKLChartInteraction::zoomToDragged() {
+    const auto mapping = data_->chartMapping();
+    if (!mapping || !dragStart_) return;
+    const ChartRange shown = visibleRange(*mapping, view_->width(), view_->height());
+    const QPointF a = *dragStart_;
+    const QPointF b = pointer_;
+    const bool alongX = std::fabs(b.x() - a.x()) >= kDragThreshold;
+    const bool alongY = std::fabs(b.y() - a.y()) >= kDragThreshold;
+    if (!alongX && !alongY) return;
+    ChartRange zoom = shown;
+    if (alongX) {
+        zoom.xLow = mapping->x.toValue(std::min(a.x(), b.x()));
+        zoom.xHigh = mapping->x.toValue(std::max(a.x(), b.x()));
+    }
+    if (alongY) {
+        zoom.yLow = mapping->y.toValue(std::min(a.y(), b.y()));
+        zoom.yHigh = mapping->y.toValue(std::max(a.y(), b.y()));
+    }
+    if (usableRange(zoom)) data_->setVisibleRange(zoom);
+}
+
+void BKLChartInteraction::zoomAbout(double x, double y, double factor) {
+    const auto mapping = data_ ? data_->chartMapping() : std::nullopt;
+    if (!mapping) return;
+    const ChartRange shown = visibleRange(*mapping, view_->width(), view_->height());
+    const double px = mapping->x.toValue(x);
+    const double py = mapping->y.toValue(y);
+    const ChartRange zoom{px + (shown.xLow - px) * factor, px + (shown.xHigh - px) * factor,
+                          py + (shown.yLow - py) * factor, py + (shown.yHigh - py) * factor};
+    if (usableRange(zoom)) data_->setVisibleRange(zoom);
+}
+
+void BKLChartInteraction::panBy(const QPointF& from, const QPointF& to) {
+    const auto mapping = data_->chartMapping();
+    if (!mapping) return;
+    const double dx = (to.x() - from.x()) / mapping->x.scale;
+    const double dy = (to.y() - from.y()) / mapping->y.scale;
+    if (dx == 0.0 && dy == 0.0) return;
+    const ChartRange shown = visibleRange(*mapping, view_->width(), view_->height());
+    const ChartRange moved{shown.xLow - dx, shown.xHigh - dx, shown.yLow - dy, shown.yHigh - dy};
+    if (usableRange(moved)) data_->setVisibleRange(moved);
+}
+
+void BKLChartInteraction::resetZoom() {
+    if (data_ && data_->isZoomed()) data_->setVisibleRange(std::nullopt);
+}
+
+void BKLChartInteraction::buildMenu() {
+    if (menu_) return;
+    menu_ = new QMenu(view_);
+    connect(menu_->addAction(QStringLiteral("Copy Image")), &QAction::triggered, this,
+            &BKLChartInteraction::copyImage);
+    connect(menu_->addAction(QStringLiteral("Save Image As…")), &QAction::triggered, this,
+            &BKLChartInteraction::saveImageAs);
+    if (!data_) return;
+    menu_->addSeparator();
+    connect(menu_->addAction(QStringLiteral("Copy Data")), &QAction::triggered, this,
+            &BKLChartInteraction::copyData);
+    connect(menu_->addAction(QStringLiteral("Save Data As…")), &QAction::triggered, this,
+            &BKLChartInteraction::saveDataAs);
+    menu_->addSeparator();
+    resetAction_ = menu_->addAction(QStringLiteral("Reset Zoom"));
+    connect(resetAction_, &QAction::triggered, this, &BKLChartInteraction::resetZoom);
+}
+
+void BKLChartInteraction::addMenuAction(QAction* action) {
+    buildMenu();
+    menu_->addAction(action);
+}
+
+void BKLChartInteraction::copyImage() const {
+    const double ratio = kImageDensity * view_->devicePixelRatioF();
+    QImage image(static_cast<int>(std::ceil(view_->width() * ratio)),
+                 static_cast<int>(std::ceil(view_->height() * ratio)), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        picture_.paintChartImage(painter, view_->width(), view_->height(), ratio);
+    }
+    QApplication::clipboard()->setImage(image);
+}
+
+void BKLChartInteraction::copyData() const {
+    const std::vector<ChartSample> samples = data_->curveSamples();
+    QApplication::clipboard()->setText(
+        QString::fromStdString(curveCsv(data_->xAxisText(), data_->yAxisText(), samples)));
+}
+
+bool BKLChartInteraction::saveImage(const QString& path) const {
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        return writeChartSvg(picture_, view_->width(), view_->height(), title_, path);
+    return writeChartPng(picture_, view_->width(), view_->height(),
+                         kImageDensity * view_->devicePixelRatioF(), path);
+}
+
+bool BKLChartInteraction::saveData(const QString& path) const {
+    const std::string text =
+        curveCsv(data_->xAxisText(), data_->yAxisText(), data_->curveSamples());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const auto size = static_cast<qint64>(text.size());
+    return file.write(text.data(), size) == size && file.commit();
+}
+
+void BKLChartInteraction::alert(const QString& message, const QString& path) const {
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok, view_->window());
+    box->setInformativeText(path);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+namespace {
+
+// A window-modal save dialog (Escape cancels) whose chosen file gets the suffix of its filter.
+QFileDialog* saveDialog(QWidget* parent, const QString& caption, const QStringList& filters,
+                        const QStringList& suffixes) {
+    auto* dialog = new QFileDialog(parent->window(), caption);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setNameFilters(filters);
+    dialog->setDefaultSuffix(suffixes.first());
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog, filters, suffixes](const QString& filter) {
+                         dialog->setDefaultSuffix(suffixes.value(filters.indexOf(filter)));
+                     });
+    return dialog;
+}
+
+}  // namespace
+
+void BKLChartInteraction::saveImageAs() {
+    QFileDialog* dialog =
+        saveDialog(view_, QStringLiteral("Save Image As…"),
+                   {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")},
+                   {QStringLiteral("png"), QStringLiteral("svg")});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        if (!saveImage(path)) alert(QStringLiteral("The image could not be saved."), path);
+    });
+    dialog->open();
+}
+
+void BKLChartInteraction::saveDataAs() {
+    QFileDialog* dialog = saveDialog(view_, QStringLiteral("Save Data As…"),
+                                     {QStringLiteral("CSV file (*.csv)")}, {QStringLiteral("csv")});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        if (!saveData(path)) alert(QStringLiteral("The data could not be saved."), path);
+    });
+    dialog->open();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/charts/chart_mapping.h"
+
+class QPainter;
+
+namespace tavrin {
+
+// A view whose picture can be kept: it paints itself, without any pointer decoration, into any
+// painter (an image, an SVG file) of the given size in logical pixels.
+class ChartPaintable {
+public:
+    virtual ~ChartPaintable() = default;
+    // pixelRatio is the device pixels per logical pixel of the painter's device.
+    virtual void paintChartImage(QPainter& painter, double width, double height,
+                                 double pixelRatio) const = 0;
+};
+
+// How one axis reads in the pointer readout and the data file.
+struct ChartAxisText {
+    std::string readoutName;  // before " = " in the readout; empty shows the value alone
+    std::string columnName;   // the data file's column title, before the unit in parentheses
+    std::string unit;
+    int decimals = 2;  // decimals of the readout in the whole view; zooming in adds more
+};
+
+// A data chart: what the cursor readout, zoom, pan and data export need of its view.
+class ChartInteractive : public ChartPaintable {
+public:
+    // The mapping of what the view shows now; none while it shows no data.
+    virtual std::optional<ChartMapping> chartMapping() const = 0;
+    // Shows the range (in the chart's units) labelled by the grid-step rule, or with none the
+    // chart's own whole view, and repaints.
+    virtual void setVisibleRange(const std::optional<ChartRange>& range) = 0;
+    // Whether a range set above is shown, rather than the chart's own view.
+    virtual bool isZoomed() const = 0;
+    // The curve in the chart's units, x ascending; empty while there is no data.
+    virtual std::vector<ChartSample> curveSamples() const = 0;
+    virtual ChartAxisText xAxisText() const = 0;
+    virtual ChartAxisText yAxisText() const = 0;
+};
+
+}  // namespace tavrin

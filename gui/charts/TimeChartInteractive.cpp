@@ -1,0 +1,50 @@
+#include "gui/charts/TimeChartInteractive.h"
+
+#include <QPainter>
+
+#include "gui/charts/chart_paint.h"
+#include "gui/charts/time_signal_geometry.h"
+
+namespace tavrin {
+
+TimeChartInteractive::TimeChartInteractive(QWidget& view, const std::vector<double>& timeArray,
+                                           const PlotArrayHalf& half, const float& zoomFactor,
+                                           std::string inputName, std::string outputName)
+    : view_(view),
+      timeArray_(timeArray),
+      half_(half),
+      zoomFactor_(zoomFactor),
+      inputName_(std::move(inputName)),
+      outputName_(std::move(outputName)) {}
+
+void TimeChartInteractive::paintChartImage(QPainter& painter, double width, double height,
+                                           double pixelRatio) const {
+    paintChart(painter, timeSignalGeometry(timeArray_, half_, zoomFactor_, width, height,
+                                           pixelRatio, zoom_));
+}
+
+std::optional<ChartMapping> TimeChartInteractive::chartMapping() const {
+    return timeSignalMapping(timeArray_, half_, zoomFactor_, view_.width(), view_.height(), zoom_);
+}
+
+void TimeChartInteractive::setVisibleRange(const std::optional<ChartRange>& range) {
+    zoom_ = range;
+    view_.update();
+}
+
+std::vector<ChartSample> TimeChartInteractive::curveSamples() const {
+    return timeSignalSamples(timeArray_, half_, zoomFactor_);
+}
+
+ChartAxisText TimeChartInteractive::xAxisText() const {
+    const auto axes = timeSignalAxes(timeArray_, half_, zoomFactor_, 1.0, 1.0);
+    return {"t", "t", axes ? axes->timeUnit : std::string(), 2};
+}
+
+ChartAxisText TimeChartInteractive::yAxisText() const {
+    const auto axes = timeSignalAxes(timeArray_, half_, zoomFactor_, 1.0, 1.0);
+    const std::string& name = half_.headerBase == 0 ? inputName_ : outputName_;
+    return {name, name, axes ? axes->voltUnit : std::string(), 3};
+}
+
+}  // namespace tavrin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/charts/ChartInteractive.h"
+#include "gui/charts/plot_array_half.h"
+
+namespace tavrin {
+
+// What the readout, zoom and exports read of a time chart (signal or project): it reads the
+// view's plot array copy, half and stepper zoom where the view keeps them, and holds the mouse
+// zoom, which the view forgets when its stepper or half changes.
+class TimeChartInteractive : public ChartInteractive {
+public:
+    // inputName names the values of a half whose header starts the array, outputName the other.
+    TimeChartInteractive(QWidget& view, const std::vector<double>& timeArray,
+                         const PlotArrayHalf& half, const float& zoomFactor, std::string inputName,
+                         std::string outputName);
+
+    void paintChartImage(QPainter& painter, double width, double height,
+                         double pixelRatio) const override;
+    std::optional<ChartMapping> chartMapping() const override;
+    void setVisibleRange(const std::optional<ChartRange>& range) override;
+    bool isZoomed() const override { return zoom_.has_value(); }
+    std::vector<ChartSample> curveSamples() const override;
+    ChartAxisText xAxisText() const override;
+    ChartAxisText yAxisText() const override;
+
+    const std::optional<ChartRange>& zoom() const { return zoom_; }
+    void forgetZoom() { zoom_.reset(); }
+
+private:
+    QWidget& view_;
+    const std::vector<double>& timeArray_;
+    const PlotArrayHalf& half_;
+    const float& zoomFactor_;
+    std::string inputName_;
+    std::string outputName_;
+    std::optional<ChartRange> zoom_;
+};
+
+}  // namespace tavrin
