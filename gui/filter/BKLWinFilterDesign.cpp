@@ -12,6 +12,7 @@
 #include "filter/filter_keys.h"
 #include "filter/response.h"
 #include "gui/shell/text_value.h"
+#include "gui/shell/popup_titles.h"
 #include "gui/shell/wheel_needs_focus.h"
 #include "platform/note_format.h"
 #include "ui_BKLWinFilterDesign.h"
@@ -26,18 +27,6 @@ constexpr int kStepperIncrement = 2;
 constexpr int kStepperWidth = 22;
 // The first size of the window takes at most this share of the screen's free area.
 constexpr double kLargestScreenShare = 0.8;
-
-QStringList titles(const char* commaSeparated) {
-    return QString::fromUtf8(commaSeparated).split(QLatin1Char(','));
-}
-
-// The index an integer entry selects in a popup, or none when the popup has no
-// such item.
-std::optional<int> popupIndex(const Object& entry, int count) {
-    const std::int64_t index = entry.integerValue();
-    if (index < 0 || index >= count) return std::nullopt;
-    return static_cast<int>(index);
-}
 
 }  // namespace
 

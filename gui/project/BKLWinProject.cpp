@@ -11,6 +11,7 @@
 
 #include "gui/charts/BKLViewProjFreq.h"
 #include "gui/charts/BKLViewProjTime.h"
+#include "gui/shell/popup_titles.h"
 #include "gui/shell/wheel_needs_focus.h"
 #include "platform/note_format.h"
 #include "project/project_keys.h"
@@ -28,10 +29,6 @@ constexpr int kInitialZoomLevel = 4;
 constexpr int kStepperWidth = 22;
 // The first size of the window takes at most this share of the screen in each direction.
 constexpr double kScreenShare = 0.8;
-
-QStringList titles(const char* commaSeparated) {
-    return QString::fromUtf8(commaSeparated).split(QLatin1Char(','));
-}
 
 // The whole-number entry of a dictionary, or none when absent or not a number.
 std::optional<std::int64_t> integerEntry(const Dictionary& parameters, const char* key) {

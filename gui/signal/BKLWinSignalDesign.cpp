@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gui/shell/text_value.h"
+#include "gui/shell/popup_titles.h"
 #include "gui/shell/wheel_needs_focus.h"
 #include "platform/note_format.h"
 #include "signal/signal_keys.h"
@@ -22,10 +23,6 @@ constexpr int kStepperWidth = 22;
 constexpr std::size_t kParameterCount = 10;
 // The first size takes at most this share of the screen in each direction.
 constexpr double kScreenShare = 0.8;
-
-QStringList titles(const char* commaSeparated) {
-    return QString::fromUtf8(commaSeparated).split(QLatin1Char(','));
-}
 
 // What each function is called beside the function stepper.
 const char* const kFunctionNames[kFunctionCount] = {
@@ -134,13 +131,6 @@ double fieldValue(const QLineEdit* field) {
 
 void setFieldValue(QLineEdit* field, double value) {
     field->setText(QString::number(value, 'g', 15));
-}
-
-// The index a number entry selects in a pop-up of count items, or none.
-std::optional<int> popupIndex(const Object& entry, int count) {
-    const double index = entry.doubleValue();
-    if (!(index >= 0.0 && index < count)) return std::nullopt;
-    return static_cast<int>(index);
 }
 
 }  // namespace
