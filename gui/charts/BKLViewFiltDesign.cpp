@@ -51,7 +51,7 @@ void BKLViewFiltDesign::setMagPhaseSource(BKLMagPhaseSource* source) {
 }
 
 void BKLViewFiltDesign::newChartOfType(int chartType, const QString& freqUnits) {
-    if (chartType != chartType_ || freqUnits != freqUnitsString_) zoom_.reset();
+    if (chartType != chartType_ || freqUnits != freqUnitsString_) forgetZoom();
     chartType_ = chartType;
     freqUnitsString_ = freqUnits;
     update();
@@ -75,7 +75,7 @@ void BKLViewFiltDesign::paintEvent(QPaintEvent*) {
     dBmagAndPhaseArray_ =
         winFilterDesign_ ? winFilterDesign_->theMagPhaseArray() : std::vector<double>{};
     // An empty chart (New) forgets its zoom: the next design shows whole.
-    if (dBmagAndPhaseArray_.empty()) zoom_.reset();
+    if (dBmagAndPhaseArray_.empty()) forgetZoom();
     doubleMagnitudeArray_ = winFilterDesign_ && showsDoublePrecision_
                                 ? winFilterDesign_->theDoubleMagnitudeArray()
                                 : std::vector<double>{};
@@ -88,7 +88,7 @@ void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double 
                                         double pixelRatio) const {
     ChartGeometry geometry =
         filtDesignGeometry(dBmagAndPhaseArray_, chartType_, freqUnitsString_.toStdString(), width,
-                           height, pixelRatio, zoom_);
+                           height, pixelRatio, zoom());
     const bool overlay = showsDoublePrecision_ && chartType_ == kMagnitudeChart &&
                          doubleMagnitudeArray_.size() == kMagPhasePoints &&
                          dBmagAndPhaseArray_.size() >= kMagPhaseArrayLength;
@@ -99,7 +99,7 @@ void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double 
                   unquantised.begin() + kMagnitudeStart);
         geometry.underCurve =
             filtDesignGeometry(unquantised, chartType_, freqUnitsString_.toStdString(), width,
-                               height, pixelRatio, zoom_)
+                               height, pixelRatio, zoom())
                 .curve;
         geometry.underCurveColor = chart_style::lighter(geometry.curveColor, kOverlayLightening);
     }
@@ -112,11 +112,10 @@ void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double 
 }
 
 std::optional<ChartMapping> BKLViewFiltDesign::chartMapping() const {
-    return filtDesignMapping(dBmagAndPhaseArray_, chartType_, width(), height(), zoom_);
+    return filtDesignMapping(dBmagAndPhaseArray_, chartType_, width(), height(), zoom());
 }
 
-void BKLViewFiltDesign::setVisibleRange(const std::optional<ChartRange>& range) {
-    zoom_ = range;
+void BKLViewFiltDesign::repaintChart() {
     update();
 }
 

@@ -52,20 +52,16 @@ public:
     void paintChartImage(QPainter& painter, double width, double height,
                          double pixelRatio) const override;
     std::optional<ChartMapping> chartMapping() const override;
-    void setVisibleRange(const std::optional<ChartRange>& range) override;
-    bool isZoomed() const override { return zoom_.has_value(); }
     std::vector<ChartSample> curveSamples() const override;
     ChartAxisText xAxisText() const override;
     ChartAxisText yAxisText() const override;
-
-    // The range shown by a zoom; none in the whole view.
-    const std::optional<ChartRange>& zoom() const { return zoom_; }
 
 signals:
     void showsDoublePrecisionChanged(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void repaintChart() override;
 
 private:
     std::vector<double> dBmagAndPhaseArray_;
@@ -73,7 +69,6 @@ private:
     int chartType_ = 0;
     QString freqUnitsString_;
     BKLMagPhaseSource* winFilterDesign_ = nullptr;
-    std::optional<ChartRange> zoom_;
     bool stale_ = false;
     bool showsDoublePrecision_ = false;
     QAction* doublePrecisionAction_;

@@ -35,13 +35,27 @@ public:
     virtual std::optional<ChartMapping> chartMapping() const = 0;
     // Shows the range (in the chart's units) labelled by the grid-step rule, or with none the
     // chart's own whole view, and repaints.
-    virtual void setVisibleRange(const std::optional<ChartRange>& range) = 0;
+    void setVisibleRange(const std::optional<ChartRange>& range) {
+        zoom_ = range;
+        repaintChart();
+    }
     // Whether a range set above is shown, rather than the chart's own view.
-    virtual bool isZoomed() const = 0;
+    bool isZoomed() const { return zoom_.has_value(); }
+    // The range shown by a zoom; none in the whole view.
+    const std::optional<ChartRange>& zoom() const { return zoom_; }
+    // Back to the chart's own view without a repaint, for a view whose own view changes anyway.
+    void forgetZoom() { zoom_.reset(); }
     // The curve in the chart's units, x ascending; empty while there is no data.
     virtual std::vector<ChartSample> curveSamples() const = 0;
     virtual ChartAxisText xAxisText() const = 0;
     virtual ChartAxisText yAxisText() const = 0;
+
+protected:
+    // Schedules a repaint of the view that shows the chart.
+    virtual void repaintChart() = 0;
+
+private:
+    std::optional<ChartRange> zoom_;
 };
 
 }  // namespace tavrin

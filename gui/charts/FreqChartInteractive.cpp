@@ -18,15 +18,14 @@ FreqChartInteractive::FreqChartInteractive(QWidget& view, const std::vector<doub
 
 void FreqChartInteractive::paintChartImage(QPainter& painter, double width, double height,
                                            double pixelRatio) const {
-    paintChart(painter, freqSignalGeometry(freqArray_, half_, width, height, pixelRatio, zoom_));
+    paintChart(painter, freqSignalGeometry(freqArray_, half_, width, height, pixelRatio, zoom()));
 }
 
 std::optional<ChartMapping> FreqChartInteractive::chartMapping() const {
-    return freqSignalMapping(freqArray_, half_, view_.width(), view_.height(), zoom_);
+    return freqSignalMapping(freqArray_, half_, view_.width(), view_.height(), zoom());
 }
 
-void FreqChartInteractive::setVisibleRange(const std::optional<ChartRange>& range) {
-    zoom_ = range;
+void FreqChartInteractive::repaintChart() {
     view_.update();
 }
 

@@ -22,14 +22,12 @@ public:
     void paintChartImage(QPainter& painter, double width, double height,
                          double pixelRatio) const override;
     std::optional<ChartMapping> chartMapping() const override;
-    void setVisibleRange(const std::optional<ChartRange>& range) override;
-    bool isZoomed() const override { return zoom_.has_value(); }
     std::vector<ChartSample> curveSamples() const override;
     ChartAxisText xAxisText() const override;
     ChartAxisText yAxisText() const override;
 
-    const std::optional<ChartRange>& zoom() const { return zoom_; }
-    void forgetZoom() { zoom_.reset(); }
+protected:
+    void repaintChart() override;
 
 private:
     QWidget& view_;
@@ -37,7 +35,6 @@ private:
     const PlotArrayHalf& half_;
     std::string inputName_;
     std::string outputName_;
-    std::optional<ChartRange> zoom_;
 };
 
 }  // namespace tavrin

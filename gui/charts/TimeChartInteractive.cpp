@@ -20,15 +20,14 @@ TimeChartInteractive::TimeChartInteractive(QWidget& view, const std::vector<doub
 void TimeChartInteractive::paintChartImage(QPainter& painter, double width, double height,
                                            double pixelRatio) const {
     paintChart(painter, timeSignalGeometry(timeArray_, half_, zoomFactor_, width, height,
-                                           pixelRatio, zoom_));
+                                           pixelRatio, zoom()));
 }
 
 std::optional<ChartMapping> TimeChartInteractive::chartMapping() const {
-    return timeSignalMapping(timeArray_, half_, zoomFactor_, view_.width(), view_.height(), zoom_);
+    return timeSignalMapping(timeArray_, half_, zoomFactor_, view_.width(), view_.height(), zoom());
 }
 
-void TimeChartInteractive::setVisibleRange(const std::optional<ChartRange>& range) {
-    zoom_ = range;
+void TimeChartInteractive::repaintChart() {
     view_.update();
 }
 
