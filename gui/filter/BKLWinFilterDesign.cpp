@@ -11,9 +11,9 @@
 
 #include "filter/filter_keys.h"
 #include "filter/response.h"
-#include "gui/shell/text_value.h"
-#include "gui/shell/popup_titles.h"
-#include "gui/shell/wheel_needs_focus.h"
+#include "gui/widgets/text_value.h"
+#include "gui/widgets/popup_titles.h"
+#include "gui/widgets/wheel_needs_focus.h"
 #include "platform/note_format.h"
 #include "ui_BKLWinFilterDesign.h"
 

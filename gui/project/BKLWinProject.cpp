@@ -11,8 +11,8 @@
 
 #include "gui/charts/BKLViewProjFreq.h"
 #include "gui/charts/BKLViewProjTime.h"
-#include "gui/shell/popup_titles.h"
-#include "gui/shell/wheel_needs_focus.h"
+#include "gui/widgets/popup_titles.h"
+#include "gui/widgets/wheel_needs_focus.h"
 #include "platform/note_format.h"
 #include "project/project_keys.h"
 #include "ui_BKLWinProject.h"

@@ -6,9 +6,9 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "gui/shell/text_value.h"
-#include "gui/shell/popup_titles.h"
-#include "gui/shell/wheel_needs_focus.h"
+#include "gui/widgets/text_value.h"
+#include "gui/widgets/popup_titles.h"
+#include "gui/widgets/wheel_needs_focus.h"
 #include "platform/note_format.h"
 #include "signal/signal_keys.h"
 #include "ui_BKLWinSignalDesign.h"

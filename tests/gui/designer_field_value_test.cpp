@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "designer_test_main.h"
-#include "gui/shell/text_value.h"
+#include "gui/widgets/text_value.h"
 
 namespace tavrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/shell/text_value.h"
+#include "gui/widgets/text_value.h"
 
 #include <locale.h>
 

@@ -1,4 +1,4 @@
-#include "gui/shell/wheel_needs_focus.h"
+#include "gui/widgets/wheel_needs_focus.h"
 
 #include <QEvent>
 #include <QObject>
