@@ -11,6 +11,7 @@
 
 #include "filter/filter_keys.h"
 #include "filter/response.h"
+#include "gui/widgets/entry_field.h"
 #include "gui/widgets/text_value.h"
 #include "gui/widgets/popup_titles.h"
 #include "gui/widgets/wheel_needs_focus.h"
@@ -53,15 +54,45 @@ BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const Desi
     initializeWithMandatoryFlag(false);
     setHints();
     fitFirstSizeToScreen();
+    history_ = makeHistory();
 }
 
 BKLWinFilterDesign::~BKLWinFilterDesign() {
     filterDesignModel_.setWindow(nullptr);
 }
 
+BKLEntryHistory* BKLWinFilterDesign::makeHistory() {
+    BKLEntryHistory::Hooks hooks;
+    hooks.restored = [this](const BKLEntryHistory::Entries&) {
+        previousUnitsSelected_ = ui_->unitsPopUp->currentIndex();
+        updateUnitsAndHiddenFields();
+        syncStepperToField();
+    };
+    hooks.redesign = [this] { pressDesignFilterBut(); };
+    hooks.markStale = [this] { markStale(); };
+    hooks.designName = [this] { return sheets_->designName(); };
+    hooks.setDesignName = [this](const auto& name) { sheets_->setDesignName(name); };
+    auto* history = new BKLEntryHistory(
+        this,
+        {ui_->unitsPopUp, ui_->filterTypePopUp, ui_->thetaSamplingField, ui_->thetaCutoffField,
+         ui_->thetaCenterField, ui_->filterLengthField, ui_->windowTypePopUp,
+         ui_->betaUpsilonField, ui_->bitWidthPopUp},
+        std::move(hooks));
+    connect(sheets_, &BKLDesignSheetController::designSaved, history, &BKLEntryHistory::markSaved);
+    return history;
+}
+
+bool BKLWinFilterDesign::designForSave() {
+    if (dBmagAndPhaseArray_.empty()) return false;
+    if (ui_->viewFiltDesign->isStale()) pressDesignFilterBut();
+    return filterDesignModel_.validResultsFlag() && !ui_->viewFiltDesign->isStale();
+}
+
 BKLDesignSheetController::Design BKLWinFilterDesign::sheetDesign() {
     BKLDesignSheetController::Design design;
     design.folder = [] { return DesignFolder::Filter; };
+    design.windowKind = [] { return QStringLiteral("Filter Designer"); };
+    design.isModified = [this] { return history_->isModified(); };
     design.duplicateInformativeText = QStringLiteral(
         "A Filter file with the same name already exists. "
         "Replacing it will delete the original "
@@ -73,7 +104,7 @@ BKLDesignSheetController::Design BKLWinFilterDesign::sheetDesign() {
     design.save = [this](const std::string& name) {
         return filterDesignModel_.saveFilterDesignWithFileName(name);
     };
-    design.hasDesign = [this] { return !dBmagAndPhaseArray_.empty(); };
+    design.designForSave = [this] { return designForSave(); };
     design.saveRefusalReason = [this] {
         if (!filterDesignModel_.validResultsFlag() || dBmagAndPhaseArray_.empty())
             return QStringLiteral(
@@ -89,9 +120,12 @@ BKLDesignSheetController::Design BKLWinFilterDesign::sheetDesign() {
                                  .arg(QString::fromStdString(why));
     };
     design.open = [this](const std::string& name) {
-        if (!filterDesignModel_.openFilterDesignWithFileName(name)) return false;
-        pressDesignFilterBut();
-        return true;
+        return history_->replaceDesign(QStringLiteral("Open"), [this, &name] {
+            if (!filterDesignModel_.openFilterDesignWithFileName(name)) return false;
+            sheets_->setDesignName(name);
+            pressDesignFilterBut();
+            return true;
+        });
     };
     return design;
 }
@@ -177,14 +211,10 @@ std::optional<double> BKLWinFilterDesign::fieldNumber(const QLineEdit* field) {
 }
 
 std::optional<double> BKLWinFilterDesign::enteredValue(const QLineEdit* field, const QLabel* name) {
-    if (const std::optional<double> value = fieldNumber(field)) return value;
-    if (field->isHidden()) return 0.0;
-    QString title = name->text();
-    if (title.endsWith(QLatin1Char(':'))) title.chop(1);
-    displayNoteField(
-        QStringLiteral("ERROR - %1 \"%2\" is not a number").arg(title, field->text()).toStdString(),
-        std::nullopt, false);
-    return std::nullopt;
+    std::string refusal;
+    const std::optional<double> value = tavrin::enteredValue(field, name, refusal);
+    if (!value) displayNoteField(refusal, std::nullopt, false);
+    return value;
 }
 
 void BKLWinFilterDesign::markStale() {
@@ -229,7 +259,6 @@ void BKLWinFilterDesign::initializeWithMandatoryFlag(bool flag) {
     }
     ui_->filterLengthField->setText(QString::number(kStepperMinimum));
     updateUnitsAndHiddenFields();
-    setWindowTitle(QStringLiteral("(Untitled)"));
 }
 
 void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
@@ -262,6 +291,7 @@ void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
 }
 
 void BKLWinFilterDesign::pressDesignFilterBut() {
+    history_->commit();
     markStale();
     const auto fs = enteredValue(ui_->thetaSamplingField, ui_->nameThetaSampling);
     const auto cutoff = fs ? enteredValue(ui_->thetaCutoffField, ui_->nameThetaCutoff) : fs;
@@ -316,6 +346,7 @@ void BKLWinFilterDesign::selectUnitsPopUpBut() {
             if (bandPass && centre > 0) convert(ui_->thetaCenterField, normalised);
         }
     }
+    history_->commit(QStringLiteral("Change of Units"));
     clearFilterDesignResults();
     pressDesignFilterBut();
     updateUnitsAndHiddenFields();
@@ -325,15 +356,18 @@ void BKLWinFilterDesign::selectUnitsPopUpBut() {
 void BKLWinFilterDesign::selectFilterTypePopUpBut() {
     markStale();
     updateUnitsAndHiddenFields();
+    history_->commit();
 }
 
 void BKLWinFilterDesign::selectWindowTypePopUpBut() {
     markStale();
     updateUnitsAndHiddenFields();
+    history_->commit();
 }
 
 void BKLWinFilterDesign::selectBitWidthPopUpBut() {
     markStale();
+    history_->commit();
 }
 
 void BKLWinFilterDesign::selectChartTypePopUpBut() {
@@ -343,6 +377,7 @@ void BKLWinFilterDesign::selectChartTypePopUpBut() {
 void BKLWinFilterDesign::pressStepperBut() {
     ui_->filterLengthField->setText(QString::number(ui_->filterLengthStepper->value()));
     markStale();
+    history_->commit();
 }
 
 void BKLWinFilterDesign::sendNewChart() {
@@ -368,6 +403,7 @@ void BKLWinFilterDesign::plotMagnitudeAndPhaseWithArray(std::span<const double> 
     dBmagAndPhaseArray_.assign(array.begin(), array.end());
     doubleMagnitudeArray_.clear();
     ui_->viewFiltDesign->setStale(false);
+    if (!array.empty()) history_->noteDesigned();
     sendNewChart();
 }
 
@@ -445,6 +481,15 @@ bool BKLWinFilterDesign::windowIsKeyWindow() const {
 
 void BKLWinFilterDesign::newMenuItem() {
     showBKLWinFilterDesign();
+    sheets_->replaceDesignAfterAsking([this] {
+        history_->replaceDesign(QStringLiteral("New"), [this] {
+            newDesign();
+            return true;
+        });
+    });
+}
+
+void BKLWinFilterDesign::newDesign() {
     sheets_->clearDesignName();
     clearFilterDesignParameters();
     clearFilterDesignResults();
@@ -454,7 +499,11 @@ void BKLWinFilterDesign::newMenuItem() {
 }
 
 void BKLWinFilterDesign::openMenuItem() {
-    sheets_->openMenuItem();
+    sheets_->replaceDesignAfterAsking([this] { sheets_->openMenuItem(); });
+}
+
+void BKLWinFilterDesign::openRecent(const std::string& name) {
+    sheets_->replaceDesignAfterAsking([this, name] { sheets_->openDesignNamed(name); });
 }
 
 void BKLWinFilterDesign::saveMenuItem() {

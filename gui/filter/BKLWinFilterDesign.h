@@ -11,10 +11,12 @@
 #include "filter/BKLFilterDesignerWindow.h"
 #include "gui/charts/BKLMagPhaseSource.h"
 #include "gui/sheets/BKLDesignSheetController.h"
+#include "gui/widgets/BKLEntryHistory.h"
 #include "platform/DesignLibrary.h"
 
 class QLabel;
 class QLineEdit;
+class QUndoStack;
 
 namespace Ui {
 class BKLWinFilterDesign;
@@ -66,10 +68,15 @@ public:
     bool windowIsKeyWindow() const;
     void newMenuItem();
     void openMenuItem();
+    // Opens a design named in the recent designs, asking first when the one shown is modified.
+    void openRecent(const std::string& name);
     void saveMenuItem();
     void saveAsMenuItem();
 
     const std::optional<std::string>& filterFilename() const { return sheets_->designName(); }
+    BKLDesignSheetController& sheets() const { return *sheets_; }
+    BKLEntryHistory& history() const { return *history_; }
+    QUndoStack* undoStack() const { return history_->undoStack(); }
     int previousUnitsSelected() const { return previousUnitsSelected_; }
     const Dictionary& filterParameterDictionary() const { return filterParameterDictionary_; }
 
@@ -78,6 +85,11 @@ private:
     void connectControls();
     void setHints();
     BKLDesignSheetController::Design sheetDesign();
+    BKLEntryHistory* makeHistory();
+    // Whether the charts show a valid design of the entries, after designing when they changed.
+    bool designForSave();
+    // The blank window of New.
+    void newDesign();
     void fitFirstSizeToScreen();
     void guardWheelAndKeys();
     // The number a field holds, none when its text is not one.
@@ -95,6 +107,7 @@ private:
     std::unique_ptr<Ui::BKLWinFilterDesign> ui_;
     BKLFilterDesignerModel& filterDesignModel_;
     BKLDesignSheetController* sheets_;
+    BKLEntryHistory* history_ = nullptr;
     int previousUnitsSelected_ = 2;
     const QStringList unitsFieldTitle_;
     const QStringList unitsFieldSampFreqTitle_;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QUndoStack>
 #include <cmath>
 
 #include "gui/charts/BKLViewProjFreq.h"
@@ -94,6 +95,7 @@ BKLWinProject::BKLWinProject(BKLProjectModel& model, const DesignLibrary& librar
     ui_->autoFilterBut->setChecked(true);
     updateUnitsAndHiddenFields();
     setHints();
+    history_ = makeHistory();
 
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     for (const char* name : {kNotifyNewFiltFile, kNotifyNewSigFile})
@@ -111,9 +113,63 @@ BKLWinProject::~BKLWinProject() {
     projectModel_.setWindow(nullptr);
 }
 
+BKLEntryHistory* BKLWinProject::makeHistory() {
+    BKLEntryHistory::Hooks hooks;
+    hooks.captureMore = [this](BKLEntryHistory::Entries& entries) {
+        entries.insert(QStringLiteral("blockDiagram"), blockDiagramNumber_);
+    };
+    hooks.restored = [this](const BKLEntryHistory::Entries& entries) {
+        setKind(entries.value(QStringLiteral("blockDiagram")).toInt());
+        for (const bool l : {true, false}) {
+            QSpinBox* stepper = l ? ui_->multirateLStepper : ui_->multirateMStepper;
+            setRateStepper(stepper->value(), l);
+        }
+    };
+    hooks.redesign = [this] { pressDesignBut(); };
+    hooks.markStale = [this] { markStale(); };
+    hooks.designName = [this] { return sheets_->designName(); };
+    hooks.setDesignName = [this](const auto& name) { sheets_->setDesignName(name); };
+    auto* history = new BKLEntryHistory(
+        this,
+        {ui_->signalOnePopUp, ui_->signalOneSignPopUp, ui_->signalTwoPopUp,
+         ui_->signalTwoSignPopUp, ui_->filterPopUp, ui_->multirateLStepper,
+         ui_->multirateMStepper, ui_->userFilterBut, ui_->autoFilterBut},
+        std::move(hooks));
+    history->setEntryTitle(ui_->signalOneSignPopUp, QStringLiteral("Multiplier of x₁[n]"));
+    history->setEntryTitle(ui_->signalTwoSignPopUp, QStringLiteral("Multiplier of x₂[n]"));
+    history->setEntryTitle(ui_->userFilterBut, QStringLiteral("Filter Choice"));
+    history->setEntryTitle(ui_->autoFilterBut, QStringLiteral("Filter Choice"));
+    connect(sheets_, &BKLDesignSheetController::designSaved, history, &BKLEntryHistory::markSaved);
+    for (QComboBox* popup : {ui_->signalOnePopUp, ui_->signalOneSignPopUp, ui_->signalTwoPopUp,
+                             ui_->signalTwoSignPopUp, ui_->filterPopUp}) {
+        connect(popup, &QComboBox::activated, this, [this] {
+            markStale();
+            history_->commit();
+        });
+    }
+    return history;
+}
+
+bool BKLWinProject::designForSave() {
+    if (timeArray_.empty()) return false;
+    if (ui_->viewProjTime->isStale()) pressDesignBut();
+    return projectModel_.validResultsFlag() && !ui_->viewProjTime->isStale();
+}
+
+void BKLWinProject::markStale() {
+    ui_->viewProjTime->setStale(true);
+    ui_->viewProjFreq->setStale(true);
+}
+
 BKLDesignSheetController::Design BKLWinProject::sheetDesign() {
     BKLDesignSheetController::Design design;
     design.folder = [this] { return projectFolder_; };
+    design.windowKind = [this] {
+        return blockDiagramNumber_ == kMultirate ? QStringLiteral("Multirate Model")
+                                                 : QStringLiteral("Sum & Filter Model");
+    };
+    design.isModified = [this] { return history_->isModified(); };
+    design.designForSave = [this] { return designForSave(); };
     design.duplicateInformativeText = QStringLiteral(
         "A Model file with the same name already exists. Replacing it will delete the original "
         "Model design.");
@@ -134,7 +190,13 @@ BKLDesignSheetController::Design BKLWinProject::sheetDesign() {
                          "There is no successful run to save yet: press Design with signals and "
                          "a filter whose sampling rates fit together.");
     };
-    design.open = [this](const std::string& name) { return openProjectWithName(name); };
+    design.open = [this](const std::string& name) {
+        return history_->replaceDesign(QStringLiteral("Open"), [this, &name] {
+            if (!openProjectWithName(name)) return false;
+            sheets_->setDesignName(name);
+            return true;
+        });
+    };
     return design;
 }
 
@@ -206,7 +268,6 @@ void BKLWinProject::initPopUpsWithMandatoryFlag(bool flag) {
     fillPopUp(ui_->signalOneSignPopUp, signTitle_);
     fillPopUp(ui_->signalTwoSignPopUp, signTitle_);
     updateUnitsAndHiddenFields();
-    if (!projectFilename()) setWindowTitle(QStringLiteral("(Untitled)"));
 }
 
 void BKLWinProject::updateUnitsAndHiddenFields() {
@@ -255,10 +316,14 @@ void BKLWinProject::setRateStepper(int value, bool multirateL) {
 
 void BKLWinProject::pressMultirateLStepperBut() {
     setRateStepper(ui_->multirateLStepper->value(), true);
+    markStale();
+    history_->commit();
 }
 
 void BKLWinProject::pressMultirateMStepperBut() {
     setRateStepper(ui_->multirateMStepper->value(), false);
+    markStale();
+    history_->commit();
 }
 
 void BKLWinProject::pressZoomStepperBut() {
@@ -275,13 +340,19 @@ void BKLWinProject::selectGraphPopUpBut() {
 
 void BKLWinProject::selectUserFilterBut() {
     updateUnitsAndHiddenFields();
+    markStale();
+    history_->commit();
 }
 
 void BKLWinProject::selectAutoFilterBut() {
     updateUnitsAndHiddenFields();
+    markStale();
+    history_->commit();
 }
 
 void BKLWinProject::pressDesignBut() {
+    history_->commit();
+    markStale();
     Dictionary& p = projectParameterDictionary_;
     const auto name = [](const QComboBox* popup) {
         return Object::string(popup->currentText().toStdString());
@@ -377,11 +448,14 @@ void BKLWinProject::displayNoteField(const std::string& text, std::optional<doub
 
 void BKLWinProject::plotTimeWithArray(std::span<const double> array) {
     timeArray_.assign(array.begin(), array.end());
+    ui_->viewProjTime->setStale(false);
+    if (!array.empty()) history_->noteDesigned();
     ui_->viewProjTime->newTimeDomainChart();
 }
 
 void BKLWinProject::plotFreqWithArray(std::span<const double> array) {
     freqArray_.assign(array.begin(), array.end());
+    ui_->viewProjFreq->setStale(false);
     ui_->viewProjFreq->newFreqDomainChart();
 }
 
@@ -416,16 +490,46 @@ void BKLWinProject::showProjectWindow() {
     activateWindow();
 }
 
-void BKLWinProject::presentKind(int kind) {
+void BKLWinProject::setKind(int kind) {
     blockDiagramNumber_ = kind;
     projectFolder_ = kind == kMultirate ? DesignFolder::ProjectTwo : DesignFolder::ProjectOne;
-    sheets_->clearDesignName();
+    ui_->viewBlockDiagram->newBlockDiagramWithIndex(kind);
+    const QStringList& graphs = kind == kMultirate ? graphTitle2_ : graphTitle1_;
+    for (int i = 0; i < ui_->graphPopUp->count(); ++i)
+        ui_->graphPopUp->setItemText(i, graphs.value(i));
+    updateUnitsAndHiddenFields();
+}
+
+void BKLWinProject::presentKind(int kind) {
+    // The kind already shown only comes to the front; another replaces the design shown.
+    if (isVisible() && kind == blockDiagramNumber_) {
+        showProjectWindow();
+        return;
+    }
     showProjectWindow();
+    if (history_->undoStack()->count() == 0 && !history_->isModified()) {
+        newDesignOfKind(kind);
+        history_->rebase();
+        return;
+    }
+    sheets_->replaceDesignAfterAsking([this, kind] {
+        history_->replaceDesign(QStringLiteral("New"), [this, kind] {
+            newDesignOfKind(kind);
+            return true;
+        });
+    });
+}
+
+void BKLWinProject::newDesignOfKind(int kind) {
+    setKind(kind);
+    sheets_->clearDesignName();
+    initSteppers();
+    ui_->noteField->clear();
     initPopUpsWithMandatoryFlag(true);
     clearCharts();
+    // The refilled graph list shows the input again, so the charts do too.
     ui_->viewProjTime->selectChartOne(true);
     ui_->viewProjFreq->selectChartOne(true);
-    ui_->viewBlockDiagram->newBlockDiagramWithIndex(kind);
 }
 
 void BKLWinProject::showBKLWinProjectOne() {
@@ -442,18 +546,20 @@ bool BKLWinProject::windowIsKeyWindow() const {
 
 void BKLWinProject::newMenuItem() {
     showProjectWindow();
-    sheets_->clearDesignName();
-    initSteppers();
-    ui_->noteField->clear();
-    initPopUpsWithMandatoryFlag(true);
-    clearCharts();
-    // The refilled graph list shows the input again, so the charts do too.
-    ui_->viewProjTime->selectChartOne(true);
-    ui_->viewProjFreq->selectChartOne(true);
+    sheets_->replaceDesignAfterAsking([this] {
+        history_->replaceDesign(QStringLiteral("New"), [this] {
+            newDesignOfKind(blockDiagramNumber_);
+            return true;
+        });
+    });
 }
 
 void BKLWinProject::openMenuItem() {
-    sheets_->openMenuItem();
+    sheets_->replaceDesignAfterAsking([this] { sheets_->openMenuItem(); });
+}
+
+void BKLWinProject::openRecent(const std::string& name) {
+    sheets_->replaceDesignAfterAsking([this, name] { sheets_->openDesignNamed(name); });
 }
 
 void BKLWinProject::saveMenuItem() {

@@ -9,6 +9,7 @@
 
 #include "gui/charts/BKLSignalArraySource.h"
 #include "gui/sheets/BKLDesignSheetController.h"
+#include "gui/widgets/BKLEntryHistory.h"
 #include "platform/DesignLibrary.h"
 #include "platform/NotificationCenter.h"
 #include "project/BKLProjectModel.h"
@@ -17,6 +18,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QUndoStack;
 
 namespace Ui {
 class BKLWinProject;
@@ -52,6 +54,8 @@ public:
     bool windowIsKeyWindow() const;
     void newMenuItem();
     void openMenuItem();
+    // Opens a project named in the recent designs, asking first when the one shown is modified.
+    void openRecent(const std::string& name);
     void saveMenuItem();
     void saveAsMenuItem();
 
@@ -74,10 +78,22 @@ public:
     int blockDiagramNumber() const { return blockDiagramNumber_; }
     DesignFolder projectFolder() const { return projectFolder_; }
     const std::optional<std::string>& projectFilename() const { return sheets_->designName(); }
+    BKLDesignSheetController& sheets() const { return *sheets_; }
+    BKLEntryHistory& history() const { return *history_; }
+    QUndoStack* undoStack() const { return history_->undoStack(); }
     const Dictionary& projectParameterDictionary() const { return projectParameterDictionary_; }
 
 private:
     void presentKind(int kind);
+    // Shows the kind of model with blank entries.
+    void newDesignOfKind(int kind);
+    // The kind shown, its folder, graph titles and block diagram.
+    void setKind(int kind);
+    BKLEntryHistory* makeHistory();
+    // Whether the charts show a valid run of the entries, after running when they changed.
+    bool designForSave();
+    // Both charts no longer match the entries, until the next run.
+    void markStale();
     void showProjectWindow();
     void fitToScreen();
     void connectControls();
@@ -95,6 +111,7 @@ private:
     BKLProjectModel& projectModel_;
     const DesignLibrary& library_;
     BKLDesignSheetController* sheets_;
+    BKLEntryHistory* history_ = nullptr;
     QButtonGroup* autoFilterGenBut_;
     int blockDiagramNumber_ = kSumAndFilter;
     DesignFolder projectFolder_ = DesignFolder::ProjectOne;

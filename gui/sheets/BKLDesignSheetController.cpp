@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <chrono>
+#include <memory>
 
 #include "gui/sheets/BKLOpenSheetTableModel.h"
 #include "ui_BKLOpenSheet.h"
@@ -39,9 +40,57 @@ BKLDesignSheetController::BKLDesignSheetController(QWidget* window, const Design
 
 BKLDesignSheetController::~BKLDesignSheetController() = default;
 
+QString BKLDesignSheetController::designTitle() const {
+    return designName_ ? QString::fromStdString(*designName_) : QStringLiteral("(Untitled)");
+}
+
+void BKLDesignSheetController::setDesignName(const std::optional<std::string>& name) {
+    designName_ = name;
+    updateTitle();
+}
+
 void BKLDesignSheetController::clearDesignName() {
-    designName_.reset();
-    window_->setWindowTitle(QStringLiteral("(Untitled)"));
+    setDesignName(std::nullopt);
+}
+
+void BKLDesignSheetController::updateTitle() {
+    // [*] is where the window shows that its design is modified.
+    const QString design = designTitle() + QStringLiteral("[*]");
+    window_->setWindowTitle(design_.windowKind
+                                ? QStringLiteral("%1 — %2").arg(design_.windowKind(), design)
+                                : design);
+}
+
+void BKLDesignSheetController::replaceDesignAfterAsking(std::function<void()> replace) {
+    if (!design_.isModified || !design_.isModified()) {
+        replace();
+        return;
+    }
+    showWindow();
+    QMessageBox* alert = makeAlert(
+        QStringLiteral("Do you want to save the changes to %1?").arg(inQuotes(designTitle().toStdString())),
+        QStringLiteral("Your changes are lost if you do not save them."));
+    alert->setObjectName(QStringLiteral("replaceDesignAlert"));
+    QPushButton* save = alert->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton* discard = alert->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(save);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QDialog::finished, this, [this, alert, save, discard, replace] {
+        alert->deleteLater();
+        if (alert->clickedButton() == discard) {
+            replace();
+        } else if (alert->clickedButton() == save) {
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = connect(this, &BKLDesignSheetController::saveEnded, this,
+                            [once, replace](bool saved) {
+                                disconnect(*once);
+                                if (saved) replace();
+                            });
+            saveMenuItem();
+        }
+    });
+    alert->open();
 }
 
 const std::vector<BKLFile>& BKLDesignSheetController::openSheetFileArray() const {
@@ -108,7 +157,11 @@ void BKLDesignSheetController::openSheetOpen() {
     const std::string fileName =
         openSheetFiles_->files()[static_cast<std::size_t>(selected.first().row())].fileName();
     const std::string extension = DesignLibrary::extension(design_.folder());
-    const std::string name = fileName.substr(0, fileName.size() - extension.size());
+    openDesignNamed(fileName.substr(0, fileName.size() - extension.size()));
+}
+
+void BKLDesignSheetController::openDesignNamed(const std::string& name) {
+    const std::string fileName = name + std::string(DesignLibrary::extension(design_.folder()));
     showWindow();
     if (!design_.open(name)) {
         QMessageBox* alert =
@@ -119,10 +172,11 @@ void BKLDesignSheetController::openSheetOpen() {
         connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
         alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         alert->open();
+        emit openFailed(QString::fromStdString(name));
         return;
     }
-    designName_ = name;
-    window_->setWindowTitle(QString::fromStdString(name));
+    setDesignName(name);
+    emit designOpened(QString::fromStdString(name));
 }
 
 void BKLDesignSheetController::openSheetCancel() {
@@ -137,12 +191,23 @@ void BKLDesignSheetController::saveAsMenuItem() {
     saveToFileWithNewFileFlag(true);
 }
 
-void BKLDesignSheetController::saveToFileWithNewFileFlag(bool flag) {
-    if (design_.hasDesign && !design_.hasDesign()) {
-        showWindow();
-        alertRefusedSave();
+bool BKLDesignSheetController::readyToSave() {
+    if (!design_.designForSave || design_.designForSave()) return true;
+    showWindow();
+    alertRefusedSave();
+    return false;
+}
+
+void BKLDesignSheetController::saveWithoutAsking() {
+    if (!designName_) {
+        saveToFileWithNewFileFlag(true);
         return;
     }
+    if (readyToSave()) saveDesignWithName(*designName_);
+}
+
+void BKLDesignSheetController::saveToFileWithNewFileFlag(bool flag) {
+    if (!readyToSave()) return;
     if (!flag && designName_) {
         alertOverwriteFile();
         return;
@@ -164,11 +229,13 @@ void BKLDesignSheetController::loadSaveSheet() {
             &BKLDesignSheetController::saveSheetSave);
     connect(saveSheetUi_->saveSheetCancelButton, &QPushButton::clicked, this,
             &BKLDesignSheetController::saveSheetCancel);
+    // Cancel, Escape and the close button end the flow unsaved.
+    connect(saveSheet_, &QDialog::rejected, this, [this] { emit saveEnded(false); });
 }
 
 void BKLDesignSheetController::saveSheetSave() {
-    if (!saveSheet_) return;
-    saveSheet_->close();
+    if (!saveSheet_ || !saveSheet_->isVisible()) return;
+    saveSheet_->hide();
     const QString typed = saveSheetUi_->saveSheetText->text();
     const std::string name = typed.toStdString();
     // A name of blanks alone would be a file no one can tell from another.
@@ -184,7 +251,7 @@ void BKLDesignSheetController::saveSheetSave() {
 }
 
 void BKLDesignSheetController::saveSheetCancel() {
-    if (saveSheet_) saveSheet_->close();
+    if (saveSheet_ && saveSheet_->isVisible()) saveSheet_->reject();
 }
 
 void BKLDesignSheetController::saveDesignWithName(const std::string& name) {
@@ -193,8 +260,9 @@ void BKLDesignSheetController::saveDesignWithName(const std::string& name) {
         alertRefusedSave();
         return;
     }
-    designName_ = name;
-    window_->setWindowTitle(QString::fromStdString(name));
+    setDesignName(name);
+    emit designSaved(QString::fromStdString(name));
+    emit saveEnded(true);
 }
 
 void BKLDesignSheetController::alertRefusedSave() {
@@ -203,6 +271,7 @@ void BKLDesignSheetController::alertRefusedSave() {
     connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     alert->open();
+    emit saveEnded(false);
 }
 
 QMessageBox* BKLDesignSheetController::makeAlert(const QString& message,
@@ -220,6 +289,7 @@ void BKLDesignSheetController::alertInvalidFilename() {
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
     alert->open();
+    emit saveEnded(false);
 }
 
 void BKLDesignSheetController::alertDuplicateFileWithFilename(const std::string& name) {
@@ -257,7 +327,10 @@ void BKLDesignSheetController::alertWithFirstButton(const QString& firstButton,
 void BKLDesignSheetController::alertDidEnd(QMessageBox* alert, int returnCode,
                                            const std::string& file) {
     alert->deleteLater();
-    if (returnCode == kAlertFirstButtonReturn) saveDesignWithName(file);
+    if (returnCode == kAlertFirstButtonReturn)
+        saveDesignWithName(file);
+    else
+        emit saveEnded(false);
 }
 
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 #include "gui/shell/BKLApplication.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace tavrin {
@@ -28,12 +29,17 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
       inspectorSigModel_(library_),
       inspectorFiltModel_(library_),
       firExportModel_(library_),
-      winFilterDesign_(windowWithMenus<BKLWinFilterDesign>(filterDesignModel_, library_)),
-      winSignalDesign_(windowWithMenus<BKLWinSignalDesign>(signalDesignModel_, library_)),
-      winProject_(windowWithMenus<BKLWinProject>(projectModel_, library_)),
-      winSigInspector_(windowWithMenus<BKLWinSigInspector>(inspectorSigModel_)),
-      winFiltInspector_(windowWithMenus<BKLWinFiltInspector>(inspectorFiltModel_)),
-      winFirExport_(windowWithMenus<BKLWinFirExport>(firExportModel_)) {
+      recentDesigns_(settings_),
+      windowPlacer_(settings_),
+      winFilterDesign_(
+          windowWithMenus<BKLWinFilterDesign>("FilterDesigner", filterDesignModel_, library_)),
+      winSignalDesign_(
+          windowWithMenus<BKLWinSignalDesign>("SignalDesigner", signalDesignModel_, library_)),
+      winProject_(windowWithMenus<BKLWinProject>("Project", projectModel_, library_)),
+      winSigInspector_(windowWithMenus<BKLWinSigInspector>("SignalInspector", inspectorSigModel_)),
+      winFiltInspector_(
+          windowWithMenus<BKLWinFiltInspector>("FilterInspector", inspectorFiltModel_)),
+      winFirExport_(windowWithMenus<BKLWinFirExport>("FirExport", firExportModel_)) {
     filterDesignModel_.setLibrary(&library_);
     signalDesignModel_.setLibrary(&library_);
     projectModel_.setLibrary(&library_);
@@ -64,9 +70,30 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
     std::optional<std::filesystem::path> manual;
     if (samplesFolder) manual = samplesFolder->parent_path() / BKLMenuController::kManualFileName;
     menuController_.setHelp(settings_, std::move(manual));
+    menuController_.setRecentDesigns(&recentDesigns_);
+    menuController_.setQuit([this] { quitGuard_.requestQuit(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &windowPlacer_,
+                     [this] { windowPlacer_.saveAll(); });
 }
 
-BKLApplication::~BKLApplication() = default;
+BKLApplication::~BKLApplication() {
+    windowPlacer_.saveAll();
+}
+
+void BKLApplication::addDesignDocument(QWidget& window, BKLDesignSheetController& sheets,
+                                       BKLEntryHistory& history) {
+    menuController_.addUndoStack(&window, history.undoStack());
+    quitGuard_.addDocument(&window, sheets, history);
+    const auto remember = [this, &sheets](const QString& name) {
+        recentDesigns_.add(sheets.folder(), name);
+    };
+    QObject::connect(&sheets, &BKLDesignSheetController::designOpened, &window, remember);
+    QObject::connect(&sheets, &BKLDesignSheetController::designSaved, &window, remember);
+    QObject::connect(&sheets, &BKLDesignSheetController::openFailed, &window,
+                     [this, &sheets](const QString& name) {
+                         recentDesigns_.remove(sheets.folder(), name);
+                     });
+}
 
 void BKLApplication::addWindow(const QString& title,
                                std::optional<BKLPrefController::Window> preference,
@@ -77,6 +104,18 @@ void BKLApplication::addWindow(const QString& title,
 
 void BKLApplication::start() {
     prefController_.openPreferredWindows();
+    raiseFirstDesignWindow();
+}
+
+void BKLApplication::raiseFirstDesignWindow() {
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             winFilterDesign_.made(), winSignalDesign_.made(), winProject_.made()}) {
+        if (window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
 }
 
 }  // namespace tavrin

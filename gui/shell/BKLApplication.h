@@ -18,6 +18,9 @@
 #include "gui/shell/BKLLazyWindow.h"
 #include "gui/shell/BKLMenuController.h"
 #include "gui/shell/BKLPrefController.h"
+#include "gui/shell/BKLQuitGuard.h"
+#include "gui/shell/BKLRecentDesigns.h"
+#include "gui/shell/BKLWindowPlacer.h"
 #include "gui/signal/BKLWinSignalDesign.h"
 #include "platform/DesignLibrary.h"
 #include "project/BKLProjectModel.h"
@@ -45,7 +48,7 @@ public:
                    QSettings* settings = nullptr);
     ~BKLApplication();
 
-    // Opens the windows the preferences name.
+    // Opens the windows the preferences name, the first design window among them in front.
     void start();
 
     const DesignLibrary& library() const { return library_; }
@@ -61,6 +64,8 @@ public:
     BKLWinFirExport& winFirExport() { return winFirExport_.get(); }
     BKLMenuController& menuController() { return menuController_; }
     BKLPrefController& prefController() { return prefController_; }
+    BKLQuitGuard& quitGuard() { return quitGuard_; }
+    BKLRecentDesigns& recentDesigns() { return recentDesigns_; }
 
 private:
     static DesignLibrary createdLibrary(const std::filesystem::path& root,
@@ -69,15 +74,24 @@ private:
     // opens it, if any.
     void addWindow(const QString& title, std::optional<BKLPrefController::Window> preference,
                    std::function<void()> show);
-    // A window made on first use with the application's menus in its menu bar.
+    // A window made on first use with the application's menus in its menu bar, placed where it
+    // was last time (key names its place); a design window also gets its undo, recent designs and
+    // the question before quitting.
     template <class Window, class... Arguments>
-    BKLLazyWindow<Window> windowWithMenus(Arguments&... arguments) {
-        return BKLLazyWindow<Window>([this, &arguments...] {
+    BKLLazyWindow<Window> windowWithMenus(const char* key, Arguments&... arguments) {
+        return BKLLazyWindow<Window>([this, key, &arguments...] {
             auto window = std::make_unique<Window>(arguments...);
             menuController_.installMenusIn(window->menuBar());
+            windowPlacer_.manage(window.get(), QString::fromLatin1(key));
+            if constexpr (requires { window->sheets(); })
+                addDesignDocument(*window, window->sheets(), window->history());
             return window;
         });
     }
+    void addDesignDocument(QWidget& window, BKLDesignSheetController& sheets,
+                           BKLEntryHistory& history);
+    // The design windows that open at start-up, the first to come to the front.
+    void raiseFirstDesignWindow();
 
     std::unique_ptr<QSettings> userSettings_;
     QSettings& settings_;
@@ -90,6 +104,9 @@ private:
     BKLInspectorFiltModel inspectorFiltModel_;
     BKLFirExportModel firExportModel_;
     BKLMenuController menuController_;
+    BKLRecentDesigns recentDesigns_;
+    BKLWindowPlacer windowPlacer_;
+    BKLQuitGuard quitGuard_;
     // The windows come last, so that they go before the models and menus they use.
     BKLLazyWindow<BKLWinFilterDesign> winFilterDesign_;
     BKLLazyWindow<BKLWinSignalDesign> winSignalDesign_;

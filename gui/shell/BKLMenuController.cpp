@@ -8,7 +8,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QUndoGroup>
+#include <QUndoStack>
 #include <QUrl>
+
+#include "gui/shell/BKLRecentDesigns.h"
 
 namespace tavrin {
 
@@ -17,7 +21,9 @@ BKLMenuController::BKLMenuController()
       editMenu_(std::make_unique<QMenu>(QStringLiteral("&Edit"))),
       windowMenu_(std::make_unique<QMenu>(QStringLiteral("&Window"))),
       helpMenu_(std::make_unique<QMenu>(QStringLiteral("&Help"))),
-      openUrl_(&QDesktopServices::openUrl) {
+      undoGroup_(new QUndoGroup(this)),
+      openUrl_(&QDesktopServices::openUrl),
+      quit_(&QApplication::closeAllWindows) {
     const struct {
         const char* title;
         QKeySequence::StandardKey key;
@@ -35,11 +41,28 @@ BKLMenuController::BKLMenuController()
             shortcuts.prepend(shiftCtrlS);
         action->setShortcuts(shortcuts);
         connect(action, &QAction::triggered, this, item.action);
+        if (item.key == QKeySequence::Open) {
+            recentMenu_ = new QMenu(QStringLiteral("Open &Recent"), fileMenu_.get());
+            fileMenu_->addMenu(recentMenu_);
+            connect(recentMenu_, &QMenu::aboutToShow, this, &BKLMenuController::updateRecentMenu);
+        }
     }
     fileMenu_->addSeparator();
     QAction* quit = fileMenu_->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    connect(quit, &QAction::triggered, this, [this] { quit_(); });
+
+    undoItem_ = undoGroup_->createUndoAction(this, QStringLiteral("Undo"));
+    undoItem_->setShortcuts(QKeySequence::Undo);
+    redoItem_ = undoGroup_->createRedoAction(this, QStringLiteral("Redo"));
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    const QKeySequence shiftCtrlZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    if (!redoKeys.contains(shiftCtrlZ)) redoKeys.prepend(shiftCtrlZ);
+    redoItem_->setShortcuts(redoKeys);
+    editMenu_->addAction(undoItem_);
+    editMenu_->addAction(redoItem_);
+    editMenu_->addSeparator();
+    connect(qApp, &QApplication::focusChanged, this, &BKLMenuController::updateActiveUndoStack);
 
     preferencesItem_ = editMenu_->addAction(QStringLiteral("Preferences…"));
     preferencesItem_->setShortcut(QKeySequence::Preferences);
@@ -64,6 +87,59 @@ BKLMenuController::~BKLMenuController() = default;
 
 void BKLMenuController::addDesignWindow(DesignWindow window) {
     designWindows_.push_back(std::move(window));
+}
+
+void BKLMenuController::addUndoStack(QWidget* window, QUndoStack* stack) {
+    undoStacks_.emplace_back(window, stack);
+    undoGroup_->addStack(stack);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        std::erase_if(undoStacks_, [window](const auto& entry) { return entry.first == window; });
+    });
+    updateActiveUndoStack();
+}
+
+void BKLMenuController::updateActiveUndoStack() {
+    const QWidget* active = QApplication::activeWindow();
+    QUndoStack* stack = nullptr;
+    for (const auto& [window, windowStack] : undoStacks_)
+        if (window == active) stack = windowStack;
+    undoGroup_->setActiveStack(stack);
+}
+
+void BKLMenuController::setRecentDesigns(BKLRecentDesigns* recent) {
+    recent_ = recent;
+}
+
+void BKLMenuController::setQuit(std::function<void()> quit) {
+    quit_ = std::move(quit);
+}
+
+BKLMenuController::DesignWindow* BKLMenuController::keyDesignWindow() {
+    for (DesignWindow& window : designWindows_)
+        if (window.windowIsKeyWindow()) return &window;
+    return nullptr;
+}
+
+void BKLMenuController::updateRecentMenu() {
+    recentMenu_->clear();
+    DesignWindow* window = keyDesignWindow();
+    if (!window || !recent_) {
+        recentMenu_->addAction(QStringLiteral("No Design Window in Front"))->setEnabled(false);
+        return;
+    }
+    const DesignFolder folder = window->folder();
+    const QStringList names = recent_->list(folder);
+    for (const QString& name : names) {
+        // A name is text, never a mnemonic.
+        QAction* item = recentMenu_->addAction(QString(name).replace(QLatin1Char('&'), "&&"));
+        connect(item, &QAction::triggered, this,
+                [window, name] { window->openRecent(name.toStdString()); });
+    }
+    if (names.isEmpty()) recentMenu_->addAction(QStringLiteral("No Recent Designs"))->setEnabled(false);
+    recentMenu_->addSeparator();
+    QAction* clear = recentMenu_->addAction(QStringLiteral("Clear Menu"));
+    clear->setEnabled(!names.isEmpty());
+    connect(clear, &QAction::triggered, this, [this, folder] { recent_->clear(folder); });
 }
 
 void BKLMenuController::addWindowMenuItem(const QString& title, std::function<void()> show) {
@@ -92,12 +168,7 @@ void BKLMenuController::installMenusIn(QMenuBar* menuBar) const {
 }
 
 void BKLMenuController::route(std::function<void()> DesignWindow::*action) {
-    for (DesignWindow& window : designWindows_) {
-        if (window.windowIsKeyWindow()) {
-            (window.*action)();
-            return;
-        }
-    }
+    if (DesignWindow* window = keyDesignWindow()) (window->*action)();
 }
 
 void BKLMenuController::newMenuItem() {

@@ -9,17 +9,23 @@
 #include <vector>
 
 #include "gui/shell/BKLLazyWindow.h"
+#include "platform/DesignLibrary.h"
 
 class QAction;
 class QMenu;
 class QMenuBar;
 class QSettings;
+class QUndoGroup;
+class QUndoStack;
 class QUrl;
 
 namespace tavrin {
 
-// The application's File, Edit, Window and Help menus. New, Open…, Save and Save As… go to the
-// first registered design window whose window is the key window, and to nothing when none is.
+class BKLRecentDesigns;
+
+// The application's File, Edit, Window and Help menus. New, Open…, Open Recent, Save and Save As…
+// go to the first registered design window whose window is the key window, and to nothing when
+// none is; Undo and Redo act on the history of the design window in front.
 // Help opens the user manual with the desktop's PDF viewer and the two web sites with its
 // browser, and tells the user when one cannot be opened.
 class BKLMenuController : public QObject {
@@ -33,14 +39,21 @@ public:
         std::function<void()> openMenuItem;
         std::function<void()> saveMenuItem;
         std::function<void()> saveAsMenuItem;
+        // The folder of the window's designs, and opening one of them by name.
+        std::function<DesignFolder()> folder;
+        std::function<void(const std::string& name)> openRecent;
     };
 
-    // The routing entry of any window controller offering the five operations of those names.
+    // The routing entry of any window controller offering the operations of those names.
     template <class Window>
     static DesignWindow routesTo(Window& window) {
         return {[&window] { return window.windowIsKeyWindow(); },
-                [&window] { window.newMenuItem(); }, [&window] { window.openMenuItem(); },
-                [&window] { window.saveMenuItem(); }, [&window] { window.saveAsMenuItem(); }};
+                [&window] { window.newMenuItem(); },
+                [&window] { window.openMenuItem(); },
+                [&window] { window.saveMenuItem(); },
+                [&window] { window.saveAsMenuItem(); },
+                [&window] { return window.sheets().folder(); },
+                [&window](const std::string& name) { window.openRecent(name); }};
     }
 
     // The settings holding the two web addresses; a site without one has its item disabled.
@@ -53,8 +66,12 @@ public:
     template <class Window>
     static DesignWindow routesTo(BKLLazyWindow<Window>& lazy) {
         return {[&lazy] { return lazy.made() && lazy.made()->windowIsKeyWindow(); },
-                [&lazy] { lazy.get().newMenuItem(); }, [&lazy] { lazy.get().openMenuItem(); },
-                [&lazy] { lazy.get().saveMenuItem(); }, [&lazy] { lazy.get().saveAsMenuItem(); }};
+                [&lazy] { lazy.get().newMenuItem(); },
+                [&lazy] { lazy.get().openMenuItem(); },
+                [&lazy] { lazy.get().saveMenuItem(); },
+                [&lazy] { lazy.get().saveAsMenuItem(); },
+                [&lazy] { return lazy.get().sheets().folder(); },
+                [&lazy](const std::string& name) { lazy.get().openRecent(name); }};
     }
 
     BKLMenuController();
@@ -62,6 +79,12 @@ public:
 
     // Design windows are asked in the order they were added.
     void addDesignWindow(DesignWindow window);
+    // The undo history of a design window, for Undo and Redo while that window is in front.
+    void addUndoStack(QWidget* window, QUndoStack* stack);
+    // What File › Open Recent lists; none leaves the menu empty.
+    void setRecentDesigns(BKLRecentDesigns* recent);
+    // What Quit does (closing every window unless set).
+    void setQuit(std::function<void()> quit);
     // An item of the Window menu that brings a window to the front.
     void addWindowMenuItem(const QString& title, std::function<void()> show);
     // The Edit menu's Preferences… item.
@@ -85,13 +108,22 @@ public:
     // Enables each web-site item whose address is set.
     void updateHelpItems();
 
+    // Fills File › Open Recent from the recent designs of the design window in front.
+    void updateRecentMenu();
+    // Makes Undo and Redo follow the design window in front (none when another window is).
+    void updateActiveUndoStack();
+
     QMenu* fileMenu() const { return fileMenu_.get(); }
+    QMenu* recentMenu() const { return recentMenu_; }
+    QAction* undoItem() const { return undoItem_; }
+    QAction* redoItem() const { return redoItem_; }
     QMenu* editMenu() const { return editMenu_.get(); }
     QMenu* windowMenu() const { return windowMenu_.get(); }
     QMenu* helpMenu() const { return helpMenu_.get(); }
 
 private:
     void route(std::function<void()> DesignWindow::*action);
+    DesignWindow* keyDesignWindow();
     QString address(const char* key) const;
     void viewWebsite(const char* key);
     // An alert in front of the active window that does not hold up the event loop.
@@ -102,12 +134,19 @@ private:
     std::unique_ptr<QMenu> editMenu_;
     std::unique_ptr<QMenu> windowMenu_;
     std::unique_ptr<QMenu> helpMenu_;
+    QUndoGroup* undoGroup_;
+    QAction* undoItem_;
+    QAction* redoItem_;
+    QMenu* recentMenu_ = nullptr;
     QAction* preferencesItem_;
     QAction* tavrinWebsiteItem_;
     QAction* brakelWebsiteItem_;
     QSettings* settings_ = nullptr;
     std::optional<std::filesystem::path> manual_;
     std::function<bool(const QUrl&)> openUrl_;
+    std::function<void()> quit_;
+    std::vector<std::pair<QWidget*, QUndoStack*>> undoStacks_;
+    BKLRecentDesigns* recent_ = nullptr;
 };
 
 }  // namespace tavrin

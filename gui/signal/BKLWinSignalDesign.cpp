@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <cmath>
 
+#include "gui/widgets/entry_field.h"
 #include "gui/widgets/text_value.h"
 #include "gui/widgets/popup_titles.h"
 #include "gui/widgets/wheel_needs_focus.h"
@@ -125,9 +126,6 @@ double unitFactor(int selected) {
     return selected == 1 ? 1000.0 : 0.001;
 }
 
-double fieldValue(const QLineEdit* field) {
-    return doubleValueOfText(field->text().toStdString());
-}
 
 void setFieldValue(QLineEdit* field, double value) {
     field->setText(QString::number(value, 'g', 15));
@@ -165,15 +163,54 @@ BKLWinSignalDesign::BKLWinSignalDesign(BKLSignalDesignerModel& model, const Desi
     setFixedToolTips();
     connectControls();
     fitToScreen();
+    history_ = makeHistory();
 }
 
 BKLWinSignalDesign::~BKLWinSignalDesign() {
     signalDesignModel_.setWindow(nullptr);
 }
 
+BKLEntryHistory* BKLWinSignalDesign::makeHistory() {
+    BKLEntryHistory::Hooks hooks;
+    hooks.restored = [this](const BKLEntryHistory::Entries&) {
+        previousFreqUnitsSelected_ = ui_->freqUnitsPopUp->currentIndex();
+        previousVoltUnitsSelected_ = ui_->voltUnitsPopUp->currentIndex();
+        updateUnitsAndHiddenFields();
+        ui_->viewFuncSignalDesign->newFunctionWithIndex(functionIndex());
+    };
+    hooks.redesign = [this] { pressDesignSignalBut(); };
+    hooks.markStale = [this] { markStale(); };
+    hooks.designName = [this] { return sheets_->designName(); };
+    hooks.setDesignName = [this](const auto& name) { sheets_->setDesignName(name); };
+    QList<QWidget*> controls{ui_->yFuncStepper, ui_->freqUnitsPopUp, ui_->voltUnitsPopUp,
+                             ui_->freqSampField};
+    for (QLineEdit* field : parameterFields()) controls << field;
+    auto* history = new BKLEntryHistory(this, controls, std::move(hooks));
+    history->setEntryTitle(ui_->yFuncStepper, QStringLiteral("Function"));
+    connect(sheets_, &BKLDesignSheetController::designSaved, history, &BKLEntryHistory::markSaved);
+    for (QLineEdit* field : parameterFields())
+        connect(field, &QLineEdit::textEdited, this, &BKLWinSignalDesign::markStale);
+    connect(ui_->freqSampField, &QLineEdit::textEdited, this, &BKLWinSignalDesign::markStale);
+    return history;
+}
+
+bool BKLWinSignalDesign::designForSave() {
+    if (timeArray_.empty()) return false;
+    if (ui_->viewTimeSignalDesign->isStale()) pressDesignSignalBut();
+    return signalDesignModel_.validResultsFlag() && !ui_->viewTimeSignalDesign->isStale();
+}
+
+void BKLWinSignalDesign::markStale() {
+    ui_->viewTimeSignalDesign->setStale(true);
+    ui_->viewFreqSignalDesign->setStale(true);
+}
+
 BKLDesignSheetController::Design BKLWinSignalDesign::sheetDesign() {
     BKLDesignSheetController::Design design;
     design.folder = [] { return DesignFolder::Signal; };
+    design.windowKind = [] { return QStringLiteral("Signal Designer"); };
+    design.isModified = [this] { return history_->isModified(); };
+    design.designForSave = [this] { return designForSave(); };
     design.duplicateInformativeText = QStringLiteral(
         "A Signal file with the same name already exists. Replacing it will delete the original "
         "Signal design.");
@@ -195,9 +232,12 @@ BKLDesignSheetController::Design BKLWinSignalDesign::sheetDesign() {
         return why.empty() ? written + "." : written + ": " + QString::fromStdString(why) + ".";
     };
     design.open = [this](const std::string& name) {
-        if (!signalDesignModel_.openSignalDesignWithFileName(name)) return false;
-        pressDesignSignalBut();
-        return true;
+        return history_->replaceDesign(QStringLiteral("Open"), [this, &name] {
+            if (!signalDesignModel_.openSignalDesignWithFileName(name)) return false;
+            sheets_->setDesignName(name);
+            pressDesignSignalBut();
+            return true;
+        });
     };
     return design;
 }
@@ -269,7 +309,6 @@ void BKLWinSignalDesign::initPopUpsWithMandatoryFlag(bool flag) {
     ui_->voltUnitsPopUp->setCurrentIndex(kVolts);
     previousVoltUnitsSelected_ = kVolts;
     updateUnitsAndHiddenFields();
-    setWindowTitle(QStringLiteral("(Untitled)"));
 }
 
 void BKLWinSignalDesign::initSteppers() {
@@ -311,14 +350,29 @@ void BKLWinSignalDesign::updateUnitsAndHiddenFields() {
 }
 
 void BKLWinSignalDesign::pressDesignSignalBut() {
+    history_->commit();
+    markStale();
+    std::string refusal;
+    const auto fs = enteredValue(ui_->freqSampField, ui_->nameFreqSamp, refusal);
+    std::array<double, 6> parms{};
+    const auto fields = parameterFields();
+    const auto labels = parameterLabels();
+    bool entered = fs.has_value();
+    for (std::size_t i = 0; i < fields.size() && entered; ++i) {
+        const auto value = enteredValue(fields[i], labels[i], refusal);
+        entered = value.has_value();
+        parms[i] = value.value_or(0.0);
+    }
+    if (!entered) {
+        displayNoteField(refusal, std::nullopt, false);
+        return;
+    }
     Dictionary& p = signalParameterDictionary_;
     p[keys::kSpFreqUnits] = Object::integer(ui_->freqUnitsPopUp->currentIndex());
     p[keys::kSpVoltUnits] = Object::integer(ui_->voltUnitsPopUp->currentIndex());
-    p[keys::kSpFreqSamp] = Object::real(fieldValue(ui_->freqSampField));
+    p[keys::kSpFreqSamp] = Object::real(*fs);
     p[keys::kSpYStep] = Object::real(static_cast<double>(functionIndex()));
-    const auto fields = parameterFields();
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        p[keys::kSpParms[i]] = Object::real(fieldValue(fields[i]));
+    for (std::size_t i = 0; i < fields.size(); ++i) p[keys::kSpParms[i]] = Object::real(parms[i]);
     if (p.size() == kParameterCount) signalDesignModel_.designSignalWithParameters(p);
 }
 
@@ -332,6 +386,8 @@ void BKLWinSignalDesign::pressYStepperBut() {
     clearSignalParameters();
     updateUnitsAndHiddenFields();
     ui_->viewFuncSignalDesign->newFunctionWithIndex(functionIndex());
+    markStale();
+    history_->commit(QStringLiteral("Function Step"));
 }
 
 void BKLWinSignalDesign::showZoom(int level) {
@@ -345,8 +401,9 @@ void BKLWinSignalDesign::pressZoomStepperBut() {
 
 void BKLWinSignalDesign::convertFields(const std::vector<QLineEdit*>& fields, double factor) {
     for (QLineEdit* field : fields) {
-        if (field->text().trimmed().isEmpty()) continue;
-        const double converted = fieldValue(field) * factor;
+        const std::optional<double> entered = numberOfFieldText(field->text().toStdString());
+        if (field->text().trimmed().isEmpty() || !entered) continue;
+        const double converted = *entered * factor;
         if (std::isfinite(converted)) setFieldValue(field, converted);
     }
 }
@@ -360,6 +417,7 @@ void BKLWinSignalDesign::selectFreqUnitsPopUpBut() {
         convertFields(fields, unitFactor(s));
     }
     updateUnitsAndHiddenFields();
+    history_->commit(QStringLiteral("Change of Frequency Unit"));
     pressDesignSignalBut();
     previousFreqUnitsSelected_ = s;
 }
@@ -373,6 +431,7 @@ void BKLWinSignalDesign::selectVoltUnitsPopUpBut() {
         convertFields(fields, unitFactor(s));
     }
     updateUnitsAndHiddenFields();
+    history_->commit(QStringLiteral("Change of Voltage Unit"));
     pressDesignSignalBut();
     previousVoltUnitsSelected_ = s;
 }
@@ -384,11 +443,14 @@ void BKLWinSignalDesign::displayNoteField(const std::string& text, std::optional
 
 void BKLWinSignalDesign::plotTimeWithArray(std::span<const double> array) {
     timeArray_.assign(array.begin(), array.end());
+    ui_->viewTimeSignalDesign->setStale(false);
+    if (!array.empty()) history_->noteDesigned();
     ui_->viewTimeSignalDesign->newTimeDomainChart();
 }
 
 void BKLWinSignalDesign::plotFreqWithArray(std::span<const double> array) {
     freqArray_.assign(array.begin(), array.end());
+    ui_->viewFreqSignalDesign->setStale(false);
     ui_->viewFreqSignalDesign->newFreqDomainChart();
 }
 
@@ -439,6 +501,15 @@ bool BKLWinSignalDesign::windowIsKeyWindow() const {
 
 void BKLWinSignalDesign::newMenuItem() {
     showBKLWinSignalDesign();
+    sheets_->replaceDesignAfterAsking([this] {
+        history_->replaceDesign(QStringLiteral("New"), [this] {
+            newDesign();
+            return true;
+        });
+    });
+}
+
+void BKLWinSignalDesign::newDesign() {
     sheets_->clearDesignName();
     clearSignalParameters();
     ui_->noteField->clear();
@@ -448,7 +519,11 @@ void BKLWinSignalDesign::newMenuItem() {
 }
 
 void BKLWinSignalDesign::openMenuItem() {
-    sheets_->openMenuItem();
+    sheets_->replaceDesignAfterAsking([this] { sheets_->openMenuItem(); });
+}
+
+void BKLWinSignalDesign::openRecent(const std::string& name) {
+    sheets_->replaceDesignAfterAsking([this, name] { sheets_->openDesignNamed(name); });
 }
 
 void BKLWinSignalDesign::saveMenuItem() {

@@ -10,12 +10,14 @@
 
 #include "gui/charts/BKLSignalArraySource.h"
 #include "gui/sheets/BKLDesignSheetController.h"
+#include "gui/widgets/BKLEntryHistory.h"
 #include "platform/DesignLibrary.h"
 #include "signal/BKLSignalDesignerModel.h"
 #include "signal/BKLSignalDesignerWindow.h"
 
 class QLabel;
 class QLineEdit;
+class QUndoStack;
 
 namespace Ui {
 class BKLWinSignalDesign;
@@ -64,10 +66,15 @@ public:
     bool windowIsKeyWindow() const;
     void newMenuItem();
     void openMenuItem();
+    // Opens a design named in the recent designs, asking first when the one shown is modified.
+    void openRecent(const std::string& name);
     void saveMenuItem();
     void saveAsMenuItem();
 
     const std::optional<std::string>& signalFilename() const { return sheets_->designName(); }
+    BKLDesignSheetController& sheets() const { return *sheets_; }
+    BKLEntryHistory& history() const { return *history_; }
+    QUndoStack* undoStack() const { return history_->undoStack(); }
     int previousFreqUnitsSelected() const { return previousFreqUnitsSelected_; }
     int previousVoltUnitsSelected() const { return previousVoltUnitsSelected_; }
     const Dictionary& signalParameterDictionary() const { return signalParameterDictionary_; }
@@ -77,12 +84,19 @@ private:
     void setFixedToolTips();
     void fitToScreen();
     BKLDesignSheetController::Design sheetDesign();
+    BKLEntryHistory* makeHistory();
+    // Whether the charts show a valid design of the entries, after designing when they changed.
+    bool designForSave();
+    // The blank window of New.
+    void newDesign();
+    // Both charts no longer match the entries, until the next design.
+    void markStale();
     int functionIndex() const;
     std::array<QLineEdit*, 6> parameterFields() const;
     std::array<QLabel*, 6> parameterLabels() const;
     std::array<QLabel*, 6> parameterUnitsLabels() const;
-    // Multiplies each field by factor; a field left empty or whose product is not finite stays
-    // as it was typed.
+    // Multiplies each field by factor; a field left empty, holding no number or whose product is
+    // not finite stays as it was typed.
     static void convertFields(const std::vector<QLineEdit*>& fields, double factor);
     void clearSignalParameters();
     void showZoom(int level);
@@ -90,6 +104,7 @@ private:
     std::unique_ptr<Ui::BKLWinSignalDesign> ui_;
     BKLSignalDesignerModel& signalDesignModel_;
     BKLDesignSheetController* sheets_;
+    BKLEntryHistory* history_ = nullptr;
     int previousFreqUnitsSelected_ = 0;
     int previousVoltUnitsSelected_ = 0;
     const QStringList freqUnitsTitle_;

@@ -152,7 +152,7 @@ TEST_F(SheetsTest, OpenSheetListsOnlyTheFolderDesignsAndOpensTheChosenOne) {
     click(open);
     EXPECT_EQ(activeModal(), nullptr);
     EXPECT_EQ(opened, std::vector<std::string>{"lowpass"});
-    EXPECT_EQ(window.windowTitle(), "lowpass");
+    EXPECT_EQ(sheets->designTitle(), "lowpass");
     EXPECT_EQ(sheets->designName(), "lowpass");
 }
 
@@ -164,7 +164,7 @@ TEST_F(SheetsTest, OpenWithoutFolderShowsAnEmptyTableAndOpenOnlyCloses) {
     click(table->window()->findChild<QPushButton*>("openSheetOpenButton"));
     EXPECT_EQ(activeModal(), nullptr);
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(sheets->designTitle(), "(Untitled)");
 }
 
 TEST_F(SheetsTest, CancelAndARefusedOpenKeepTheTitle) {
@@ -183,7 +183,7 @@ TEST_F(SheetsTest, CancelAndARefusedOpenKeepTheTitle) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), "The design could not be opened.");
     clickAlertButton("OK");
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(sheets->designTitle(), "(Untitled)");
     EXPECT_FALSE(sheets->designName());
 }
 
@@ -249,7 +249,7 @@ TEST_F(SheetsTest, InvalidNamesAreRefusedWithTheInvalidNameAlert) {
         EXPECT_EQ(activeModal(), nullptr);
     }
     EXPECT_TRUE(saved.empty());
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(sheets->designTitle(), "(Untitled)");
 }
 
 TEST_F(SheetsTest, SaveAsOverAnExistingDesignAsksToReplace) {
@@ -266,12 +266,12 @@ TEST_F(SheetsTest, SaveAsOverAnExistingDesignAsksToReplace) {
     clickAlertButton("Cancel");
     EXPECT_EQ(readFile(existing), "original design");
     EXPECT_TRUE(saved.empty());
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(sheets->designTitle(), "(Untitled)");
 
     saveAs("lowpass");
     clickAlertButton("Replace");
     EXPECT_EQ(readFile(existing), "new design");
-    EXPECT_EQ(window.windowTitle(), "lowpass");
+    EXPECT_EQ(sheets->designTitle(), "lowpass");
     EXPECT_EQ(sheets->designName(), "lowpass");
 }
 
@@ -307,7 +307,7 @@ TEST_F(SheetsTest, SaveOfANamedDesignAsksToOverwriteAndUntitledAsksForAName) {
 
     // After the design is made untitled, save asks for a name again.
     sheets->clearDesignName();
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(sheets->designTitle(), "(Untitled)");
     sheets->saveMenuItem();
     EXPECT_NE(qobject_cast<QDialog*>(activeModal())->findChild<QLineEdit*>("saveSheetText"),
               nullptr);
@@ -315,7 +315,7 @@ TEST_F(SheetsTest, SaveOfANamedDesignAsksToOverwriteAndUntitledAsksForAName) {
 
 TEST_F(SheetsTest, ARefusedSaveKeepsTheTitleAndSaysWhy) {
     saveAs("first");
-    ASSERT_EQ(window.windowTitle(), "first");
+    ASSERT_EQ(sheets->designTitle(), "first");
 
     refuseSaves = true;
     saveAs("second");
@@ -324,7 +324,7 @@ TEST_F(SheetsTest, ARefusedSaveKeepsTheTitleAndSaysWhy) {
     EXPECT_EQ(alert->text(), "The design could not be saved.");
     EXPECT_EQ(alert->informativeText(), "no valid design");
     clickAlertButton("OK");
-    EXPECT_EQ(window.windowTitle(), "first");
+    EXPECT_EQ(sheets->designTitle(), "first");
     EXPECT_EQ(sheets->designName(), "first");
     EXPECT_FALSE(fs::exists(filterFolder() / "second.filt"));
 
@@ -332,7 +332,7 @@ TEST_F(SheetsTest, ARefusedSaveKeepsTheTitleAndSaysWhy) {
     sheets->saveMenuItem();
     clickAlertButton("Overwrite");
     clickAlertButton("OK");
-    EXPECT_EQ(window.windowTitle(), "first");
+    EXPECT_EQ(sheets->designTitle(), "first");
 }
 
 }  // namespace

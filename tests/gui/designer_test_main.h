@@ -4,8 +4,10 @@
 // inside one QApplication for the whole program.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
+#include <QMessageBox>
 #include <QString>
 
 namespace tavrin::test {
@@ -17,6 +19,20 @@ inline void quietPlatformNotices(QtMsgType type, const QMessageLogContext& conte
                                  const QString& message) {
     if (message.startsWith(QLatin1String("This plugin does not support"))) return;
     defaultMessageHandler(type, context, message);
+}
+
+// Answers the question before a modified design is replaced (New, Open) with the button of that
+// text, when it is showing; true when it was.
+inline bool answerReplaceQuestion(const QString& button) {
+    auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!alert || alert->objectName() != QLatin1String("replaceDesignAlert")) return false;
+    for (QAbstractButton* b : alert->buttons()) {
+        if (b->text() == button) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tavrin::test

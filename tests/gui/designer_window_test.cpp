@@ -134,7 +134,7 @@ TEST_F(DesignerWindowTest, StartsWithItsTitlesDefaultsAndHints) {
     }
     EXPECT_EQ(window.previousUnitsSelected(), MHz);
     EXPECT_EQ(text("filterLengthField"), "25");
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(window.sheets().designTitle(), "(Untitled)");
     EXPECT_FALSE(window.filterFilename());
 
     const struct {
@@ -354,7 +354,9 @@ TEST_F(DesignerWindowTest, NewClearsTheWindowWhileTheModelKeepsItsDesign) {
     const std::vector<double> designed = model.dBmagAndPhaseArray();
 
     window.newMenuItem();
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+
+    test::answerReplaceQuestion("Discard");
+    EXPECT_EQ(window.sheets().designTitle(), "(Untitled)");
     for (const char* name :
          {"thetaSamplingField", "thetaCutoffField", "thetaCenterField", "betaUpsilonField"})
         EXPECT_EQ(text(name), "") << name;
@@ -376,14 +378,14 @@ TEST_F(DesignerWindowTest, NewClearsTheWindowWhileTheModelKeepsItsDesign) {
     window.saveAsMenuItem();
     expectRefusedSave();
     EXPECT_TRUE(fs::is_empty(library.folder(DesignFolder::Filter)));
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(window.sheets().designTitle(), "(Untitled)");
 }
 
 TEST_F(DesignerWindowTest, SavedDesignsOpenUnderTheirNameAndARefusedSaveKeepsTheTitle) {
     // No design yet: save says why at once, the title stays.
     window.saveMenuItem();
     expectRefusedSave();
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(window.sheets().designTitle(), "(Untitled)");
     EXPECT_FALSE(window.filterFilename());
 
     QWidget* sheet = nullptr;
@@ -395,9 +397,11 @@ TEST_F(DesignerWindowTest, SavedDesignsOpenUnderTheirNameAndARefusedSaveKeepsThe
     sheet = QApplication::activeModalWidget();
     sheet->findChild<QLineEdit*>("saveSheetText")->setText("highpass");
     QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
-    EXPECT_EQ(window.windowTitle(), "highpass");
+    EXPECT_EQ(window.sheets().designTitle(), "highpass");
 
     window.newMenuItem();
+
+    test::answerReplaceQuestion("Discard");
     window.openMenuItem();
     sheet = QApplication::activeModalWidget();
     ASSERT_NE(sheet, nullptr);
@@ -405,7 +409,7 @@ TEST_F(DesignerWindowTest, SavedDesignsOpenUnderTheirNameAndARefusedSaveKeepsThe
     ASSERT_EQ(table->model()->rowCount(), 1);
     EXPECT_EQ(table->model()->index(0, 0).data().toString(), "highpass.filt");
     QTest::mouseClick(sheet->findChild<QPushButton*>("openSheetOpenButton"), Qt::LeftButton);
-    EXPECT_EQ(window.windowTitle(), "highpass");
+    EXPECT_EQ(window.sheets().designTitle(), "highpass");
     EXPECT_EQ(window.filterFilename(), "highpass");
     EXPECT_EQ(control<QComboBox>("filterTypePopUp")->currentIndex(), HighPass);
     EXPECT_EQ(control<QComboBox>("unitsPopUp")->currentIndex(), Norm);
@@ -541,6 +545,8 @@ TEST_F(DesignerWindowTest, ReturnOnDesignAndCtrlReturnAnywhereDesign) {
     EXPECT_TRUE(results()->validResultsFlag());
 
     window.newMenuItem();
+
+    test::answerReplaceQuestion("Discard");
     enterDesign(KHz, LowPass, Hamming, "48", "6", {}, "51");
     QComboBox* windowPopup = control<QComboBox>("windowTypePopUp");
     windowPopup->setFocus();

@@ -128,6 +128,8 @@ protected:
         window->saveAsMenuItem();
         QWidget* sheet = QApplication::activeModalWidget();
         ASSERT_NE(sheet, nullptr);
+        // A window with no valid design refuses before it asks a name.
+        if (qobject_cast<QMessageBox*>(sheet)) return;
         sheet->findChild<QLineEdit*>("saveSheetText")->setText(name);
         QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
     }
@@ -135,6 +137,7 @@ protected:
     // Opens the project of that name through the open sheet.
     void open(const QString& fileName) {
         window->openMenuItem();
+        test::answerReplaceQuestion("Discard");
         QWidget* sheet = QApplication::activeModalWidget();
         ASSERT_NE(sheet, nullptr);
         auto* table = sheet->findChild<QTableView*>("openSheetTable");
@@ -153,7 +156,7 @@ protected:
 
 TEST_F(ProjectWindowTest, EachKindShowsItsTitlesDiagramAndControls) {
     designSumAndFilter();
-    EXPECT_EQ(window->windowTitle(), "(Untitled)");
+    EXPECT_EQ(window->sheets().designTitle(), "(Untitled)");
     EXPECT_EQ(items(popup("graphPopUp")), QStringList({"Input: x[n]", "Output: y[n]"}));
     EXPECT_EQ(control<BKLViewBlockDiagram>("viewBlockDiagram")->blockDiagramIndex(), 1);
     for (const char* sign : {"signalOneSignPopUp", "signalTwoSignPopUp"})
@@ -169,6 +172,7 @@ TEST_F(ProjectWindowTest, EachKindShowsItsTitlesDiagramAndControls) {
     // Presenting the Multirate Model replaces the titles, clears both charts and starts over
     // from the first item of every list, showing the input.
     window->showBKLWinProjectTwo();
+    EXPECT_TRUE(test::answerReplaceQuestion("Discard"));
     EXPECT_EQ(items(popup("graphPopUp")), QStringList({"Input: x[n]", "Output: y[k]"}));
     EXPECT_EQ(popup("graphPopUp")->currentIndex(), 0);
     EXPECT_EQ(popup("signalTwoSignPopUp")->currentIndex(), 0);
@@ -255,6 +259,7 @@ TEST_F(ProjectWindowTest, SteppersWrapAndShowTheirValues) {
 
     // New resets the steppers, and the chart draws at the zoom the field shows.
     window->newMenuItem();
+    test::answerReplaceQuestion("Discard");
     EXPECT_EQ(text("zoomField"), "x16");
     EXPECT_EQ(timeView()->zoomFactor(), 16.0f);
     EXPECT_EQ(text("multirateLField"), "1");
@@ -365,7 +370,7 @@ TEST_F(ProjectWindowTest, ARefusedSaveKeepsTitleAndNameAndSaysWhy) {
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->informativeText().startsWith("There is no successful run to save yet"));
     clickAlertButton("OK");
-    EXPECT_EQ(window->windowTitle(), "(Untitled)");
+    EXPECT_EQ(window->sheets().designTitle(), "(Untitled)");
     EXPECT_FALSE(window->projectFilename());
     EXPECT_FALSE(fs::exists(file(DesignFolder::ProjectOne, "never")));
 }
@@ -375,7 +380,7 @@ TEST_F(ProjectWindowTest, SavedProjectsReopenUnderTheirName) {
     popup("signalTwoSignPopUp")->setCurrentIndex(1);
     pressDesign();
     saveAs("mine");
-    EXPECT_EQ(window->windowTitle(), "mine");
+    EXPECT_EQ(window->sheets().designTitle(), "mine");
     ASSERT_TRUE(fs::exists(file(DesignFolder::ProjectOne, "mine")));
 
     // Save of a named project asks first.
@@ -396,11 +401,13 @@ TEST_F(ProjectWindowTest, SavedProjectsReopenUnderTheirName) {
     clickAlertButton("Cancel");
 
     window->newMenuItem();
-    EXPECT_EQ(window->windowTitle(), "(Untitled)");
+
+    test::answerReplaceQuestion("Discard");
+    EXPECT_EQ(window->sheets().designTitle(), "(Untitled)");
     EXPECT_TRUE(window->theTimeArray().empty());
     EXPECT_EQ(popup("signalTwoSignPopUp")->currentIndex(), 0);
     open("mine.tavrin");
-    EXPECT_EQ(window->windowTitle(), "mine");
+    EXPECT_EQ(window->sheets().designTitle(), "mine");
     EXPECT_EQ(popup("signalOnePopUp")->currentText(), "Cos10M3Fs300");
     EXPECT_EQ(popup("signalTwoPopUp")->currentText(), "Cos35Fs300");
     EXPECT_EQ(popup("filterPopUp")->currentText(), "lp300fc25");
@@ -411,7 +418,7 @@ TEST_F(ProjectWindowTest, SavedProjectsReopenUnderTheirName) {
 TEST_F(ProjectWindowTest, AFailedOpenKeepsNameTitleAndControls) {
     designSumAndFilter();
     saveAs("kept");
-    ASSERT_EQ(window->windowTitle(), "kept");
+    ASSERT_EQ(window->sheets().designTitle(), "kept");
     std::ofstream(file(DesignFolder::ProjectOne, "broken")) << "not a project";
     ASSERT_TRUE(writeDesignFile(projectOf(1, 0, 0, 1, 1, 0, "lp300fc25", "gone", "Cos35Fs300"),
                                 file(DesignFolder::ProjectOne, "missing")));
@@ -427,7 +434,7 @@ TEST_F(ProjectWindowTest, AFailedOpenKeepsNameTitleAndControls) {
                   "This Project File Contains Erroneous Information and Cannot be Opened");
         EXPECT_EQ(alert->icon(), QMessageBox::Warning);
         clickAlertButton("OK");
-        EXPECT_EQ(window->windowTitle(), "kept");
+        EXPECT_EQ(window->sheets().designTitle(), "kept");
         EXPECT_EQ(*window->projectFilename(), "kept");
         EXPECT_EQ(popup("signalOnePopUp")->currentText(), "Cos10M3Fs300");
     }
@@ -475,7 +482,7 @@ TEST_F(ProjectWindowTest, ASampleProjectOpensRestoresItsKindAndRuns) {
     window->showBKLWinProjectTwo();
     open("multirateUser300to450.tavrin");
     ASSERT_EQ(activeAlert(), nullptr);
-    EXPECT_EQ(window->windowTitle(), "multirateUser300to450");
+    EXPECT_EQ(window->sheets().designTitle(), "multirateUser300to450");
     EXPECT_EQ(window->blockDiagramNumber(), kMultirate);
     EXPECT_EQ(text("noteField"), "");
     EXPECT_EQ(window->theFreqArray().size(), BKLProjectModel::kFreqArrayLength);

@@ -70,7 +70,7 @@ TEST_F(ApplicationTest, StartUpCreatesAndSeedsTheLibraryAndOpensTheDefaultWindow
     EXPECT_FALSE(designer.isVisible());
     app.start();
     EXPECT_TRUE(designer.isVisible());
-    EXPECT_EQ(designer.windowTitle(), "(Untitled)");
+    EXPECT_EQ(designer.sheets().designTitle(), "(Untitled)");
     // With nothing stored, the two inspectors open too, and nothing else is made.
     EXPECT_TRUE(app.winFiltInspector().isVisible());
     EXPECT_TRUE(app.winSigInspector().isVisible());

@@ -22,6 +22,12 @@ struct RecordingWindow {
     void openMenuItem() { log->push_back(name + " open"); }
     void saveMenuItem() { log->push_back(name + " save"); }
     void saveAsMenuItem() { log->push_back(name + " save as"); }
+    void openRecent(const std::string& design) { log->push_back(name + " open " + design); }
+    struct Sheets {
+        DesignFolder designs;
+        DesignFolder folder() const { return designs; }
+    } sheetsOfWindow{DesignFolder::Filter};
+    const Sheets& sheets() const { return sheetsOfWindow; }
 };
 
 QAction* fileAction(const BKLMenuController& menus, const QString& title) {

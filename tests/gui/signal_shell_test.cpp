@@ -58,6 +58,7 @@ TEST(SignalShell, TheWindowMenuShowsItAndTheFileItemsFollowTheKeyWindow) {
     signal.findChild<QLineEdit*>("freqSampField")->setText("100");
     filter.findChild<QLineEdit*>("thetaCutoffField")->setText("3");
     actionTitled(app.menuController().fileMenu(), "New")->trigger();
+    EXPECT_TRUE(test::answerReplaceQuestion("Discard"));
     EXPECT_EQ(signal.findChild<QLineEdit*>("freqSampField")->text(), "");
     EXPECT_EQ(filter.findChild<QLineEdit*>("thetaCutoffField")->text(), "3");
 }

@@ -116,7 +116,7 @@ TEST_F(SignalWindowTest, StartsWithItsUnitsSteppersAndFixedTooltips) {
     };
     EXPECT_EQ(items("freqUnitsPopUp"), "MHz,KHz@0");
     EXPECT_EQ(items("voltUnitsPopUp"), "V,mV@0");
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(window.sheets().designTitle(), "(Untitled)");
     EXPECT_EQ(text("zoomField"), "x16");
     EXPECT_FLOAT_EQ(timeChart()->zoomFactor(), 16.0f);
     EXPECT_EQ(control<QSpinBox>("yFuncStepper")->value(), kCosineFunction);
@@ -159,6 +159,7 @@ TEST_F(SignalWindowTest, EachFunctionRelabelsItsParametersWithSymbolsUnitsAndToo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
         window.newMenuItem();
+        test::answerReplaceQuestion("Discard");
         selectFunction(c.function);
         EXPECT_EQ(funcView()->functionIndex(), c.function);
         EXPECT_EQ(joined("parm%1Label"), QString::fromUtf8(c.symbols));
@@ -287,7 +288,7 @@ TEST_F(SignalWindowTest, AConversionThatLeavesTheNumbersStaysAsTyped) {
     EXPECT_EQ(text("parm2Field"), "nan");
     choose("voltUnitsPopUp", kMilliVolts);
     EXPECT_EQ(text("parm1Field"), "");   // an empty field stays empty
-    EXPECT_EQ(text("parm5Field"), "0");  // letters read as 0, as the model reads them
+    EXPECT_EQ(text("parm5Field"), "abc");  // letters are no number: they stay for the note
     choose("freqUnitsPopUp", kSignalMHz);
     EXPECT_EQ(text("freqSampField"), "1e+303");
 }
@@ -397,7 +398,9 @@ TEST_F(SignalWindowTest, NewEmptiesTheWindowWhileTheModelKeepsItsDesign) {
     ASSERT_NE(note(), "");
 
     window.newMenuItem();
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+
+    test::answerReplaceQuestion("Discard");
+    EXPECT_EQ(window.sheets().designTitle(), "(Untitled)");
     EXPECT_EQ(text("freqSampField"), "");
     EXPECT_EQ(parmTexts(), "|||||");
     EXPECT_EQ(note(), "");
@@ -419,12 +422,15 @@ protected:
         window.saveAsMenuItem();
         QWidget* sheet = modal();
         ASSERT_NE(sheet, nullptr);
+        // A window with no valid design refuses before it asks a name.
+        if (qobject_cast<QMessageBox*>(sheet)) return;
         sheet->findChild<QLineEdit*>("saveSheetText")->setText(name);
         QTest::mouseClick(sheet->findChild<QPushButton*>("saveSheetSaveButton"), Qt::LeftButton);
     }
     // Opens the row named fileName in the open sheet.
     void open(const QString& fileName) {
         window.openMenuItem();
+        test::answerReplaceQuestion("Discard");
         QWidget* sheet = modal();
         ASSERT_NE(sheet, nullptr);
         auto* table = sheet->findChild<QTableView*>("openSheetTable");
@@ -444,7 +450,7 @@ TEST_F(SignalWindowFileTest, ARefusedSaveKeepsTheTitleAndSaysWhy) {
     EXPECT_EQ(alert()->text(), "The design could not be saved.");
     EXPECT_TRUE(alert()->informativeText().contains("no valid signal design"));
     alert()->close();
-    EXPECT_EQ(window.windowTitle(), "(Untitled)");
+    EXPECT_EQ(window.sheets().designTitle(), "(Untitled)");
     EXPECT_FALSE(window.signalFilename());
     EXPECT_FALSE(fs::exists(signalFile("early")));
 }
@@ -456,13 +462,15 @@ TEST_F(SignalWindowFileTest, SavedDesignsOpenUnderTheirNameInTheirUnits) {
     ASSERT_EQ(text("freqSampField"), "48000");
     saveAs("tone");
     EXPECT_TRUE(fs::exists(signalFile("tone")));
-    EXPECT_EQ(window.windowTitle(), "tone");
+    EXPECT_EQ(window.sheets().designTitle(), "tone");
     EXPECT_EQ(window.signalFilename(), "tone");
 
     window.newMenuItem();
+
+    test::answerReplaceQuestion("Discard");
     selectFunction(kSincFunction);
     open("tone.signal");
-    EXPECT_EQ(window.windowTitle(), "tone");
+    EXPECT_EQ(window.sheets().designTitle(), "tone");
     EXPECT_EQ(control<QSpinBox>("yFuncStepper")->value(), kCosineFunction);
     EXPECT_EQ(funcView()->functionIndex(), kCosineFunction);
     EXPECT_EQ(control<QComboBox>("freqUnitsPopUp")->currentIndex(), kSignalKHz);
@@ -486,6 +494,7 @@ TEST_F(SignalWindowFileTest, SavedDesignsOpenUnderTheirNameInTheirUnits) {
               "original Signal design.");
     alert()->close();
     window.newMenuItem();
+    test::answerReplaceQuestion("Discard");
     enter(kCosineFunction, "100", {"1", "10"});
     pressDesign();
     saveAs("tone");
@@ -505,7 +514,7 @@ TEST_F(SignalWindowFileTest, ARefusedOpenKeepsTheTitleTheNameAndTheFields) {
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->text(), "The design could not be opened.");
     alert()->close();
-    EXPECT_EQ(window.windowTitle(), "good");
+    EXPECT_EQ(window.sheets().designTitle(), "good");
     EXPECT_EQ(window.signalFilename(), "good");
     EXPECT_EQ(text("freqSampField"), "50");
     EXPECT_EQ(control<QSpinBox>("yFuncStepper")->value(), kSineFunction);
