@@ -1,9 +1,9 @@
 #include "gui/charts/BKLViewFiltDesign.h"
 
 #include <QAction>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "gui/charts/chart_paint.h"
 #include "gui/charts/chart_style.h"
@@ -13,24 +13,8 @@ namespace tavrin {
 
 namespace {
 
-// How far the muted curve of a stale chart and the double-precision overlay move towards white.
-constexpr double kStaleLightening = 0.6;
+// How far the double-precision overlay moves towards white.
 constexpr double kOverlayLightening = 0.55;
-
-const char* const kStaleNote = "Out of date: press Design to match the entries";
-
-// The note of a stale chart in its top-right corner, on white so that the grid does not cross it.
-void paintStaleNote(QPainter& painter, double width) {
-    painter.setFont(chart_style::labelFont());
-    const QString note = QString::fromUtf8(kStaleNote);
-    const QFontMetricsF metrics(painter.font());
-    const double inset = chart_style::kLabelInset;
-    const QRectF box(width - 2 * inset - metrics.horizontalAdvance(note) - 2 * inset, inset,
-                     metrics.horizontalAdvance(note) + 2 * inset, metrics.height() + inset);
-    painter.fillRect(box, chart_style::backgroundColor());
-    painter.setPen(chart_style::staleTextColor());
-    painter.drawText(box, Qt::AlignCenter, note);
-}
 
 }  // namespace
 
@@ -54,12 +38,6 @@ void BKLViewFiltDesign::newChartOfType(int chartType, const QString& freqUnits) 
     if (chartType != chartType_ || freqUnits != freqUnitsString_) forgetZoom();
     chartType_ = chartType;
     freqUnitsString_ = freqUnits;
-    update();
-}
-
-void BKLViewFiltDesign::setStale(bool stale) {
-    if (stale == stale_) return;
-    stale_ = stale;
     update();
 }
 
@@ -103,12 +81,7 @@ void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double 
                 .curve;
         geometry.underCurveColor = chart_style::lighter(geometry.curveColor, kOverlayLightening);
     }
-    if (stale_) {
-        geometry.curveColor = chart_style::lighter(geometry.curveColor, kStaleLightening);
-        geometry.underCurveColor = chart_style::lighter(geometry.underCurveColor, kStaleLightening);
-    }
-    paintChart(painter, geometry);
-    if (stale_ && !geometry.curve.empty()) paintStaleNote(painter, width);
+    paintChart(painter, std::move(geometry), isStale());
 }
 
 std::optional<ChartMapping> BKLViewFiltDesign::chartMapping() const {

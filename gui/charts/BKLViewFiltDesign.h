@@ -16,7 +16,8 @@ namespace tavrin {
 // The filter response chart: the magnitude in dB or the unwrapped phase in radians of the last
 // design, from 0 to half the sampling rate, with its grid and labels. The pointer reads it, the
 // mouse zooms it, its context menu keeps it; the magnitude may show the double-precision
-// response of a fixed-point design under the quantised one.
+// response of a fixed-point design under the quantised one. setStale marks it out of date (see
+// ChartInteractive).
 class BKLViewFiltDesign : public QWidget, public ChartInteractive {
     Q_OBJECT
 
@@ -34,11 +35,6 @@ public:
     const QString& freqUnitsString() const { return freqUnitsString_; }
     // The copy of the plot array taken at the last redraw.
     const std::vector<double>& dBmagAndPhaseArray() const { return dBmagAndPhaseArray_; }
-
-    // Marks the chart as no longer matching the window's entries: the curve is muted and a note
-    // says so, until the flag is cleared.
-    void setStale(bool stale);
-    bool isStale() const { return stale_; }
 
     // Whether the magnitude chart draws the double-precision magnitude under the curve.
     void setShowsDoublePrecision(bool shown);
@@ -69,7 +65,6 @@ private:
     int chartType_ = 0;
     QString freqUnitsString_;
     BKLMagPhaseSource* winFilterDesign_ = nullptr;
-    bool stale_ = false;
     bool showsDoublePrecision_ = false;
     QAction* doublePrecisionAction_;
     BKLChartInteraction interaction_;

@@ -36,6 +36,11 @@ public:
     // The copy of the time array taken at the last redraw.
     const std::vector<double>& timeArray() const { return timeArray_; }
 
+    // Marks the chart out of date: the curve is muted under a note, until cleared; see
+    // ChartInteractive.
+    void setStale(bool stale) { interactive_.setStale(stale); }
+    bool isStale() const { return interactive_.isStale(); }
+
     // The readout, zoom and context menu, and what they read of this chart.
     BKLChartInteraction& interaction() { return interaction_; }
     TimeChartInteractive& interactive() { return interactive_; }

@@ -50,12 +50,22 @@ public:
     virtual ChartAxisText xAxisText() const = 0;
     virtual ChartAxisText yAxisText() const = 0;
 
+    // Marks the chart as no longer matching its window's entries: its picture mutes the curve and
+    // carries a note saying so, until the flag is cleared. Repaints only on a change.
+    void setStale(bool stale) {
+        if (stale == stale_) return;
+        stale_ = stale;
+        repaintChart();
+    }
+    bool isStale() const { return stale_; }
+
 protected:
     // Schedules a repaint of the view that shows the chart.
     virtual void repaintChart() = 0;
 
 private:
     std::optional<ChartRange> zoom_;
+    bool stale_ = false;
 };
 
 }  // namespace tavrin

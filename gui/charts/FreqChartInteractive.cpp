@@ -18,7 +18,8 @@ FreqChartInteractive::FreqChartInteractive(QWidget& view, const std::vector<doub
 
 void FreqChartInteractive::paintChartImage(QPainter& painter, double width, double height,
                                            double pixelRatio) const {
-    paintChart(painter, freqSignalGeometry(freqArray_, half_, width, height, pixelRatio, zoom()));
+    paintChart(painter, freqSignalGeometry(freqArray_, half_, width, height, pixelRatio, zoom()),
+               isStale());
 }
 
 std::optional<ChartMapping> FreqChartInteractive::chartMapping() const {

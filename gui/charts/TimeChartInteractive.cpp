@@ -1,6 +1,7 @@
 #include "gui/charts/TimeChartInteractive.h"
 
 #include <QPainter>
+#include <utility>
 
 #include "gui/charts/chart_paint.h"
 #include "gui/charts/time_signal_geometry.h"
@@ -19,8 +20,9 @@ TimeChartInteractive::TimeChartInteractive(QWidget& view, const std::vector<doub
 
 void TimeChartInteractive::paintChartImage(QPainter& painter, double width, double height,
                                            double pixelRatio) const {
-    paintChart(painter, timeSignalGeometry(timeArray_, half_, zoomFactor_, width, height,
-                                           pixelRatio, zoom()));
+    ChartGeometry geometry =
+        timeSignalGeometry(timeArray_, half_, zoomFactor_, width, height, pixelRatio, zoom());
+    paintChart(painter, std::move(geometry), isStale());
 }
 
 std::optional<ChartMapping> TimeChartInteractive::chartMapping() const {

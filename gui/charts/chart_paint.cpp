@@ -21,6 +21,11 @@ QPointF toDevice(const ChartPoint& p, double height) {
 // Half a device pixel: how far each curve segment reaches past its end points.
 constexpr double kSegmentOverlap = 0.5;
 
+// How far the muted curves of a stale chart move towards white.
+constexpr double kStaleLightening = 0.6;
+
+const char* const kStaleNote = "Out of date: press Design to match the entries";
+
 // One flat-capped stroke per segment, rasterised as one path (segments need no joins). Each
 // segment reaches half a device pixel past both ends: the antialiased ends of segments shorter
 // than a pixel would otherwise blend into a lighter seam instead of the curve's colour.
@@ -96,6 +101,29 @@ void paintChart(QPainter& painter, const ChartGeometry& geometry) {
     painter.setFont(chart_style::labelFont());
     for (const ChartLabel& label : geometry.labels) paintLabel(painter, label, geometry.height);
     paintGrid(painter, geometry);
+}
+
+void paintChart(QPainter& painter, ChartGeometry geometry, bool stale) {
+    if (stale) muteStaleCurves(geometry);
+    paintChart(painter, geometry);
+    if (stale && !geometry.curve.empty()) paintStaleNote(painter, geometry.width);
+}
+
+void muteStaleCurves(ChartGeometry& geometry) {
+    geometry.curveColor = chart_style::lighter(geometry.curveColor, kStaleLightening);
+    geometry.underCurveColor = chart_style::lighter(geometry.underCurveColor, kStaleLightening);
+}
+
+void paintStaleNote(QPainter& painter, double width) {
+    painter.setFont(chart_style::labelFont());
+    const QString note = QString::fromUtf8(kStaleNote);
+    const QFontMetricsF metrics(painter.font());
+    const double inset = chart_style::kLabelInset;
+    const QRectF box(width - 2 * inset - metrics.horizontalAdvance(note) - 2 * inset, inset,
+                     metrics.horizontalAdvance(note) + 2 * inset, metrics.height() + inset);
+    painter.fillRect(box, chart_style::backgroundColor());
+    painter.setPen(chart_style::staleTextColor());
+    painter.drawText(box, Qt::AlignCenter, note);
 }
 
 }  // namespace tavrin

@@ -17,5 +17,14 @@ void paintLabel(QPainter& painter, const ChartLabel& label, double height,
 // Draws a whole value chart: frame, the curve under the curve, the curve, labels in the label font,
 // then the dashed grid.
 void paintChart(QPainter& painter, const ChartGeometry& geometry);
+// Draws the chart as above; a stale one (no longer matching its window's entries) with its curves
+// muted and, when it has a curve, the stale note over it.
+void paintChart(QPainter& painter, ChartGeometry geometry, bool stale);
+
+// Moves the curve and under-curve colours of a stale chart towards white.
+void muteStaleCurves(ChartGeometry& geometry);
+// The note of a stale chart in the top-right corner of a chart `width` logical pixels wide, on
+// white so that the grid does not cross it.
+void paintStaleNote(QPainter& painter, double width);
 
 }  // namespace tavrin
