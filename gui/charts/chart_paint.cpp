@@ -106,7 +106,8 @@ void paintChart(QPainter& painter, const ChartGeometry& geometry) {
 void paintChart(QPainter& painter, ChartGeometry geometry, bool stale) {
     if (stale) muteStaleCurves(geometry);
     paintChart(painter, geometry);
-    if (stale && !geometry.curve.empty()) paintStaleNote(painter, geometry.width);
+    // A chart with no curve to draw (no design yet) has nothing to be out of date.
+    if (stale && geometry.curve.size() >= 2) paintStaleNote(painter, geometry.width);
 }
 
 void muteStaleCurves(ChartGeometry& geometry) {

@@ -50,8 +50,11 @@ BKLEntryHistory::BKLEntryHistory(QWidget* window, QList<QWidget*> controls, Hook
         if (!field) continue;
         connect(field, &QLineEdit::editingFinished, this, [this] { commit(); });
         connect(field, &QLineEdit::textEdited, this, &BKLEntryHistory::updateModified);
-        field->installEventFilter(this);
     }
+    // Fields and steppers keep an undo of their own text, which would take the keys first.
+    for (QWidget* editor : window_->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(editor) || qobject_cast<QAbstractSpinBox*>(editor))
+            editor->installEventFilter(this);
     committed_ = entries();
     document_ = {hooks_.designName(), committed_};
 }
