@@ -1,5 +1,7 @@
 #include "gui/charts/block_diagram_geometry.h"
 
+#include <algorithm>
+
 #include "gui/charts/chart_style.h"
 #include "project/project_keys.h"
 
@@ -11,10 +13,24 @@ constexpr double kJunctionRadius = 20.0;
 constexpr double kBlockHeight = 100.0;
 constexpr double kFilterWidth = 80.0;
 constexpr double kSamplerWidth = 50.0;
+// Room the title needs above the blocks, and above its own lower-left corner.
+constexpr double kTitleRoom = 52.0;
+constexpr double kTitleHeight = 22.0;
 
-// A block centred horizontally on x, vertically on mid.
-DiagramBlock block(double x, double mid, double width, const QColor& fill) {
-    return {{x - width / 2, mid - kBlockHeight / 2}, width, kBlockHeight, fill};
+// The blocks' height: the full one, unless the diagram is too low to hold it below the title.
+double blockHeight(double height) {
+    return std::clamp(height - kTitleRoom, 30.0, kBlockHeight);
+}
+
+// Where the title stands: high in the diagram, never above its top edge.
+double titleY(double height) {
+    return std::min(0.85 * height, height - kTitleHeight);
+}
+
+// A block centred horizontally on x, vertically on mid, in a diagram of that height.
+DiagramBlock block(double x, double mid, double width, double height, const QColor& fill) {
+    const double h = blockHeight(height);
+    return {{x - width / 2, mid - h / 2}, width, h, fill};
 }
 
 void addLabel(BlockDiagramGeometry& g, const char* text, double x, double y, bool large) {
@@ -41,8 +57,8 @@ void sumAndFilter(BlockDiagramGeometry& g) {
     const double c = w / 3;
     const double f = 2 * w / 3;
     addInputs(g, c);
-    addLabel(g, "Sum & Filter Model", c + 25, 0.85 * g.height, true);
-    g.blocks.push_back(block(f, mid, kFilterWidth, chart_style::filterColor()));
+    addLabel(g, "Sum & Filter Model", c + 25, titleY(g.height), true);
+    g.blocks.push_back(block(f, mid, kFilterWidth, g.height, chart_style::filterColor()));
     g.wires.push_back({{c + kJunctionRadius, mid}, {f - kFilterWidth / 2, mid}});
     g.wires.push_back({{f + kFilterWidth / 2, mid}, {w, mid}});
     addLabel(g, "x[n]", w / 2 - 15, mid, false);
@@ -61,11 +77,11 @@ void multirate(BlockDiagramGeometry& g) {
     const double f = 3 * w / 5;
     const double d = 4 * w / 5;
     addInputs(g, c);
-    addLabel(g, "Multirate Model", 2 * w / 5, 0.85 * g.height, true);
+    addLabel(g, "Multirate Model", 2 * w / 5, titleY(g.height), true);
     // The filter is filled first, then the up- and the down-sampler.
-    g.blocks.push_back(block(f, mid, kFilterWidth, chart_style::filterColor()));
-    g.blocks.push_back(block(u, mid, kSamplerWidth, chart_style::multiColor()));
-    g.blocks.push_back(block(d, mid, kSamplerWidth, chart_style::multiColor()));
+    g.blocks.push_back(block(f, mid, kFilterWidth, g.height, chart_style::filterColor()));
+    g.blocks.push_back(block(u, mid, kSamplerWidth, g.height, chart_style::multiColor()));
+    g.blocks.push_back(block(d, mid, kSamplerWidth, g.height, chart_style::multiColor()));
     g.wires.push_back({{c + kJunctionRadius, mid}, {u - kSamplerWidth / 2, mid}});
     g.wires.push_back({{u + kSamplerWidth / 2, mid}, {f - kFilterWidth / 2, mid}});
     g.wires.push_back({{f + kFilterWidth / 2, mid}, {d - kSamplerWidth / 2, mid}});

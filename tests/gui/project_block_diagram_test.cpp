@@ -91,6 +91,27 @@ TEST(BlockDiagramGeometry, BlocksMoveWithTheWidthButKeepTheirSize) {
     }
 }
 
+TEST(BlockDiagramGeometry, ALowDiagramShrinksItsBlocksUnderTheTitleAndATallOneKeepsThem) {
+    for (const int kind : {1, 2}) {
+        for (const double height : {110.0, 130.0, 150.0, 200.0}) {
+            SCOPED_TRACE(std::to_string(kind) + " at " + std::to_string(height));
+            const BlockDiagramGeometry g = blockDiagramGeometry(kind, 640, height);
+            const DiagramLabel* title =
+                labelOf(g, kind == 1 ? "Sum & Filter Model" : "Multirate Model");
+            ASSERT_NE(title, nullptr);
+            // The title's face stands about 22 px tall above its lower-left corner.
+            EXPECT_LE(title->label.at.y + 22.0, height);
+            for (const DiagramBlock& b : g.blocks) {
+                EXPECT_GE(b.origin.y, 0.0);
+                EXPECT_LE(b.origin.y + b.height, title->label.at.y);
+                if (height >= 152.0) {
+                    EXPECT_DOUBLE_EQ(b.height, 100.0);
+                }
+            }
+        }
+    }
+}
+
 TEST(BlockDiagramGeometry, WiresJoinEachBlockToTheNextWithoutCrossingIt) {
     const BlockDiagramGeometry g = blockDiagramGeometry(2, 1000, 200);
     // Junction to up-sampler, up-sampler to filter, filter to down-sampler, down-sampler out.

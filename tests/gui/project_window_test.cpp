@@ -201,9 +201,11 @@ TEST_F(ProjectWindowTest, EachKindShowsItsTitlesDiagramAndControls) {
 TEST_F(ProjectWindowTest, TheFirstSizeFitsTheScreen) {
     BKLWinProject fresh(model, library);
     fresh.showBKLWinProjectTwo();
+    // At most 0.8 of the screen, unless the window cannot be that small.
     const QSize available = fresh.screen()->availableGeometry().size();
-    EXPECT_LE(fresh.width(), 0.8 * available.width());
-    EXPECT_LE(fresh.height(), 0.8 * available.height());
+    const QSize smallest = fresh.minimumSizeHint();
+    EXPECT_LE(fresh.width(), std::max(0.8 * available.width(), 1.0 * smallest.width()));
+    EXPECT_LE(fresh.height(), std::max(0.8 * available.height(), 1.0 * smallest.height()));
 }
 
 TEST_F(ProjectWindowTest, ListsHoldTheLibrarysDesigns) {
