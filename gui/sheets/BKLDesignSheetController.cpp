@@ -112,10 +112,19 @@ void BKLDesignSheetController::openMenuItem() {
     loadOpenSheet();
     openSheetFiles_->setFiles(std::move(rows));
     applyOpenSheetSort();
-    openSheetUi_->openSheetTable->selectRow(0);
+    openSheetUi_->openSheetTable->selectRow(rowOfOpenDesign());
     openSheetUi_->openSheetOpenButton->setDefault(true);
     openSheetUi_->openSheetTable->setFocus();
     openSheet_->open();
+}
+
+int BKLDesignSheetController::rowOfOpenDesign() const {
+    if (!designName_) return 0;
+    const std::string fileName = *designName_ + DesignLibrary::extension(design_.folder());
+    const std::vector<BKLFile>& files = openSheetFiles_->files();
+    for (std::size_t row = 0; row < files.size(); ++row)
+        if (files[row].fileName() == fileName) return static_cast<int>(row);
+    return 0;
 }
 
 void BKLDesignSheetController::loadOpenSheet() {
@@ -238,9 +247,8 @@ void BKLDesignSheetController::saveSheetSave() {
     saveSheet_->hide();
     const QString typed = saveSheetUi_->saveSheetText->text();
     const std::string name = typed.toStdString();
-    // A name of blanks alone would be a file no one can tell from another.
-    if (typed.trimmed().isEmpty() || !DesignLibrary::isValidName(name)) {
-        alertInvalidFilename();
+    if (const QString refusal = nameRefusal(typed); !refusal.isEmpty()) {
+        alertInvalidFilename(refusal);
         return;
     }
     if (library_.exists(design_.folder(), name)) {
@@ -284,12 +292,35 @@ QMessageBox* BKLDesignSheetController::makeAlert(const QString& message,
     return alert;
 }
 
-void BKLDesignSheetController::alertInvalidFilename() {
-    QMessageBox* alert = makeAlert(QString(), QStringLiteral("The Filename is Invalid"));
+QString BKLDesignSheetController::nameRefusal(const QString& typed) {
+    if (typed.isEmpty()) return QStringLiteral("A design needs a name.");
+    if (typed.trimmed().isEmpty())
+        return QStringLiteral("A name of blanks alone cannot be told from another.");
+    if (typed == QLatin1String(".") || typed == QLatin1String(".."))
+        return QStringLiteral("\".\" and \"..\" name folders, not designs.");
+    if (typed.contains(QLatin1Char('/'))) return QStringLiteral("A name cannot hold \"/\".");
+    if (typed.contains(QChar(0))) return QStringLiteral("A name cannot hold a NUL character.");
+    // Such a file is hidden, yet every list of the folder would show it.
+    if (typed.startsWith(QLatin1Char('.')))
+        return QStringLiteral("A name cannot start with \".\": its file would be hidden.");
+    return DesignLibrary::isValidName(typed.toStdString())
+               ? QString()
+               : QStringLiteral("The name cannot be a file name.");
+}
+
+void BKLDesignSheetController::alertInvalidFilename(const QString& refusal) {
+    QMessageBox* alert = makeAlert(refusal, QStringLiteral("The Filename is Invalid"));
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
+    // The sheet comes back with the name as typed, selected, to be mended.
+    const QString typed = saveSheetUi_->saveSheetText->text();
+    connect(alert, &QDialog::finished, this, [this, alert, typed] {
+        alert->deleteLater();
+        saveSheetUi_->saveSheetText->setText(typed);
+        saveSheetUi_->saveSheetText->selectAll();
+        saveSheetUi_->saveSheetText->setFocus();
+        saveSheet_->open();
+    });
     alert->open();
-    emit saveEnded(false);
 }
 
 void BKLDesignSheetController::alertDuplicateFileWithFilename(const std::string& name) {

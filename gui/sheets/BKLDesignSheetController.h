@@ -97,7 +97,10 @@ public:
     void saveSheetSave();
     void saveSheetCancel();
 
-    void alertInvalidFilename();
+    // Tells which rule the typed name breaks, then shows the save sheet again.
+    void alertInvalidFilename(const QString& refusal);
+    // The rule a name typed in the save sheet breaks, as a sentence; empty for a good name.
+    static QString nameRefusal(const QString& typed);
     void alertDuplicateFileWithFilename(const std::string& name);
     void alertOverwriteFile();
     // For the first button, saves the design under file; any other button does nothing.
@@ -126,6 +129,8 @@ private:
     void updateTitle();
     // Sorts the open sheet's rows as the user last chose, newest first until then.
     void applyOpenSheetSort();
+    // The open sheet's row of the design the window shows; the first row when there is none.
+    int rowOfOpenDesign() const;
     QMessageBox* makeAlert(const QString& message, const QString& informative);
     void alertWithFirstButton(const QString& firstButton, const QString& message,
                               const QString& informative, const std::string& file);

@@ -154,6 +154,17 @@ TEST_F(SheetsTest, OpenSheetListsOnlyTheFolderDesignsAndOpensTheChosenOne) {
     EXPECT_EQ(opened, std::vector<std::string>{"lowpass"});
     EXPECT_EQ(sheets->designTitle(), "lowpass");
     EXPECT_EQ(sheets->designName(), "lowpass");
+
+    // Opened again, the sheet selects the design the window shows, wherever its row stands.
+    for (const char* shown : {"lowpass", "bandpass"}) {
+        sheets->setDesignName(std::string(shown));
+        table = openTable();
+        ASSERT_NE(table, nullptr);
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().data().toString(), QString(shown) + ".filt");
+        click(table->window()->findChild<QPushButton*>("openSheetCancelButton"));
+    }
 }
 
 TEST_F(SheetsTest, OpenWithoutFolderShowsAnEmptyTableAndOpenOnlyCloses) {
@@ -233,10 +244,19 @@ TEST_F(SheetsTest, OpensNewestFirstSortsByTheClickedHeadAndRemembersIt) {
     EXPECT_EQ(column(table, 0), QStringList({"alpha.filt", "beta.filt", "gamma.filt"}));
 }
 
-TEST_F(SheetsTest, InvalidNamesAreRefusedWithTheInvalidNameAlert) {
-    for (const QString& name :
-         {QString(), QString("   "), QString("\t"), QString("/"), QString("a/b"), QString("."),
-          QString(".."), QString("a") + QChar(0) + "b"}) {
+TEST_F(SheetsTest, InvalidNamesAreRefusedWithTheRuleTheyBreakAndTheSheetComesBack) {
+    const std::pair<QString, const char*> cases[] = {
+        {QString(), "needs a name"},
+        {QString("   "), "blanks alone"},
+        {QString("\t"), "blanks alone"},
+        {QString("/"), "cannot hold \"/\""},
+        {QString("a/b"), "cannot hold \"/\""},
+        {QString("."), "name folders"},
+        {QString(".."), "name folders"},
+        {QString("a") + QChar(0) + "b", "NUL"},
+        {QString(".hidden"), "cannot start with \".\""},
+    };
+    for (const auto& [name, rule] : cases) {
         SCOPED_TRACE(name.toStdString());
         saveAs(name);
         QMessageBox* alert = activeAlert();
@@ -244,8 +264,16 @@ TEST_F(SheetsTest, InvalidNamesAreRefusedWithTheInvalidNameAlert) {
         EXPECT_EQ(alert->icon(), QMessageBox::Warning);
         EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
         EXPECT_EQ(alert->informativeText(), "The Filename is Invalid");
+        EXPECT_TRUE(alert->text().contains(QString::fromUtf8(rule))) << alert->text().toStdString();
         EXPECT_EQ(buttonTexts(alert), QStringList({"OK"}));
         clickAlertButton("OK");
+        // The sheet is back with the name as typed, selected for mending.
+        auto* sheet = qobject_cast<QDialog*>(activeModal());
+        ASSERT_NE(sheet, nullptr);
+        auto* text = sheet->findChild<QLineEdit*>("saveSheetText");
+        EXPECT_EQ(text->text(), name);
+        EXPECT_EQ(text->selectedText(), name);
+        click(sheet->findChild<QPushButton*>("saveSheetCancelButton"));
         EXPECT_EQ(activeModal(), nullptr);
     }
     EXPECT_TRUE(saved.empty());
