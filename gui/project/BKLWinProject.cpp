@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QUndoStack>
 #include <cmath>
@@ -22,9 +21,6 @@ namespace tavrin {
 
 namespace {
 
-// The L and M steppers run 1 to this and wrap; a restored larger factor the model accepts
-// (up to kLargestRateFactor) widens the range until the user steps back below it.
-constexpr int kRateStepperMaximum = 10;
 constexpr int kZoomStepperMaximum = 8;
 constexpr int kInitialZoomLevel = 4;
 constexpr int kStepperWidth = 22;
@@ -177,8 +173,12 @@ BKLDesignSheetController::Design BKLWinProject::sheetDesign() {
         "This Model design has already been saved. Overwriting it will change the original Model "
         "design.");
     design.openFailureMessage = QStringLiteral("The project could not be opened.");
-    design.openFailureInformativeText =
-        QStringLiteral("This Project File Contains Erroneous Information and Cannot be Opened");
+    design.openFailureInformativeText = [this] {
+        return missingDesigns_.isEmpty()
+                   ? QStringLiteral(
+                         "This Project File Contains Erroneous Information and Cannot be Opened")
+                   : missingDesigns_.join(QLatin1Char('\n'));
+    };
     design.save = [this](const std::string& name) {
         const auto path = library_.designPath(projectFolder_, name);
         return path && projectModel_.saveProjectWithFilePath(*path);
@@ -212,11 +212,37 @@ void BKLWinProject::connectControls() {
     connect(ui_->multirateMStepper, &QSpinBox::valueChanged, this,
             &BKLWinProject::pressMultirateMStepperBut);
     connect(ui_->zoomStepper, &QSpinBox::valueChanged, this, &BKLWinProject::pressZoomStepperBut);
-    // Return runs the design wherever the focus is, as in the other design windows.
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, &BKLWinProject::pressDesignBut);
+    // Return designs from L's and M's fields and on the focused Design button; a focused Save…
+    // saves, and a pop-up's Return only picks its item.
+    for (const bool l : {true, false}) {
+        QLineEdit* field = l ? ui_->multirateLField : ui_->multirateMField;
+        connect(field, &QLineEdit::editingFinished, this, [this, l] { takeTypedRate(l); });
+        connect(field, &QLineEdit::returnPressed, this, &BKLWinProject::pressDesignBut);
     }
+    ui_->designBut->setAutoDefault(true);
+    ui_->saveProjectBut->setAutoDefault(true);
+}
+
+bool BKLWinProject::takeTypedRate(bool multirateL) {
+    QLineEdit* field = multirateL ? ui_->multirateLField : ui_->multirateMField;
+    QSpinBox* stepper = multirateL ? ui_->multirateLStepper : ui_->multirateMStepper;
+    bool whole = false;
+    const int value = field->text().trimmed().toInt(&whole);
+    if (!whole || value < 1 || value > kLargestRateFactor) {
+        displayNoteField(QStringLiteral("ERROR - %1 \"%2\" is not a whole number from 1 to %3")
+                             .arg(multirateL ? QStringLiteral("L") : QStringLiteral("M"),
+                                  field->text())
+                             .arg(kLargestRateFactor)
+                             .toStdString(),
+                         std::nullopt, false);
+        return false;
+    }
+    if (value != stepper->value()) {
+        setRateStepper(value, multirateL);
+        markStale();
+        history_->commit();
+    }
+    return true;
 }
 
 void BKLWinProject::setHints() {
@@ -308,7 +334,7 @@ void BKLWinProject::setRateStepper(int value, bool multirateL) {
     QLineEdit* field = multirateL ? ui_->multirateLField : ui_->multirateMField;
     {
         const QSignalBlocker quiet(stepper);
-        stepper->setRange(1, std::max(value, kRateStepperMaximum));
+        stepper->setRange(1, kLargestRateFactor);
         stepper->setValue(value);
     }
     field->setText(QString::number(stepper->value()));
@@ -351,6 +377,7 @@ void BKLWinProject::selectAutoFilterBut() {
 }
 
 void BKLWinProject::pressDesignBut() {
+    if (!takeTypedRate(true) || !takeTypedRate(false)) return;
     history_->commit();
     markStale();
     Dictionary& p = projectParameterDictionary_;
@@ -436,9 +463,31 @@ bool BKLWinProject::openProjectWithName(const std::string& name) {
     // The lists must hold every design the library holds now, so that the file's names show.
     handleNewFilterOrSignalFile();
     restored_ = false;
-    if (!projectModel_.openProjectWithFilePath(*path) || !restored_) return false;
+    if (!projectModel_.openProjectWithFilePath(*path) || !restored_) {
+        noteMissingDesigns();
+        return false;
+    }
     pressDesignBut();
     return true;
+}
+
+void BKLWinProject::noteMissingDesigns() {
+    missingDesigns_.clear();
+    const Dictionary& named = projectModel_.projectRestorationDictionary();
+    const struct {
+        const char* key;
+        DesignFolder folder;
+        const char* kind;
+    } designs[] = {{keys::kModFilterName, DesignFolder::Filter, "filter"},
+                   {keys::kModSigOneName, DesignFolder::Signal, "signal"},
+                   {keys::kModSigTwoName, DesignFolder::Signal, "signal"}};
+    for (const auto& design : designs) {
+        const auto name = nameEntry(named, design.key);
+        if (!name || library_.exists(design.folder, name->toStdString())) continue;
+        const QString missing = QStringLiteral("The %1 design \"%2\" no longer exists.")
+                                    .arg(QLatin1String(design.kind), *name);
+        if (!missingDesigns_.contains(missing)) missingDesigns_ << missing;
+    }
 }
 
 void BKLWinProject::displayNoteField(const std::string& text, std::optional<double> value,

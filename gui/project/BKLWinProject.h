@@ -100,8 +100,13 @@ private:
     void setHints();
     void initSteppers();
     void setRateStepper(int value, bool multirateL);
+    // Takes the whole number typed into L's (or M's) field, 1 to 12, into its stepper; anything
+    // else is refused with a note naming the field. True when the field holds a good factor.
+    bool takeTypedRate(bool multirateL);
     void clearCharts();
     bool openProjectWithName(const std::string& name);
+    // After a refused open: which designs the project names that the library lacks.
+    void noteMissingDesigns();
     BKLDesignSheetController::Design sheetDesign();
     static void fillPopUp(QComboBox* popup, const QStringList& items);
     // The names of the designs in a library folder, extension removed, in listing order.
@@ -116,6 +121,9 @@ private:
     int blockDiagramNumber_ = kSumAndFilter;
     DesignFolder projectFolder_ = DesignFolder::ProjectOne;
     bool restored_ = false;
+    // What the last refused open lacked: a sentence per design the project names and the
+    // library no longer holds.
+    QStringList missingDesigns_;
     bool fitted_ = false;
     const QStringList zoomLevelsTitle_;
     const QStringList graphTitle1_;

@@ -174,10 +174,10 @@ void BKLDesignSheetController::openDesignNamed(const std::string& name) {
     showWindow();
     if (!design_.open(name)) {
         QMessageBox* alert =
-            design_.openFailureInformativeText.isEmpty()
+            !design_.openFailureInformativeText
                 ? makeAlert(QStringLiteral("The design could not be opened."),
                             QStringLiteral("%1 is not a readable design.").arg(inQuotes(fileName)))
-                : makeAlert(design_.openFailureMessage, design_.openFailureInformativeText);
+                : makeAlert(design_.openFailureMessage, design_.openFailureInformativeText());
         connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
         alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         alert->open();

@@ -56,7 +56,7 @@ public:
         std::function<bool(const std::string& name)> open;
         // Texts of the alert of a refused open; when empty, a message naming the file.
         QString openFailureMessage;
-        QString openFailureInformativeText;
+        std::function<QString()> openFailureInformativeText;
     };
 
     // The button code of an alert's first button ("Replace", "Overwrite").

@@ -92,6 +92,7 @@ protected:
     QComboBox* popup(const char* name) { return control<QComboBox>(name); }
     QSpinBox* stepper(const char* name) { return control<QSpinBox>(name); }
     QString text(const char* name) { return control<QLineEdit>(name)->text(); }
+    QLineEdit* field(const char* name) { return control<QLineEdit>(name); }
     bool shown(const char* name) { return control<QWidget>(name)->isVisible(); }
     BKLViewProjTime* timeView() { return control<BKLViewProjTime>("viewProjTime"); }
     BKLViewProjFreq* freqView() { return control<BKLViewProjFreq>("viewProjFreq"); }
@@ -222,6 +223,78 @@ TEST_F(ProjectWindowTest, ListsHoldTheLibrarysDesigns) {
     EXPECT_EQ(popup("filterPopUp")->currentIndex(), 0);
 }
 
+TEST_F(ProjectWindowTest, LAndMTakeATypedWholeNumberFromOneToTwelve) {
+    window->showBKLWinProjectTwo();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        const char* typed;
+        int value;  // 0: refused, the stepper keeps 1
+    } cases[] = {{"11", 11}, {"12", 12}, {" 7 ", 7}, {"13", 0}, {"0", 0}, {"2.5", 0}, {"x", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        stepper("multirateLStepper")->setValue(1);
+        field("noteField")->clear();
+        QLineEdit* l = field("multirateLField");
+        l->setFocus();
+        l->selectAll();
+        QTest::keyClicks(l, c.typed);
+        QTest::keyClick(l, Qt::Key_Tab);
+        EXPECT_EQ(stepper("multirateLStepper")->value(), c.value ? c.value : 1);
+        EXPECT_EQ(text("noteField").startsWith("ERROR - L \""), c.value == 0);
+    }
+    // A refused factor runs nothing; Return in the field designs with good ones.
+    field("multirateLField")->setText("1");
+    QLineEdit* m = field("multirateMField");
+    m->setFocus();
+    m->selectAll();
+    QTest::keyClicks(m, "12");
+    QTest::keyClick(m, Qt::Key_Return);
+    EXPECT_EQ(window->projectParameterDictionary().at(keys::kModMultirateM).integerValue(), 12);
+}
+
+TEST_F(ProjectWindowTest, ReturnDesignsOnlyFromAFieldOrTheDesignButton) {
+    designSumAndFilter();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Picking an item of an open pop-up with Return picks it and runs nothing.
+    popup("signalOneSignPopUp")->setFocus();
+    QTest::keyClick(popup("signalOneSignPopUp"), Qt::Key_Down);
+    ASSERT_TRUE(timeView()->isStale());
+    QTest::keyClick(popup("signalOneSignPopUp"), Qt::Key_Return);
+    EXPECT_TRUE(timeView()->isStale());
+    // The focused Save… saves (its sheet opens), Design designs.
+    auto* save = control<QPushButton>("saveProjectBut");
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
+    QWidget* sheet = QApplication::activeModalWidget();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(sheet->findChild<QLineEdit*>("saveSheetText"), nullptr);
+    sheet->close();
+    // Save designed first, so the charts match again; a new choice makes them out of date.
+    EXPECT_FALSE(timeView()->isStale());
+    popup("signalOneSignPopUp")->setFocus();
+    QTest::keyClick(popup("signalOneSignPopUp"), Qt::Key_Down);
+    ASSERT_TRUE(timeView()->isStale());
+    auto* design = control<QPushButton>("designBut");
+    design->setFocus();
+    QTest::keyClick(design, Qt::Key_Return);
+    EXPECT_FALSE(timeView()->isStale());
+}
+
+TEST_F(ProjectWindowTest, AFailedOpenNamesTheDesignsTheProjectLacks) {
+    designSumAndFilter();
+    saveAs("lacking");
+    fs::remove(file(DesignFolder::Signal, "Cos35Fs300"));
+    fs::remove(file(DesignFolder::Filter, "lp300fc25"));
+    NotificationCenter::defaultCenter().post(kNotifyNewSigFile);
+    window->sheets().openDesignNamed("lacking");
+    QMessageBox* alert = activeAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->informativeText(),
+              "The filter design \"lp300fc25\" no longer exists.\n"
+              "The signal design \"Cos35Fs300\" no longer exists.");
+    alert->close();
+}
+
 TEST_F(ProjectWindowTest, SteppersWrapAndShowTheirValues) {
     window->showBKLWinProjectTwo();
     EXPECT_EQ(text("zoomField"), "x16");
@@ -235,10 +308,11 @@ TEST_F(ProjectWindowTest, SteppersWrapAndShowTheirValues) {
         int to;
         const char* shows;
     } cases[] = {
-        {"multirateLStepper", "multirateLField", 10, Qt::Key_Up, 1, "1"},
-        {"multirateLStepper", "multirateLField", 1, Qt::Key_Down, 10, "10"},
+        {"multirateLStepper", "multirateLField", 12, Qt::Key_Up, 1, "1"},
+        {"multirateLStepper", "multirateLField", 1, Qt::Key_Down, 12, "12"},
+        {"multirateLStepper", "multirateLField", 10, Qt::Key_Up, 11, "11"},
         {"multirateMStepper", "multirateMField", 4, Qt::Key_Up, 5, "5"},
-        {"multirateMStepper", "multirateMField", 10, Qt::Key_Up, 1, "1"},
+        {"multirateMStepper", "multirateMField", 12, Qt::Key_Up, 1, "1"},
         {"zoomStepper", "zoomField", 0, Qt::Key_Down, 8, "x256"},
         {"zoomStepper", "zoomField", 8, Qt::Key_Up, 0, "x1"},
         {"zoomStepper", "zoomField", 2, Qt::Key_Up, 3, "x8"},
@@ -285,10 +359,7 @@ TEST_F(ProjectWindowTest, DesignSendsTheNineParametersOfTheControls) {
     designSumAndFilter();
     popup("signalOneSignPopUp")->setCurrentIndex(1);
     popup("signalTwoSignPopUp")->setCurrentIndex(2);
-    // Return runs the design too.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    popup("filterPopUp")->setFocus();
-    QTest::keyClick(popup("filterPopUp"), Qt::Key_Return);
+    pressDesign();
     const Dictionary& p = window->projectParameterDictionary();
     ASSERT_EQ(p.size(), 9u);
     EXPECT_EQ(p.at(keys::kModBlockDiagram).integerValue(), kSumAndFilter);
@@ -427,13 +498,18 @@ TEST_F(ProjectWindowTest, AFailedOpenKeepsNameTitleAndControls) {
     // A sign code the list does not offer is erroneous information too.
     ASSERT_TRUE(writeDesignFile(projectOf(1, 5, 0, 1, 1, 0, "lp300fc25", "Cos1MHz", "Cos35Fs300"),
                                 file(DesignFolder::ProjectOne, "badsign")));
-    for (const char* name : {"broken.tavrin", "missing.tavrin", "badsign.tavrin"}) {
+    const QString erroneous =
+        "This Project File Contains Erroneous Information and Cannot be Opened";
+    const std::pair<const char*, QString> cases[] = {
+        {"broken.tavrin", erroneous},
+        {"missing.tavrin", "The signal design \"gone\" no longer exists."},
+        {"badsign.tavrin", erroneous}};
+    for (const auto& [name, why] : cases) {
         SCOPED_TRACE(name);
         open(name);
         QMessageBox* alert = activeAlert();
         ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->informativeText(),
-                  "This Project File Contains Erroneous Information and Cannot be Opened");
+        EXPECT_EQ(alert->informativeText(), why);
         EXPECT_EQ(alert->icon(), QMessageBox::Warning);
         clickAlertButton("OK");
         EXPECT_EQ(window->sheets().designTitle(), "kept");
@@ -458,11 +534,11 @@ TEST_F(ProjectWindowTest, ARestoredFactorAboveTheSteppersRangeIsShownAndRun) {
     EXPECT_EQ(model.multirateL(), 12);
     EXPECT_EQ(model.multirateM(), 11);
     EXPECT_TRUE(model.validResultsFlag());
-    // Stepping leaves the widened range: up from 12 wraps to 1, and 1 down is 10 again.
+    // The steppers run 1 to 12 and wrap: up from 12 is 1, and 1 down is 12 again.
     QTest::keyClick(stepper("multirateLStepper"), Qt::Key_Up);
     EXPECT_EQ(text("multirateLField"), "1");
     QTest::keyClick(stepper("multirateLStepper"), Qt::Key_Down);
-    EXPECT_EQ(text("multirateLField"), "10");
+    EXPECT_EQ(text("multirateLField"), "12");
 }
 
 TEST_F(ProjectWindowTest, AProjectOfTheOtherKindShowsThatKind) {
