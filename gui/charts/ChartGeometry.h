@@ -20,10 +20,15 @@ struct ChartLine {
     ChartPoint to;
 };
 
+// Which labels give way first when a chart's labels crowd (see label_geometry.h): a grid value,
+// then the zero line's label that names the value unit, the origin label last.
+enum class LabelRank { Tick, Unit, Origin };
+
 // A text whose lower-left corner stands at `at`.
 struct ChartLabel {
     ChartPoint at;
     std::string text;
+    LabelRank rank = LabelRank::Tick;
 };
 
 // Everything a value chart draws for one redraw, decided before any pixel is touched: the white

@@ -9,6 +9,7 @@
 #include "gui/charts/chart_style.h"
 #include "gui/charts/curve_envelope.h"
 #include "gui/charts/grid_step.h"
+#include "gui/charts/label_geometry.h"
 #include "gui/charts/zoomed_chart.h"
 
 namespace tavrin {
@@ -91,7 +92,9 @@ void addVerticalGrid(const VerticalAxis& axis, double yScale, ChartGeometry& g) 
                 ? axis.zeroLabel
                 : formatText("%1.0f", static_cast<double>(static_cast<float>(axis.above - k) *
                                                           axis.grid->step));
-        g.labels.push_back({{chart_style::kLabelInset, y}, text});
+        g.labels.push_back({{chart_style::kLabelInset, y},
+                            text,
+                            k == axis.above ? LabelRank::Unit : LabelRank::Tick});
     }
 }
 
@@ -163,8 +166,12 @@ std::optional<ChartMapping> filtDesignMapping(std::span<const double> plotArray,
 ChartGeometry filtDesignGeometry(std::span<const double> plotArray, int chartType,
                                  const std::string& freqUnits, double width, double height,
                                  double pixelRatio, const std::optional<ChartRange>& zoom) {
-    if (zoom && plotArray.size() >= kMagPhaseArrayLength)
-        return zoomedGeometry(plotArray, chartType, freqUnits, width, height, pixelRatio, *zoom);
+    if (zoom && plotArray.size() >= kMagPhaseArrayLength) {
+        ChartGeometry g =
+            zoomedGeometry(plotArray, chartType, freqUnits, width, height, pixelRatio, *zoom);
+        dropCrowdedLabels(g);
+        return g;
+    }
     ChartGeometry g;
     g.width = width;
     g.height = height;
@@ -182,7 +189,9 @@ ChartGeometry filtDesignGeometry(std::span<const double> plotArray, int chartTyp
     addVerticalGrid(axis, yScale, g);
     addFrequencyGrid(fsOver2, g);
     g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
-                        formatText("0 %s", freqUnits.c_str())});
+                        formatText("0 %s", freqUnits.c_str()),
+                        LabelRank::Origin});
+    dropCrowdedLabels(g);
     return g;
 }
 

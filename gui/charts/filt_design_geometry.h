@@ -28,6 +28,7 @@ inline constexpr int kPhaseChart = 1;
 // pixel) sets the columns of the curve's envelope.
 // With a zoom, the chart shows that range of frequency and value over the whole view instead,
 // its grid from the grid-step rule on the zoomed spans, and only the curve inside it.
+// Labels that would overprint one another or leave the view are dropped (dropCrowdedLabels).
 ChartGeometry filtDesignGeometry(std::span<const double> plotArray, int chartType,
                                  const std::string& freqUnits, double width, double height,
                                  double pixelRatio, const std::optional<ChartRange>& zoom = {});

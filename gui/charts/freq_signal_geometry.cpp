@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gui/charts/chart_style.h"
+#include "gui/charts/label_geometry.h"
 #include "gui/charts/signal_chart_axes.h"
 #include "gui/charts/zoomed_chart.h"
 
@@ -93,6 +94,7 @@ ChartGeometry freqSignalGeometry(std::span<const double> plotArray, PlotArrayHal
         addZoomedChart(freqSignalSamples(plotArray, half), *mapping, *zoom,
                        {kFreqLimit, kMagnitudeLimit, "0 " + axes->voltUnit, axes->freqUnit},
                        pixelRatio, g);
+        dropCrowdedLabels(g);
         return g;
     }
     g.curve =
@@ -104,8 +106,10 @@ ChartGeometry freqSignalGeometry(std::span<const double> plotArray, PlotArrayHal
                                         axes->voltUnit, g);
     }
     signal_chart::addVerticalGrid(axes->freqGrid, axes->range, g);
-    g.labels.push_back(
-        {{chart_style::kLabelInset, chart_style::kLabelInset}, "0 " + axes->freqUnit});
+    g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
+                        "0 " + axes->freqUnit,
+                        LabelRank::Origin});
+    dropCrowdedLabels(g);
     return g;
 }
 

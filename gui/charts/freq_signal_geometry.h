@@ -41,6 +41,7 @@ std::optional<FreqSignalAxes> freqSignalAxes(std::span<const double> plotArray, 
 // frequency unit. pixelRatio (> 0, device pixels per logical pixel) sets the curve's envelope.
 // With a zoom (frequency in the axes' unit, magnitude in the volt unit), that range over the
 // whole view, labelled by the grid-step rule, the curve drawn across every bin.
+// Labels that would overprint one another or leave the view are dropped (dropCrowdedLabels).
 ChartGeometry freqSignalGeometry(std::span<const double> plotArray, PlotArrayHalf half,
                                  double width, double height, double pixelRatio,
                                  const std::optional<ChartRange>& zoom = {});

@@ -79,7 +79,8 @@ void addHorizontalGrid(const GridStep& grid, int first, int last, double yScale,
         g.grid.push_back({{0.0, y}, {g.width, y}});
         const std::string text =
             k == 0 ? "0 " + zeroUnit : formatText("%1.2f", static_cast<double>(value));
-        g.labels.push_back({{chart_style::kLabelInset, y}, text});
+        g.labels.push_back(
+            {{chart_style::kLabelInset, y}, text, k == 0 ? LabelRank::Unit : LabelRank::Tick});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "gui/charts/chart_format.h"
 #include "gui/charts/chart_style.h"
+#include "gui/charts/label_geometry.h"
 #include "gui/charts/signal_chart_axes.h"
 #include "gui/charts/zoomed_chart.h"
 #include "signal/signal_keys.h"
@@ -105,6 +106,7 @@ ChartGeometry timeSignalGeometry(std::span<const double> plotArray, PlotArrayHal
         addZoomedChart(timeSignalSamples(plotArray, half, zoomFactor), *mapping, *zoom,
                        {kTimeLimit, 2 * kAmplitudeLimit, "0 " + axes->voltUnit, axes->timeUnit},
                        pixelRatio, g);
+        dropCrowdedLabels(g);
         return g;
     }
     g.curve =
@@ -116,8 +118,10 @@ ChartGeometry timeSignalGeometry(std::span<const double> plotArray, PlotArrayHal
                                         axes->yMid, axes->voltUnit, g);
     }
     signal_chart::addVerticalGrid(axes->timeGrid, axes->span, g);
-    g.labels.push_back(
-        {{chart_style::kLabelInset, chart_style::kLabelInset}, "0 " + axes->timeUnit});
+    g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
+                        "0 " + axes->timeUnit,
+                        LabelRank::Origin});
+    dropCrowdedLabels(g);
     return g;
 }
 

@@ -39,6 +39,7 @@ std::optional<TimeSignalAxes> timeSignalAxes(std::span<const double> plotArray, 
 // (> 0, device pixels per logical pixel) sets the columns of the curve's envelope.
 // With a zoom (time in the axes' unit, value in the volt unit), that range over the whole view,
 // labelled by the grid-step rule, the curve drawn across the whole record.
+// Labels that would overprint one another or leave the view are dropped (dropCrowdedLabels).
 ChartGeometry timeSignalGeometry(std::span<const double> plotArray, PlotArrayHalf half,
                                  float zoomFactor, double width, double height, double pixelRatio,
                                  const std::optional<ChartRange>& zoom = {});

@@ -52,8 +52,9 @@ void addGrid(const ChartMapping& m, const ChartRange& zoom, const ZoomedAxes& ax
             g.grid.push_back({{0.0, y}, {g.width, y}});
             if (y < kLabelClearance || y > g.height - kLabelClearance) continue;
             const bool zero = std::fabs(v) < vertical->step * 1e-6;
-            g.labels.push_back(
-                {{chart_style::kLabelInset, y}, zero ? axes.zeroLabel : tickText(v, *vertical)});
+            g.labels.push_back({{chart_style::kLabelInset, y},
+                                zero ? axes.zeroLabel : tickText(v, *vertical),
+                                zero ? LabelRank::Unit : LabelRank::Tick});
         }
     }
     const auto horizontal = zoomedTicks(zoom.xLow, zoom.xHigh, axes.xLimit);
@@ -67,7 +68,8 @@ void addGrid(const ChartMapping& m, const ChartRange& zoom, const ZoomedAxes& ax
             {{x + chart_style::kLabelInset, chart_style::kLabelInset}, tickText(v, *horizontal)});
     }
     g.labels.push_back({{chart_style::kLabelInset, chart_style::kLabelInset},
-                        tickText(zoom.xLow, *horizontal) + " " + axes.xUnit});
+                        tickText(zoom.xLow, *horizontal) + " " + axes.xUnit,
+                        LabelRank::Origin});
 }
 
 }  // namespace

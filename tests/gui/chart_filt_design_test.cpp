@@ -117,7 +117,8 @@ struct FrequencyCase {
     const char* what;
     double fsOver2;
     const char* units;
-    Strings labels;  // along the bottom, left to right, then the origin label
+    Strings labels;     // along the bottom, left to right, then the origin label
+    std::size_t lines;  // vertical lines, the last ones' labels with no room before the edge
 };
 
 TEST(FiltDesignGeometry, FrequencyGridAndOriginLabel) {
@@ -125,13 +126,14 @@ TEST(FiltDesignGeometry, FrequencyGridAndOriginLabel) {
         {"Norm",
          1.0,
          "Norm",
-         {"0.10", "0.20", "0.30", "0.40", "0.50", "0.60", "0.70", "0.80", "0.90", "1.00",
-          "0 Norm"}},
-        {"KHz, fs 48", 24.0, "KHz", {"5.00", "10.00", "15.00", "20.00", "25.00", "0 KHz"}},
+         {"0.10", "0.20", "0.30", "0.40", "0.50", "0.60", "0.70", "0.80", "0.90", "0 Norm"},
+         10},
+        {"KHz, fs 48", 24.0, "KHz", {"5.00", "10.00", "15.00", "20.00", "0 KHz"}, 5},
         {"MHz, fs 2.5: 0.1 would need 13",
          1.25,
          "MHz",
-         {"0.20", "0.40", "0.60", "0.80", "1.00", "1.20", "1.40", "0 MHz"}},
+         {"0.20", "0.40", "0.60", "0.80", "1.00", "1.20", "0 MHz"},
+         7},
     };
     const double w = 1200.0, h = 400.0;
     for (const FrequencyCase& c : cases) {
@@ -149,16 +151,17 @@ TEST(FiltDesignGeometry, FrequencyGridAndOriginLabel) {
         EXPECT_EQ(xs.back(), 5.0);  // origin label at (5, 5)
         // Vertical lines follow the ten horizontal ones, from the bottom edge to the top edge, at
         // x = W f / fsOver2; each label stands 5 pixels right of its line.
-        const std::size_t n = c.labels.size() - 1;
-        ASSERT_EQ(g.grid.size(), 10 + n);
-        for (std::size_t k = 0; k < n; ++k) {
+        ASSERT_EQ(g.grid.size(), 10 + c.lines);
+        for (std::size_t k = 0; k < c.lines; ++k) {
             const ChartLine& line = g.grid[10 + k];
-            const double x = w * std::stod(c.labels[k]) / c.fsOver2;
+            const double x = w * static_cast<double>(k + 1) * std::stod(c.labels[0]) / c.fsOver2;
             EXPECT_NEAR(line.from.x, x, 1e-3) << k;
             EXPECT_EQ(line.to.x, line.from.x);
             EXPECT_EQ(line.from.y, 0.0);
             EXPECT_EQ(line.to.y, h);
-            EXPECT_EQ(xs[k], line.from.x + 5.0);
+            if (k + 1 < xs.size()) {
+                EXPECT_EQ(xs[k], line.from.x + 5.0);
+            }
         }
     }
     const auto norm = filtDesignGeometry(headerArray(-87.3, 1.0, 0.0, -10.0), 0, "Norm", w, h, 1.0);
@@ -251,7 +254,16 @@ TEST(FiltDesignGeometry, ResizingChangesOnlyThePixelMapping) {
     for (const int type : {0, 1}) {
         const auto small = filtDesignGeometry(a, type, "Norm", 400, 200, 1.0);
         const auto large = filtDesignGeometry(a, type, "Norm", 1600, 900, 1.0);
-        EXPECT_EQ(texts(small), texts(large));
+        const auto middle = filtDesignGeometry(a, type, "Norm", 800, 450, 1.0);
+        EXPECT_EQ(texts(middle), texts(large));
+        // A small chart drops the labels that crowd, and no other changes.
+        const Strings few = texts(small), all = texts(large);
+        EXPECT_LT(few.size(), all.size());
+        auto next = all.begin();
+        for (const std::string& t : few) {
+            next = std::find(next, all.end(), t);
+            ASSERT_NE(next, all.end()) << t;
+        }
         ASSERT_EQ(small.grid.size(), large.grid.size());
         for (std::size_t k = 0; k < small.grid.size(); ++k) {
             EXPECT_NEAR(small.grid[k].from.x / 400, large.grid[k].from.x / 1600, 1e-6);

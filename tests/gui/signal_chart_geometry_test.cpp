@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "gui/charts/chart_format.h"
 #include "gui/charts/freq_signal_geometry.h"
 #include "gui/charts/func_signal_geometry.h"
+#include "gui/charts/label_geometry.h"
 #include "gui/charts/time_signal_geometry.h"
 #include "gui/designer_test_main.h"
 #include "gui/signal_plot_arrays.h"
@@ -87,7 +89,15 @@ TEST(TimeSignalGeometry, SpanTimeUnitAndTimeGrid) {
         const ChartGeometry g = timeSignalGeometry(array, kSignalDesignHalf, c.zoom, kW, kH, 1.0);
         EXPECT_EQ(originLabel(g), std::string("0 ") + c.unit);
         const auto texts = verticalLabels(g);
-        ASSERT_EQ(texts.size(), static_cast<std::size_t>(c.lines));
+        // Every line keeps its label but those the right edge would cut.
+        std::size_t fitting = 0;
+        for (int k = 1; k <= c.lines; ++k) {
+            const double x = kW * k * double(c.step) / double(axes->span);
+            const ChartLabel label{{x + 5.0, 5.0}, formatText("%1.2f", k * double(c.step))};
+            if (labelBox(label).right <= kW) ++fitting;
+        }
+        EXPECT_LT(fitting, static_cast<std::size_t>(c.lines));
+        ASSERT_EQ(texts.size(), fitting);
         char first[32];
         std::snprintf(first, sizeof first, "%1.2f", double(c.step));
         EXPECT_EQ(texts.front(), first);
@@ -99,7 +109,7 @@ TEST(TimeSignalGeometry, SpanTimeUnitAndTimeGrid) {
     EXPECT_NEAR(g.grid.back().from.x, kW * 11.0 / 10.24, 1e-3);  // the last line lies beyond
     const ChartLine& oneMicro = g.grid[g.grid.size() - 11];
     EXPECT_NEAR(oneMicro.from.x, 100.0 * axes->xSpacing, 1e-3);
-    EXPECT_EQ(verticalLabels(g).back(), "11.00");
+    EXPECT_EQ(verticalLabels(g).front(), "1.00");  // the labels beyond the edge are dropped
 }
 
 TEST(TimeSignalGeometry, AmplitudeGridAroundTheMiddle) {
