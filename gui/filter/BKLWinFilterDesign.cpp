@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
@@ -50,7 +49,7 @@ BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const Desi
     filterDesignModel_.setWindow(this);
     ui_->viewFiltDesign->setMagPhaseSource(this);
     connectControls();
-    guardWheelAndKeys();
+    guardWheel();
     initializeWithMandatoryFlag(false);
     setHints();
     fitFirstSizeToScreen();
@@ -143,16 +142,11 @@ void BKLWinFilterDesign::fitFirstSizeToScreen() {
     resize(size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
 }
 
-void BKLWinFilterDesign::guardWheelAndKeys() {
+void BKLWinFilterDesign::guardWheel() {
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui_->unitsPopUp, ui_->filterTypePopUp, ui_->bitWidthPopUp, ui_->windowTypePopUp,
              ui_->chartTypePopUp, ui_->filterLengthStepper})
         wheelNeedsFocus(control);
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, &BKLWinFilterDesign::pressDesignFilterBut);
-    }
 }
 
 void BKLWinFilterDesign::connectControls() {

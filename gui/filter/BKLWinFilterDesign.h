@@ -72,6 +72,8 @@ public:
     void openRecent(const std::string& name);
     void saveMenuItem();
     void saveAsMenuItem();
+    // Edit › Design (Ctrl+Return): designs from the entries, wherever the focus is.
+    void designMenuItem() { pressDesignFilterBut(); }
 
     const std::optional<std::string>& filterFilename() const { return sheets_->designName(); }
     BKLDesignSheetController& sheets() const { return *sheets_; }
@@ -91,7 +93,7 @@ private:
     // The blank window of New.
     void newDesign();
     void fitFirstSizeToScreen();
-    void guardWheelAndKeys();
+    void guardWheel();
     // The number a field holds, none when its text is not one.
     static std::optional<double> fieldNumber(const QLineEdit* field);
     static void setFieldValue(QLineEdit* field, double value);

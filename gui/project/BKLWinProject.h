@@ -58,6 +58,8 @@ public:
     void openRecent(const std::string& name);
     void saveMenuItem();
     void saveAsMenuItem();
+    // Edit › Design (Ctrl+Return): designs from the entries, wherever the focus is.
+    void designMenuItem() { pressDesignBut(); }
 
     // Fills the design, sign and graph lists; with flag false only when they are not filled yet.
     void initPopUpsWithMandatoryFlag(bool flag);

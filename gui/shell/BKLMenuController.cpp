@@ -62,6 +62,10 @@ BKLMenuController::BKLMenuController()
     editMenu_->addAction(undoItem_);
     editMenu_->addAction(redoItem_);
     editMenu_->addSeparator();
+    QAction* design = editMenu_->addAction(QStringLiteral("&Design"));
+    design->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(design, &QAction::triggered, this, &BKLMenuController::designMenuItem);
+    editMenu_->addSeparator();
     connect(qApp, &QApplication::focusChanged, this, &BKLMenuController::updateActiveUndoStack);
 
     preferencesItem_ = editMenu_->addAction(QStringLiteral("Preferences…"));
@@ -143,7 +147,8 @@ void BKLMenuController::updateRecentMenu() {
 }
 
 void BKLMenuController::addWindowMenuItem(const QString& title, std::function<void()> show) {
-    QAction* action = windowMenu_->addAction(title);
+    // A title is text: "Sum & Filter Model" shows its ampersand, not a mnemonic.
+    QAction* action = windowMenu_->addAction(QString(title).replace(QLatin1Char('&'), "&&"));
     connect(action, &QAction::triggered, this, std::move(show));
 }
 
@@ -187,14 +192,18 @@ void BKLMenuController::saveAsMenuItem() {
     route(&DesignWindow::saveAsMenuItem);
 }
 
+void BKLMenuController::designMenuItem() {
+    route(&DesignWindow::designMenuItem);
+}
+
 QString BKLMenuController::address(const char* key) const {
     if (!settings_) return {};
     return settings_->value(QLatin1String(key)).toString().trimmed();
 }
 
 void BKLMenuController::updateHelpItems() {
-    tavrinWebsiteItem_->setEnabled(!address(kTavrinWebsiteKey).isEmpty());
-    brakelWebsiteItem_->setEnabled(!address(kBrakelWebsiteKey).isEmpty());
+    tavrinWebsiteItem_->setVisible(!address(kTavrinWebsiteKey).isEmpty());
+    brakelWebsiteItem_->setVisible(!address(kBrakelWebsiteKey).isEmpty());
 }
 
 void BKLMenuController::viewTavrinWebsite() {

@@ -39,6 +39,7 @@ public:
         std::function<void()> openMenuItem;
         std::function<void()> saveMenuItem;
         std::function<void()> saveAsMenuItem;
+        std::function<void()> designMenuItem;
         // The folder of the window's designs, and opening one of them by name.
         std::function<DesignFolder()> folder;
         std::function<void(const std::string& name)> openRecent;
@@ -52,11 +53,12 @@ public:
                 [&window] { window.openMenuItem(); },
                 [&window] { window.saveMenuItem(); },
                 [&window] { window.saveAsMenuItem(); },
+                [&window] { window.designMenuItem(); },
                 [&window] { return window.sheets().folder(); },
                 [&window](const std::string& name) { window.openRecent(name); }};
     }
 
-    // The settings holding the two web addresses; a site without one has its item disabled.
+    // The settings holding the two web addresses; a site without one has no item.
     static constexpr const char* kTavrinWebsiteKey = "TavrinWebsiteKey";
     static constexpr const char* kBrakelWebsiteKey = "BrakelWebsiteKey";
     // The manual's file name in the resources folder.
@@ -70,6 +72,7 @@ public:
                 [&lazy] { lazy.get().openMenuItem(); },
                 [&lazy] { lazy.get().saveMenuItem(); },
                 [&lazy] { lazy.get().saveAsMenuItem(); },
+                [&lazy] { lazy.get().designMenuItem(); },
                 [&lazy] { return lazy.get().sheets().folder(); },
                 [&lazy](const std::string& name) { lazy.get().openRecent(name); }};
     }
@@ -100,12 +103,13 @@ public:
     void openMenuItem();
     void saveMenuItem();
     void saveAsMenuItem();
+    void designMenuItem();
 
     void viewTavrinWebsite();
     void viewBrakelWebsite();
     void viewManual();
     void aboutTavrin();
-    // Enables each web-site item whose address is set.
+    // Shows each web-site item whose address is set, and hides the others.
     void updateHelpItems();
 
     // Fills File › Open Recent from the recent designs of the design window in front.

@@ -70,6 +70,8 @@ public:
     void openRecent(const std::string& name);
     void saveMenuItem();
     void saveAsMenuItem();
+    // Edit › Design (Ctrl+Return): designs from the entries, wherever the focus is.
+    void designMenuItem() { pressDesignSignalBut(); }
 
     const std::optional<std::string>& signalFilename() const { return sheets_->designName(); }
     BKLDesignSheetController& sheets() const { return *sheets_; }

@@ -536,21 +536,12 @@ TEST_F(DesignerWindowTest, FieldsReadADecimalCommaAndRefuseTextThatIsNoNumber) {
     EXPECT_FALSE(chart()->isStale());
 }
 
-TEST_F(DesignerWindowTest, ReturnOnDesignAndCtrlReturnAnywhereDesign) {
+TEST_F(DesignerWindowTest, ReturnOnDesignDesigns) {
     enterDesign(KHz, LowPass, Hamming, "48", "6", {}, "51");
     auto* design = control<QPushButton>("designFilterBut");
     EXPECT_TRUE(design->isDefault());
     design->setFocus();
     QTest::keyClick(design, Qt::Key_Return);
-    EXPECT_TRUE(results()->validResultsFlag());
-
-    window.newMenuItem();
-
-    test::answerReplaceQuestion("Discard");
-    enterDesign(KHz, LowPass, Hamming, "48", "6", {}, "51");
-    QComboBox* windowPopup = control<QComboBox>("windowTypePopUp");
-    windowPopup->setFocus();
-    QTest::keyClick(windowPopup, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(results()->validResultsFlag());
     EXPECT_EQ(window.theMagPhaseArray().size(), 4104u);
 }

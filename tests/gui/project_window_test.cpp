@@ -595,7 +595,7 @@ TEST(ProjectWindowInTheApplication, WindowItemsPresentEachKindAndFileItemsReachI
     QAction* sumAndFilter = nullptr;
     QAction* multirate = nullptr;
     for (QAction* action : app.menuController().windowMenu()->actions()) {
-        if (action->text() == "Sum & Filter Model") sumAndFilter = action;
+        if (action->iconText() == "Sum & Filter Model") sumAndFilter = action;
         if (action->text() == "Multirate Model") multirate = action;
     }
     ASSERT_TRUE(sumAndFilter && multirate);

@@ -459,6 +459,48 @@ TEST_F(EntryHistoryTest, OpenRecentListsTheNewestFirstAndDropsAVanishedDesign) {
     EXPECT_EQ(actionTitled(app->menuController().recentMenu(), "second"), nullptr);
 }
 
+TEST_F(EntryHistoryTest, EditDesignWithCtrlReturnDesignsTheWindowInFrontFromAnyControl) {
+    QAction* design = actionTitled(app->menuController().editMenu(), "&Design");
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    BKLWinFilterDesign& f = filter();
+    type(f, "thetaSamplingField", "300");
+    type(f, "thetaCutoffField", "25");
+    ASSERT_TRUE(f.theMagPhaseArray().empty());
+    QComboBox* windowType = child<QComboBox>(f, "windowTypePopUp");
+    windowType->setFocus();
+    QTest::keyClick(windowType, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(f.theMagPhaseArray().empty());
+
+    BKLWinSignalDesign& s = signal();
+    type(s, "freqSampField", "300");
+    type(s, "parm1Field", "1");
+    type(s, "parm2Field", "10");
+    child<QSpinBox>(s, "zoomStepper")->setFocus();
+    QTest::keyClick(child<QSpinBox>(s, "zoomStepper"), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(s.theTimeArray().empty());
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(EntryHistoryTest, MenusShowTitlesAsTextAndOnlyTheWebSitesThatHaveAnAddress) {
+    QStringList shown;
+    for (QAction* item : app->menuController().windowMenu()->actions()) shown << item->iconText();
+    EXPECT_TRUE(shown.contains("Sum & Filter Model")) << shown.join('|').toStdString();
+    QMenu* help = app->menuController().helpMenu();
+    emit help->aboutToShow();
+    const auto visibleItems = [help] {
+        QStringList items;
+        for (QAction* item : help->actions())
+            if (item->isVisible() && !item->isSeparator()) items << item->text();
+        return items;
+    };
+    EXPECT_EQ(visibleItems(), QStringList({"Tavrin User Manual", "About Tavrin"}));
+    settings.setValue(BKLMenuController::kTavrinWebsiteKey, "https://example.org/tavrin");
+    emit help->aboutToShow();
+    EXPECT_EQ(visibleItems(),
+              QStringList({"Tavrin User Manual", "Tavrin Web Site", "About Tavrin"}));
+}
+
 TEST(StartUp, TheFilterDesignerComesFirstWindowsCascadeAndPlacesAreKept) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -118,17 +118,17 @@ TEST_F(HelpTest, WebSiteItemsFollowTheirSettings) {
     QAction* maker = item(menus.helpMenu(), "Brakel Web Site");
     ASSERT_NE(product, nullptr);
     ASSERT_NE(maker, nullptr);
-    // No address is invented.
-    EXPECT_FALSE(product->isEnabled());
-    EXPECT_FALSE(maker->isEnabled());
+    // No address is invented: the items hide until one is set.
+    EXPECT_FALSE(product->isVisible());
+    EXPECT_FALSE(maker->isVisible());
     menus.viewTavrinWebsite();
     EXPECT_TRUE(opened.empty());
 
     settings.setValue("TavrinWebsiteKey", "https://tavrin.example/");
     settings.setValue("BrakelWebsiteKey", "maker.example");
     menus.updateHelpItems();
-    EXPECT_TRUE(product->isEnabled());
-    EXPECT_TRUE(maker->isEnabled());
+    EXPECT_TRUE(product->isVisible());
+    EXPECT_TRUE(maker->isVisible());
     product->trigger();
     maker->trigger();
     EXPECT_EQ(opened,

@@ -22,6 +22,7 @@ struct RecordingWindow {
     void openMenuItem() { log->push_back(name + " open"); }
     void saveMenuItem() { log->push_back(name + " save"); }
     void saveAsMenuItem() { log->push_back(name + " save as"); }
+    void designMenuItem() { log->push_back(name + " design"); }
     void openRecent(const std::string& design) { log->push_back(name + " open " + design); }
     struct Sheets {
         DesignFolder designs;
