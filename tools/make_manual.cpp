@@ -28,6 +28,7 @@ constexpr int kResolution = 300;       // dots per inch of the PDF's page coordi
 constexpr qreal kPageWidthMm = 210.0;  // A4
 constexpr qreal kMarginMm = 20.0;      // the margin the printed document keeps on every side
 constexpr qreal kLayoutDpi = 96.0;     // the unit of picture sizes in a text document
+constexpr qreal kCodePointSize = 8.5;  // code blocks, a size below the text's 10.5
 
 // The chapters one after another, each starting on a new page.
 QString joinedChapters(const QStringList& paths, QString* error) {
@@ -63,6 +64,22 @@ void spaceTables(QTextDocument& document) {
         format.setCellSpacing(0);
         format.setBorderCollapse(true);
         table->setFormat(format);
+    }
+}
+
+// Code blocks wrap at the page's edge and print a size smaller than the text, so that no command
+// line runs off the page.
+void fitCodeBlocks(QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.nonBreakableLines()) continue;
+        format.setNonBreakableLines(false);
+        QTextCursor cursor(block);
+        cursor.setBlockFormat(format);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        QTextCharFormat smaller;
+        smaller.setFontPointSize(kCodePointSize);
+        cursor.mergeCharFormat(smaller);
     }
 }
 
@@ -144,6 +161,7 @@ int main(int argc, char* argv[]) {
     document.setMarkdown(markdown);
     breakPagesAtChapters(document);
     spaceTables(document);
+    fitCodeBlocks(document);
     // Printed without a page size of its own, the document is laid out at the writer's
     // resolution with 2 cm margins and numbered pages.
     if (!fitPictures(document, picturesFolder, &error)) {
