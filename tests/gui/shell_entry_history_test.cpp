@@ -482,6 +482,41 @@ TEST_F(EntryHistoryTest, EditDesignWithCtrlReturnDesignsTheWindowInFrontFromAnyC
     EXPECT_TRUE(f.isVisible());
 }
 
+// The letter after a lone '&' of a text, lower case; none without a mnemonic.
+std::optional<QChar> mnemonic(const QString& text) {
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return std::nullopt;
+}
+
+TEST_F(EntryHistoryTest, EveryDesignerLabelAndButtonHasItsOwnMnemonic) {
+    const std::vector<QChar> menus = {'f', 'e', 'w', 'h'};
+    for (QWidget* window : std::initializer_list<QWidget*>{&filter(), &signal()}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        std::vector<QChar> taken = menus;
+        const auto take = [&taken](const QString& text) {
+            const std::optional<QChar> letter = mnemonic(text);
+            EXPECT_TRUE(letter.has_value()) << text.toStdString();
+            if (!letter) return;
+            EXPECT_EQ(std::count(taken.begin(), taken.end(), *letter), 0) << text.toStdString();
+            taken.push_back(*letter);
+        };
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            // Symbols of the signal parameters and β stand for themselves.
+            const QString title = BKLEntryHistory::labelTitle(label->text());
+            if (label->buddy() && label->buddy()->isVisible() && title.size() > 2) take(label->text());
+        }
+        for (const QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->isVisible()) take(button->text());
+    }
+}
+
 TEST_F(EntryHistoryTest, MenusShowTitlesAsTextAndOnlyTheWebSitesThatHaveAnAddress) {
     QStringList shown;
     for (QAction* item : app->menuController().windowMenu()->actions()) shown << item->iconText();
