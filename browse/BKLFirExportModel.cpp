@@ -41,9 +41,9 @@ BKLFirExportModel::Outcome BKLFirExportModel::openFilterFile(
     const std::string designName =
         named ? filterFileName.substr(0, filterFileName.size() - extension.size()) : filterFileName;
     const auto path = library_.designPath(DesignFolder::Filter, designName);
-    const auto filter = path ? readDesignFile<BKLFilter>(
-                                   *path, {"filterCoefficients", "filterPrecisionCoefficients"})
-                             : std::nullopt;
+    // The double coefficients give the header its scale; the rounded ones serve no export.
+    const auto filter =
+        path ? readDesignFile<BKLFilter>(*path, {"filterPrecisionCoefficients"}) : std::nullopt;
     if (!filter)
         return {false,
                 "the filter file \u201C" + filterFileName + "\u201D is missing or cannot be read"};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -30,12 +31,15 @@ std::optional<std::vector<std::int64_t>> wholeCoefficients(const Object& list) {
     return values;
 }
 
+// The values with separator between them; with perLine, lineStart opens each line of perLine
+// values and a line ends with the separator's first character alone, so no line ends in a blank.
 std::string joined(const std::vector<std::int64_t>& values, const char* separator,
                    std::size_t perLine, const char* lineStart) {
     std::string text;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) text += separator;
-        if (perLine && i % perLine == 0) text += (i > 0 ? "\n" : "") + std::string(lineStart);
+        const bool lineBreak = perLine && i % perLine == 0;
+        if (i > 0) text += lineBreak ? std::string(1, separator[0]) + "\n" : separator;
+        if (lineBreak) text += lineStart;
         text += std::to_string(values[i]);
     }
     return text;
@@ -53,12 +57,57 @@ const char* integerType(int bits, const std::vector<std::int64_t>& values) {
     return "int64_t";
 }
 
-// A C identifier made of the name: every other character becomes "_", and "fir_" leads so that
-// no keyword, reserved name or leading digit can come out.
-std::string identifierOf(const std::string& name) {
-    std::string id = "fir_";
-    for (unsigned char c : name) id += std::isalnum(c) && c < 0x80 ? static_cast<char>(c) : '_';
-    return id;
+// FNV-1a, 32 bits, of the bytes of text: a short mark that stays the same for a name.
+std::uint32_t fnv1a32(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+// The part of the header's names that stands for the design name: the name itself when C can
+// spell it in lower case, else every other character as "_" followed by the name's FNV-1a mark,
+// so that "a b", "a-b", "a_b" and "LP", "lp" (whose macros are upper case) stay apart.
+std::string stemOf(const std::string& name) {
+    std::string stem;
+    bool asItIs = true;
+    for (unsigned char c : name) {
+        const bool spelt = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        const bool kept = (std::isalnum(c) && c < 0x80) || c == '_';
+        stem += kept ? static_cast<char>(c) : '_';
+        asItIs = asItIs && spelt;
+    }
+    if (asItIs) return stem;
+    char mark[10];
+    std::snprintf(mark, sizeof mark, "_%08x", static_cast<unsigned>(fnv1a32(name)));
+    return stem + mark;
+}
+
+std::string upperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// A number in printf's form ("%.17g" reads back as the same double).
+std::string numberText(const char* form, double x) {
+    char text[40];
+    std::snprintf(text, sizeof text, form, x);
+    return text;
+}
+
+// The largest of the double coefficients, the value the quantiser divided them all by before
+// multiplying by 2^(bits-1) - 1. nullopt when the record holds no double list matching the
+// integers, or its largest is not positive.
+std::optional<double> largestCoefficient(const BKLFilter& filter, std::size_t taps) {
+    const Object& list = filter.filterCoefficients();
+    if (!list.isArray() || list.arrayValue().size() != taps) return std::nullopt;
+    double largest = -std::numeric_limits<double>::infinity();
+    for (const Object& element : list.arrayValue()) {
+        if (!element.isNumber() || !std::isfinite(element.doubleValue())) return std::nullopt;
+        largest = std::max(largest, element.doubleValue());
+    }
+    if (!(largest > 0.0)) return std::nullopt;
+    return largest;
 }
 
 // The design in one line: type, window, length, width and cutoff, in the design's units.
@@ -81,22 +130,33 @@ std::string summaryOf(const BKLFilter& filter, const std::string& designName) {
 
 std::string cHeader(const BKLFilter& filter, const std::string& designName,
                     const std::vector<std::int64_t>& values) {
-    const std::string id = identifierOf(designName);
-    std::string guard = id + "_H";
-    std::transform(guard.begin(), guard.end(), guard.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string stem = stemOf(designName);
+    const std::string array = "fir_" + stem;
+    const std::string macro = "FIR_" + upperCase(stem);
     const int bits = 21 - static_cast<int>(filter.filterWidth().integerValue());
-    return "/* Fixed-point coefficients of the filter design " + summaryOf(filter, designName) +
-           ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n" +
-           "static const " + integerType(bits, values) + " " + id + "[" +
-           std::to_string(values.size()) + "] = {\n" +
-           joined(values, ", ", kNumbersPerLine, "    ") + "\n};\n\n#endif\n";
+    std::string text = "/* Fixed-point coefficients of the filter design " +
+                       summaryOf(filter, designName) + ". */\n#ifndef " + macro + "_H\n#define " +
+                       macro + "_H\n\n#include <stdint.h>\n\n#define " + macro + "_TAPS " +
+                       std::to_string(values.size()) + "\n\n";
+    if (const auto largest = largestCoefficient(filter, values.size())) {
+        const std::int64_t levels = (std::int64_t{1} << (bits - 1)) - 1;
+        const double scale = *largest / static_cast<double>(levels);
+        text += "/* h[n] = " + array + "[n] * " + array + "_scale: the largest coefficient, " +
+                numberText("%.9g", *largest) + ",\n   over the integer it was rounded to, 2^" +
+                std::to_string(bits - 1) + " - 1, is " + numberText("%.9g", scale) +
+                ". */\nstatic const double " + array + "_scale = " + numberText("%.17g", scale) +
+                ";\n\n";
+    } else {
+        text += "/* No scale: the design holds no double coefficients to take it from. */\n\n";
+    }
+    return text + "static const " + integerType(bits, values) + " " + array + "[" + macro +
+           "_TAPS] = {\n" + joined(values, ", ", kNumbersPerLine, "    ") + "\n};\n\n#endif\n";
 }
 
 std::string coeFile(const BKLFilter& filter, const std::string& designName,
                     const std::vector<std::int64_t>& values) {
     return "; Fixed-point coefficients of the filter design " + summaryOf(filter, designName) +
-           "\nradix=10;\ncoefficient_vector=" + joined(values, ",", 0, "") + ";\n";
+           "\nradix=10;\ncoefdata=" + joined(values, ",", 0, "") + ";\n";
 }
 
 bool endsWithIgnoringCase(const std::string& s, std::string_view suffix) {

@@ -13,8 +13,9 @@ namespace tavrin {
 // --format words csv, c, coe in this order).
 enum class FirExportFormat {
     Csv,      // one line of comma-separated integers, nothing else
-    CHeader,  // a C header declaring a static const array of the narrowest integer type
-    Coe,      // a coefficient file: radix=10; coefficient_vector=...;
+    CHeader,  // a C header: the length as a macro, the scale of one level as a double and a
+              // static const array of the narrowest integer type
+    Coe,      // a coefficient file: a comment line, radix=10; and coefdata=...;
 };
 
 // ".csv", ".h" or ".coe".

@@ -265,5 +265,48 @@ class DesignFiles(unittest.TestCase):
         self.assertIn("not a readable design file", err)
 
 
+class ExportCommand(unittest.TestCase):
+    """The sample fixed-point filter of a seeded library, exported and read back against its record."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        code, _, _ = design("filter", "--open", "lp300fc25", "--library", self.dir.name)
+        self.assertEqual(code, 0)
+        self.path = os.path.join(self.dir.name, "filter", "lp300fc25.filt")
+        with open(self.path, "rb") as f:
+            archive = plistlib.load(f)
+        objects = archive["$objects"]
+        record = objects[objects[archive["$top"]["root"].data]["NS.objects"][-1].data]
+        self.list_of = lambda key: [objects[u.data] for u in objects[record[key].data]["NS.objects"]]
+
+    def export(self, word):
+        code, out, err = run("export", self.path, "--format", word)
+        self.assertEqual((code, err), (0, ""), word)
+        return out
+
+    def test_coe_file_has_a_comment_the_radix_and_the_integers_as_coefdata(self):
+        lines = self.export("coe").splitlines()
+        self.assertEqual(len(lines), 3, lines)
+        self.assertTrue(lines[0].startswith("; "), lines[0])
+        self.assertEqual(lines[1], "radix=10;")
+        self.assertTrue(lines[2].startswith("coefdata=") and lines[2].endswith(";"), lines[2])
+        integers = [int(x) for x in lines[2][len("coefdata="):-1].split(",")]
+        self.assertEqual(integers, self.list_of("integerCoefficients"))
+        self.assertEqual(lines[2][len("coefdata="):-1], self.export("csv"))
+
+    def test_header_gives_the_length_and_the_scale_of_one_level(self):
+        header = self.export("c")
+        self.assertEqual([line for line in header.splitlines() if line != line.rstrip()], [])
+        integers = self.list_of("integerCoefficients")
+        doubles = self.list_of("filterCoefficients")
+        self.assertIn("#define FIR_LP300FC25_TAPS %d\n" % len(integers), header)
+        scale = float(header.split("static const double fir_lp300fc25_scale = ")[1].split(";")[0])
+        for h, q in zip(doubles, integers):
+            self.assertLessEqual(abs(h - q * scale), scale / 2)
+        self.assertAlmostEqual(scale * max(abs(q) for q in integers), max(abs(h) for h in doubles),
+                               delta=scale / 2)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "browse/BKLFirExportModel.h"
@@ -53,10 +56,11 @@ protected:
         designer.setLibrary(&library);
     }
 
-    // Designs and saves a Hamming low pass of the given taps and width index.
-    void saveDesign(const std::string& name, int taps, int width) {
+    // Designs and saves a Hamming filter (a low pass at 0.3 unless told) of the given taps and
+    // width index.
+    void saveDesign(const std::string& name, int taps, int width, int type = kLowPass) {
         designer.designFilterWithParameters({{keys::kFpUnits, Object::integer(kFilterUnitsNorm)},
-                                             {keys::kFpFilterType, Object::integer(kLowPass)},
+                                             {keys::kFpFilterType, Object::integer(type)},
                                              {keys::kFpFilterWidth, Object::integer(width)},
                                              {keys::kFpWindowType, Object::integer(kHammingWindow)},
                                              {keys::kFpSamplingFreq, Object::real(0)},
@@ -103,15 +107,95 @@ TEST(ExportText, TheThreeFormatsOfAFiveTapDesign) {
     EXPECT_EQ(firExportText(f, "lp", FirExportFormat::Csv).text.size(), 14u);
 
     const std::string coe = firExportText(f, "lp", FirExportFormat::Coe).text;
-    EXPECT_NE(coe.find("\nradix=10;\ncoefficient_vector=-3,12,40,12,-3;\n"), std::string::npos)
-        << coe;
+    EXPECT_NE(coe.find("\nradix=10;\ncoefdata=-3,12,40,12,-3;\n"), std::string::npos) << coe;
     EXPECT_EQ(coe.rfind("; ", 0), 0u) << "a comment line first";
+    EXPECT_EQ(std::count(coe.begin(), coe.end(), '\n'), 3) << coe;
 
     const std::string header = firExportText(f, "lp", FirExportFormat::CHeader).text;
     for (const char* part :
-         {"#include <stdint.h>", "static const int16_t fir_lp[5] = {", "-3, 12, 40, 12, -3",
-          "Low Pass", "Hamming window", "5 taps", "12-bit", "cutoff 25.00000 KHz"})
+         {"#include <stdint.h>", "#define FIR_LP_TAPS 5\n",
+          "static const int16_t fir_lp[FIR_LP_TAPS] = {", "-3, 12, 40, 12, -3", "Low Pass",
+          "Hamming window", "5 taps", "12-bit", "cutoff 25.00000 KHz"})
         EXPECT_NE(header.find(part), std::string::npos) << part << "\n" << header;
+}
+
+// The lines of a text, without their line breaks.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(ExportText, NoLineEndsInABlankInAnyFormat) {
+    // More taps than one line holds, so the header breaks its list.
+    const BKLFilter f = smallFilter({-3, 1, 4, -1, 5, 9, -2, 6, 5, 3, 5, 8, -9, 7, 9, 3, -2}, 5);
+    for (FirExportFormat format :
+         {FirExportFormat::Csv, FirExportFormat::CHeader, FirExportFormat::Coe}) {
+        const std::string text = firExportText(f, "taps 17", format).text;
+        ASSERT_FALSE(text.empty());
+        for (const std::string& line : linesOf(text))
+            EXPECT_TRUE(line.empty() || (line.back() != ' ' && line.back() != '\t'))
+                << "[" << line << "]\n"
+                << text;
+    }
+}
+
+// The names a header declares: its guard, its length macro and its array.
+struct HeaderNames {
+    std::string guard, taps, array;
+};
+HeaderNames namesIn(const std::string& header) {
+    HeaderNames names;
+    for (const std::string& line : linesOf(header)) {
+        if (line.starts_with("#ifndef ")) names.guard = line.substr(8);
+        if (line.starts_with("#define ") && line.find("_TAPS ") != std::string::npos)
+            names.taps = line.substr(8, line.find(' ', 8) - 8);
+        if (line.starts_with("static const int")) {
+            const std::size_t start = line.find(' ', 13) + 1;
+            names.array = line.substr(start, line.find('[') - start);
+        }
+    }
+    return names;
+}
+
+TEST(ExportText, NamesThatMapToOneIdentifierGetDistinctOnes) {
+    const BKLFilter f = smallFilter({1, 2, 1}, 5);
+    // A name C can spell as it stands keeps its identifier and its macros as they read.
+    const HeaderNames plain = namesIn(firExportText(f, "lp_25", FirExportFormat::CHeader).text);
+    EXPECT_EQ(plain.guard, "FIR_LP_25_H");
+    EXPECT_EQ(plain.taps, "FIR_LP_25_TAPS");
+    EXPECT_EQ(plain.array, "fir_lp_25");
+
+    // Blanks, signs and capitals would otherwise meet in one identifier or one macro.
+    const char* twins[] = {"a b", "a-b", "a_b", "a.b", "A_b", "a b ", "lp", "LP", "Lp"};
+    std::set<std::string> guards, taps, arrays;
+    for (const char* name : twins) {
+        const HeaderNames names = namesIn(firExportText(f, name, FirExportFormat::CHeader).text);
+        EXPECT_FALSE(names.guard.empty() || names.taps.empty() || names.array.empty()) << name;
+        guards.insert(names.guard);
+        taps.insert(names.taps);
+        arrays.insert(names.array);
+    }
+    EXPECT_EQ(guards.size(), std::size(twins));
+    EXPECT_EQ(taps.size(), std::size(twins));
+    EXPECT_EQ(arrays.size(), std::size(twins));
+    // The mark added to a mapped name is short.
+    const HeaderNames spaced = namesIn(firExportText(f, "a b", FirExportFormat::CHeader).text);
+    EXPECT_TRUE(std::regex_match(spaced.array, std::regex("fir_a_b_[0-9a-f]{8}"))) << spaced.array;
+}
+
+TEST(ExportText, NoScaleIsMadeUpWithoutTheDoubleCoefficients) {
+    BKLFilter f = smallFilter({-3, 12, 40, 12, -3}, widthIndexOfBits(12));
+    BKLFilter shorter = f;
+    shorter.setFilterCoefficients(Object::array({Object::real(0.1), Object::real(0.4)}));
+    BKLFilter zero = f;
+    zero.setFilterCoefficients(Object::array(Array(5, Object::real(0))));
+    for (const BKLFilter& record : {f, shorter, zero}) {
+        const std::string header = firExportText(record, "lp", FirExportFormat::CHeader).text;
+        EXPECT_NE(header.find("#define FIR_LP_TAPS 5"), std::string::npos) << header;
+        EXPECT_EQ(header.find("static const double"), std::string::npos) << header;
+    }
 }
 
 TEST(ExportText, TheNarrowestIntegerTypeThatHoldsWidthAndValues) {
@@ -160,33 +244,60 @@ int run(const std::string& line) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(Export, AHeaderCompilesAndHoldsTheSameIntegers) {
-    // Design names are no C identifiers: spaces, signs, a leading digit, a keyword.
-    const std::pair<const char*, const char*> designs[] = {
-        {"lp 25-tap", "fir_lp_25_tap"}, {"3rd", "fir_3rd"}, {"int", "fir_int"}};
-    saveDesign(designs[0].first, 25, widthIndexOfBits(16));
-    saveDesign(designs[1].first, 31, widthIndexOfBits(8));
-    saveDesign(designs[2].first, 27, widthIndexOfBits(20));
+// A token of a header that follows a prefix, up to the next blank, "[" or "=".
+std::string tokenAfter(const std::string& header, const std::string& prefix) {
+    const std::size_t at = header.find(prefix);
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + prefix.size();
+    return header.substr(start, header.find_first_of(" [=", start) - start);
+}
+
+TEST_F(Export, AHeaderCompilesAndHoldsTheSameIntegersItsLengthAndItsScale) {
+    if (run("command -v cc > /dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+    // Design names are no C identifiers: spaces, signs, a leading digit, a keyword, and two names
+    // that differ in a sign only, included side by side.
+    // A high pass too, whose negative centre tap outweighs its largest.
+    struct Design {
+        const char* name;
+        int taps;
+        int bits;
+        int type = kLowPass;
+    };
+    const Design designs[] = {{"lp 25-tap", 25, 16}, {"3rd", 31, 8},  {"int", 27, 20},
+                              {"a b", 25, 12},       {"a-b", 29, 12}, {"hp", 25, 12, kHighPass}};
     std::ofstream program(dir.path() / "print.c");
     std::string expected;
-    for (const auto& [name, array] : designs) {
-        const fs::path header = dir.path() / (std::string(array) + ".h");
-        ASSERT_TRUE(
-            model.openFilterFile(std::string(name) + ".filt", header, FirExportFormat::CHeader)
-                .written);
+    std::vector<std::string> arrays;
+    std::set<std::string> guards;
+    for (const Design& design : designs) {
+        SCOPED_TRACE(design.name);
+        saveDesign(design.name, design.taps, widthIndexOfBits(design.bits), design.type);
+        const std::string file = std::string(design.name) + ".filt";
+        const fs::path header = dir.path() / (std::to_string(arrays.size()) + ".h");
+        ASSERT_TRUE(model.openFilterFile(file, header, FirExportFormat::CHeader).written);
+        const std::string text = readFile(header);
         ASSERT_EQ(
-            run("cc -std=c99 -c -x c '" + header.string() + "' -o '" + header.string() + ".o'"), 0)
-            << readFile(header);
+            run("cc -std=c99 -Wall -Wextra -Werror -fsyntax-only -x c '" + header.string() + "'"),
+            0)
+            << text;
+        const HeaderNames names = namesIn(text);
+        const std::string scale = tokenAfter(text, "static const double ");
+        ASSERT_FALSE(names.array.empty() || names.taps.empty() || scale.empty()) << text;
+        guards.insert(names.guard);
+        arrays.push_back(names.array);
         program << "#include \"" << header.string() << "\"\n";
-        ASSERT_TRUE(
-            model.openFilterFile(std::string(name) + ".filt", dir.path() / "c.csv").written);
-        expected += readFile(dir.path() / "c.csv") + "\n";
+        program << "#define PRINT_" << arrays.size() << " printf(\"%d %.17g\\n\", (int)"
+                << names.taps << ", " << scale << "); PRINT(" << names.array << ")\n";
+        ASSERT_TRUE(model.openFilterFile(file, dir.path() / "c.csv").written);
+        expected +=
+            std::to_string(design.taps) + " scale\n" + readFile(dir.path() / "c.csv") + "\n";
     }
+    EXPECT_EQ(guards.size(), std::size(designs));
     program
         << "#include <stdio.h>\n#define PRINT(a) for (unsigned i = 0; i < sizeof a / sizeof a[0]; "
            "++i) printf(i ? \",%ld\" : \"%ld\", (long)a[i]); printf(\"\\n\");\n"
            "int main(void) {\n";
-    for (const auto& design : designs) program << "    PRINT(" << design.second << ")\n";
+    for (std::size_t i = 1; i <= arrays.size(); ++i) program << "    PRINT_" << i << "\n";
     program << "    return 0;\n}\n";
     program.close();
     const std::string exe = (dir.path() / "print").string();
@@ -194,7 +305,35 @@ TEST_F(Export, AHeaderCompilesAndHoldsTheSameIntegers) {
                   "' -o '" + exe + "'"),
               0);
     ASSERT_EQ(run("'" + exe + "' > '" + exe + ".out'"), 0);
-    EXPECT_EQ(readFile(exe + ".out"), expected);
+
+    // Each design printed its length, its scale and its integers; the scale is checked against
+    // the double coefficients the design saved: h[n] = integer[n] * scale to within half a step.
+    std::istringstream printed(readFile(exe + ".out"));
+    std::string got;
+    for (const Design& design : designs) {
+        SCOPED_TRACE(design.name);
+        int taps = 0;
+        double scale = 0;
+        std::string integers;
+        printed >> taps >> scale >> integers;
+        got += std::to_string(taps) + " scale\n" + integers + "\n";
+        const auto saved =
+            readDesignFile<BKLFilter>(*library.designPath(DesignFolder::Filter, design.name));
+        ASSERT_TRUE(saved);
+        const Array& h = saved->filterCoefficients().arrayValue();
+        const Array& q = saved->integerCoefficients().arrayValue();
+        ASSERT_EQ(h.size(), q.size());
+        double largest = 0;
+        std::int64_t largestInteger = 0;
+        for (std::size_t n = 0; n < h.size(); ++n) {
+            EXPECT_NEAR(h[n].doubleValue(), q[n].doubleValue() * scale, 0.5 * scale * (1 + 1e-9))
+                << n;
+            largest = std::max(largest, std::fabs(h[n].doubleValue()));
+            largestInteger = std::max(largestInteger, std::abs(q[n].integerValue()));
+        }
+        EXPECT_NEAR(scale * static_cast<double>(largestInteger), largest, 0.5 * scale);
+    }
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(Export, RowsNameTheFileAndShowTypeLengthAndWidth) {

@@ -317,7 +317,8 @@ TEST_F(ExportTest, TheDialogOffersAHeaderBesideTheCsv) {
     selectFile("lp.filt");
     exportAs("taps", "C header (*.h)");
     const std::string header = readFile(base / "taps.h");
-    EXPECT_NE(header.find("static const int16_t fir_lp[25]"), std::string::npos) << header;
+    EXPECT_NE(header.find("#define FIR_LP_TAPS 25\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("static const int16_t fir_lp[FIR_LP_TAPS]"), std::string::npos) << header;
 }
 
 TEST_F(ExportTest, AFailedWriteIsReportedWithThePathAndTheReason) {
