@@ -43,7 +43,8 @@ protected:
     BKLInspectorTableModel* tableModel_ = nullptr;
 
 private:
-    // The size of the interface file, within 80 % of the screen's free area.
+    // Wide enough for every column of the table as it now stands, as high as the interface file
+    // has it, within the screen's free area.
     void fitFirstSizeToScreen();
 
     NotificationCenter::Token token_ = 0;

@@ -155,14 +155,16 @@ void BKLWinFirExport::savePanelDidEnd(bool accepted, const QString& path, FirExp
 }
 
 void BKLWinFirExport::alertReplaceFile() {
-    QMessageBox* alert = makeAlert(
-        QStringLiteral("\"%1\" already exists. Do you want to replace it?")
-            .arg(QString::fromStdString(selectedDotCsvPath_.filename().string())),
-        QStringLiteral("A Filter file with the same name already exists. Replacing it will "
-                       "delete the original Filter design."));
+    const QString file = QString::fromStdString(selectedDotCsvPath_.filename().string());
+    QMessageBox* alert =
+        makeAlert(QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(file),
+                  QStringLiteral("A file named \"%1\" already exists in \"%2\". Replacing it will "
+                                 "overwrite its contents.")
+                      .arg(file, pathText(selectedDotCsvPath_.parent_path())));
     QPushButton* replace = alert->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
     QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(replace);
+    // Overwriting takes a deliberate click: Return and Escape both keep the file.
+    alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
     connect(alert, &QDialog::finished, this, [this, alert, replace] {
         alertDidEnd(alert->clickedButton() == replace ? kAlertFirstButtonReturn

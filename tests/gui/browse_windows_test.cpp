@@ -1,4 +1,6 @@
 // The two inspectors and the export window, driven through their tables, dialogs and alerts.
+#include <unistd.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileDialog>
@@ -6,12 +8,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "core/support/FilterWindowRecorder.h"
 #include "designer_test_main.h"
@@ -31,6 +36,26 @@ namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The offscreen platform's one screen is 800 px wide, narrower than the inspectors' columns: this
+// program's windows open on a screen as wide as a desktop's, unless another platform was named.
+// Set before main, which makes the application.
+struct WideOffscreenScreen {
+    fs::path config = fs::temp_directory_path() /
+                      ("tavrin-browse-screen-" + std::to_string(::getpid()) + ".json");
+    WideOffscreenScreen() {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        if (!platform.isEmpty() && platform != "offscreen") return;
+        std::ofstream(config) << R"({"synchronousWindowSystemEvents": false,
+            "windowFrameMargins": true, "screens": [{"name": "wide", "x": 0, "y": 0,
+            "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray(config.c_str()));
+    }
+    ~WideOffscreenScreen() {
+        std::error_code ec;
+        fs::remove(config, ec);
+    }
+} wideOffscreenScreen;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -162,17 +187,16 @@ TEST_F(BrowseTest, SignalInspectorShowsRowsSortsNumbersAndNeverKeepsASelection) 
     // place.
     BKLSignalDesignerModel signalDesigner;
     signalDesigner.setLibrary(&library);
-    signalDesigner.designSignalWithParameters(
-        {{keys::kSpFreqUnits, Object::integer(kSignalMHz)},
-         {keys::kSpVoltUnits, Object::integer(kVolts)},
-         {keys::kSpFreqSamp, Object::real(100)},
-         {keys::kSpYStep, Object::real(kCosineFunction)},
-         {keys::kSpParm1, Object::real(1)},
-         {keys::kSpParm2, Object::real(10)},
-         {keys::kSpParm3, Object::real(0)},
-         {keys::kSpParm4, Object::real(0)},
-         {keys::kSpParm5, Object::real(0)},
-         {keys::kSpParm6, Object::real(0)}});
+    signalDesigner.designSignalWithParameters({{keys::kSpFreqUnits, Object::integer(kSignalMHz)},
+                                               {keys::kSpVoltUnits, Object::integer(kVolts)},
+                                               {keys::kSpFreqSamp, Object::real(100)},
+                                               {keys::kSpYStep, Object::real(kCosineFunction)},
+                                               {keys::kSpParm1, Object::real(1)},
+                                               {keys::kSpParm2, Object::real(10)},
+                                               {keys::kSpParm3, Object::real(0)},
+                                               {keys::kSpParm4, Object::real(0)},
+                                               {keys::kSpParm5, Object::real(0)},
+                                               {keys::kSpParm6, Object::real(0)}});
     ASSERT_TRUE(signalDesigner.saveSignalDesignWithFileName("hundred"));
     EXPECT_EQ(column(table, fs), QStringList({"300", "100", "10", "9.5"}));
 
@@ -200,6 +224,51 @@ TEST_F(BrowseTest, FilterInspectorAddsASavedDesignAndSortsTextsOfNumbersByValue)
     EXPECT_EQ(column(table, cutoff), QStringList({"0.12500", "0.75000"}));
     EXPECT_EQ(column(table, columnTitled(table, "fs")), QStringList({"", ""}));
     EXPECT_EQ(column(table, columnTitled(table, "Units")), QStringList({"Norm", "Norm"}));
+}
+
+// The right edge of the table's last column, in its viewport's coordinates.
+int lastColumnRight(QTableView* table) {
+    const QHeaderView* header = table->horizontalHeader();
+    const int last = header->count() - 1;
+    return header->sectionViewportPosition(last) + header->sectionSize(last);
+}
+
+TEST_F(BrowseTest, TheInspectorsOpenWideEnoughForEveryColumn) {
+    saveSignal("aSignalWithARatherLongName", 300000, kSignalKHz);
+    saveFilter("aFilterWithARatherLongName", widthIndexOfBits(16));
+    BKLInspectorSigModel sigModel(library);
+    BKLWinSigInspector sig(sigModel);
+    BKLInspectorFiltModel filtModel(library);
+    BKLWinFiltInspector filt(filtModel);
+    for (BKLBrowseWindow* window :
+         {static_cast<BKLBrowseWindow*>(&sig), static_cast<BKLBrowseWindow*>(&filt)}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        auto* table = window->findChild<QTableView*>("table");
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->model()->rowCount(), 1);
+        const QRect room = window->screen()->availableGeometry();
+        EXPECT_LE(window->width(), room.width());
+        EXPECT_LE(window->height(), room.height());
+        // Columns as wide as their contents: a name cut short would not count.
+        EXPECT_GT(table->columnWidth(0), table->fontMetrics().horizontalAdvance(
+                                             table->model()->index(0, 0).data().toString()));
+        EXPECT_LE(lastColumnRight(table), table->viewport()->width())
+            << "screen " << room.width() << " px, window " << window->width() << " px";
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+TEST_F(BrowseTest, AnInspectorWiderThanTheScreenStopsAtItsEdge) {
+    saveSignal(std::string(240, 'w'), 300, kSignalMHz);
+    BKLInspectorSigModel model(library);
+    BKLWinSigInspector window(model);
+    window.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* table = window.findChild<QTableView*>("table");
+    ASSERT_GT(lastColumnRight(table), window.screen()->availableGeometry().width());
+    EXPECT_LE(window.frameGeometry().width(), window.screen()->availableGeometry().width());
 }
 
 class ExportTest : public BrowseTest {
@@ -298,12 +367,31 @@ TEST_F(ExportTest, ANameGetsItsExtensionOnceAndAnExistingFileIsReplacedOnlyWhenA
 
     std::ofstream(coeffs) << "edited";
     exportAs("coeffs");
+    QMessageBox* alert = activeAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), "\"coeffs.csv\" already exists. Do you want to replace it?");
+    // The alert is about the export file, not a design, and names its folder too.
+    EXPECT_TRUE(alert->informativeText().contains("\"coeffs.csv\""))
+        << alert->informativeText().toStdString();
+    EXPECT_TRUE(alert->informativeText().contains(dir.path()))
+        << alert->informativeText().toStdString();
+    EXPECT_TRUE(alert->informativeText().contains("overwrite"))
+        << alert->informativeText().toStdString();
+    EXPECT_FALSE(alert->informativeText().contains("design"))
+        << alert->informativeText().toStdString();
+    // Return and Escape both keep the file: replacing takes a click on Replace.
+    ASSERT_NE(alert->defaultButton(), nullptr);
+    EXPECT_EQ(alert->defaultButton()->text(), "Cancel");
+    // The key goes where the user's key would: to the button that has the focus.
+    QTest::keyClick(alert->focusWidget() ? alert->focusWidget() : alert, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(readFile(coeffs), "edited");
+    exportAs("coeffs");
     ASSERT_NE(activeAlert(), nullptr);
-    EXPECT_EQ(activeAlert()->text(), "\"coeffs.csv\" already exists. Do you want to replace it?");
-    EXPECT_EQ(activeAlert()->informativeText(),
-              "A Filter file with the same name already exists. Replacing it will delete the "
-              "original Filter design.");
-    clickAlertButton("Cancel");
+    QTest::keyClick(activeAlert(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(readFile(coeffs), "edited");
 
     exportAs("coeffs.csv");
