@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
@@ -14,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSettings>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -30,8 +33,16 @@ namespace {
 constexpr double kDragThreshold = 4.0;
 // One wheel notch (120 eighths of a degree) zooms in by this factor.
 constexpr double kWheelZoom = 0.8;
-// A key press pans by this fraction of the shown range.
+// A key press pans by this fraction of the shown range; a readout stepped out of a zoomed view
+// pans it to stand this fraction inside.
 constexpr double kKeyPan = 0.1;
+// Shift+Left or Shift+Right moves the readout by this many samples.
+constexpr std::size_t kLongStep = 10;
+// The focus frame: its width, and how far inside the view's border it stands, logical pixels.
+constexpr double kFocusFrameWidth = 2.0;
+constexpr double kFocusFrameInset = 2.0;
+// The setting that keeps the folder of the last export.
+constexpr char kFolderKey[] = "ChartExportFolder";
 // The readout stands this far from the crosshair, logical pixels.
 constexpr double kReadoutGap = 10.0;
 constexpr double kReadoutPadding = 4.0;
@@ -52,6 +63,36 @@ bool usableRange(const ChartRange& r) {
 
 QPointF toWidget(const QPointF& chart, double height) {
     return {chart.x(), height - chart.y()};
+}
+
+// The sample the readout shows for the pixel column holding chart x `pixel`: of the samples
+// under that column the one the drawing reaches farthest (the highest, or the farthest from
+// zero), else the nearest one. Samples ascend in x and the mapping's x scale is positive.
+std::size_t sampleUnder(const std::vector<ChartSample>& samples, const AxisMap& x, double pixel,
+                        bool highest) {
+    const double column = std::floor(pixel);
+    const auto columnOf = [&x](const ChartSample& s) { return std::floor(x.toPixel(s.x)); };
+    const auto first = std::partition_point(
+        samples.begin(), samples.end(), [&](const ChartSample& s) { return columnOf(s) < column; });
+    const auto end = std::partition_point(
+        first, samples.end(), [&](const ChartSample& s) { return columnOf(s) <= column; });
+    if (first != end) {
+        const auto reach = [highest](const ChartSample& s) {
+            if (!std::isfinite(s.y)) return -HUGE_VAL;
+            return highest ? s.y : std::fabs(s.y);
+        };
+        auto peak = first;
+        for (auto s = first; s != end; ++s)
+            if (reach(*s) > reach(*peak)) peak = s;
+        return static_cast<std::size_t>(peak - samples.begin());
+    }
+    const double value = x.toValue(pixel);
+    auto next = std::lower_bound(samples.begin(), samples.end(), value,
+                                 [](const ChartSample& s, double v) { return s.x < v; });
+    if (next == samples.end() ||
+        (next != samples.begin() && value - (next - 1)->x < next->x - value))
+        --next;
+    return static_cast<std::size_t>(next - samples.begin());
 }
 
 }  // namespace
@@ -93,6 +134,7 @@ bool BKLChartInteraction::eventFilter(QObject* watched, QEvent* event) {
                 pointer_ = at;
                 view_->update();
             } else {
+                keyboardReadout_ = false;
                 showReadoutAt(at);
             }
             return false;
@@ -143,14 +185,23 @@ bool BKLChartInteraction::eventFilter(QObject* watched, QEvent* event) {
             showReadoutAt(at);
             return true;
         }
-        case QEvent::KeyPress:
-            return data_ && keyPress(static_cast<QKeyEvent*>(event)->key());
+        case QEvent::KeyPress: {
+            const auto* e = static_cast<QKeyEvent*>(event);
+            return data_ && keyPress(e->key(), e->modifiers());
+        }
+        case QEvent::FocusIn:
+            view_->update();
+            return false;
+        case QEvent::FocusOut:
+            if (data_ && keyboardReadout_) hideReadout();
+            view_->update();
+            return false;
         default:
             return false;
     }
 }
 
-bool BKLChartInteraction::keyPress(int key) {
+bool BKLChartInteraction::keyPress(int key, Qt::KeyboardModifiers modifiers) {
     const double w = view_->width();
     const double h = view_->height();
     switch (key) {
@@ -167,12 +218,14 @@ bool BKLChartInteraction::keyPress(int key) {
             return true;
         case Qt::Key_Left:
         case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return stepReadout(key, (modifiers & Qt::ShiftModifier) ? kLongStep : 1);
         case Qt::Key_Up:
         case Qt::Key_Down: {
             if (!data_->isZoomed()) return false;
-            const double dx = key == Qt::Key_Left ? -w : key == Qt::Key_Right ? w : 0.0;
-            const double dy = key == Qt::Key_Down ? -h : key == Qt::Key_Up ? h : 0.0;
-            panBy({0.0, 0.0}, {-dx * kKeyPan, -dy * kKeyPan});
+            const double dy = key == Qt::Key_Down ? -h : h;
+            panBy({0.0, 0.0}, {0.0, -dy * kKeyPan});
             return true;
         }
         default:
@@ -187,24 +240,70 @@ void BKLChartInteraction::showReadoutAt(const QPointF& at) {
         hideReadout();
         return;
     }
-    const double x = mapping->x.toValue(at.x());
-    auto next = std::lower_bound(samples.begin(), samples.end(), x,
-                                 [](const ChartSample& s, double v) { return s.x < v; });
-    if (next == samples.end() || (next != samples.begin() && x - (next - 1)->x < next->x - x))
-        --next;
+    pointer_ = at;
+    showSample(samples, sampleUnder(samples, mapping->x, at.x(), data_->peaksAreHighest()));
+}
+
+bool BKLChartInteraction::stepReadout(int key, std::size_t step) {
+    const auto mapping = data_->chartMapping();
+    const std::vector<ChartSample> samples = data_->curveSamples();
+    if (!mapping || samples.empty()) return false;
+    const ChartRange shown = visibleRange(*mapping, view_->width(), view_->height());
+    const auto below = [](const ChartSample& s, double v) { return s.x < v; };
+    const auto above = [](double v, const ChartSample& s) { return v < s.x; };
+    // The samples in view are [first, end).
+    const std::size_t first =
+        std::lower_bound(samples.begin(), samples.end(), shown.xLow, below) - samples.begin();
+    const std::size_t end =
+        std::upper_bound(samples.begin(), samples.end(), shown.xHigh, above) - samples.begin();
+    const std::size_t last = samples.size() - 1;
+    const bool shownNow = hovered_ && hoveredIndex_ && *hoveredIndex_ <= last;
+    std::size_t target = 0;
+    if (key == Qt::Key_Home) {
+        target = std::min(first, last);
+    } else if (key == Qt::Key_End) {
+        target = end > 0 ? end - 1 : 0;
+    } else if (key == Qt::Key_Right) {
+        target = shownNow ? std::min(*hoveredIndex_ + step, last) : std::min(first, last);
+    } else {
+        target =
+            shownNow ? *hoveredIndex_ - std::min(step, *hoveredIndex_) : (end > 0 ? end - 1 : 0);
+    }
+    if (target < first || target >= end) {
+        if (data_->isZoomed()) {
+            // A zoomed view follows the readout, which then stands a little inside its edge.
+            const double span = shown.xHigh - shown.xLow;
+            const double x = samples[target].x;
+            const double shift =
+                target < first ? x - shown.xLow - kKeyPan * span : x - shown.xHigh + kKeyPan * span;
+            const ChartRange moved{shown.xLow + shift, shown.xHigh + shift, shown.yLow,
+                                   shown.yHigh};
+            if (usableRange(moved)) data_->setVisibleRange(moved);
+        } else if (first < end) {
+            target = std::clamp(target, first, end - 1);
+        }
+    }
+    keyboardReadout_ = true;
+    showSample(samples, target);
+    return true;
+}
+
+void BKLChartInteraction::showSample(const std::vector<ChartSample>& samples, std::size_t index) {
+    const auto mapping = data_->chartMapping();
+    const ChartSample& sample = samples[index];
     // No number that is not finite is ever shown.
-    if (!std::isfinite(next->x) || !std::isfinite(next->y)) {
+    if (!mapping || !std::isfinite(sample.x) || !std::isfinite(sample.y)) {
         hideReadout();
         return;
     }
     const QRegion before = overlayRegion();
-    hovered_ = *next;
-    pointer_ = at;
+    hovered_ = sample;
+    hoveredIndex_ = index;
     const ChartAxisText xText = data_->xAxisText();
     const ChartAxisText yText = data_->yAxisText();
     const int xDecimals = readoutDecimals(xText.decimals, 1.0 / std::fabs(mapping->x.scale));
     const int yDecimals = readoutDecimals(yText.decimals, 1.0 / std::fabs(mapping->y.scale));
-    readout_ = QString::fromStdString(sampleReadout(xText, yText, *next, xDecimals, yDecimals));
+    readout_ = QString::fromStdString(sampleReadout(xText, yText, sample, xDecimals, yDecimals));
     view_->update(before | overlayRegion());
 }
 
@@ -212,6 +311,8 @@ void BKLChartInteraction::hideReadout() {
     if (!hovered_ && readout_.isEmpty()) return;
     const QRegion before = overlayRegion();
     hovered_.reset();
+    hoveredIndex_.reset();
+    keyboardReadout_ = false;
     readout_.clear();
     view_->update(before);
 }
@@ -255,6 +356,16 @@ void BKLChartInteraction::paintOverlay(QPainter& painter) const {
     const double h = view_->height();
     const double w = view_->width();
     painter.save();
+    if (view_->hasFocus()) {
+        // Crisp, so that it reads as the view's frame rather than part of the chart.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(view_->palette().color(QPalette::Highlight), kFocusFrameWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const double middle = kFocusFrameInset + kFocusFrameWidth / 2;
+        painter.drawRect(QRectF(middle, middle, w - 2 * middle, h - 2 * middle));
+    }
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (dragStart_) {
         const QRectF band = QRectF(toWidget(*dragStart_, h), toWidget(pointer_, h)).normalized();
@@ -395,45 +506,92 @@ void BKLChartInteraction::alert(const QString& message, const QString& path) con
     box->open();
 }
 
-namespace {
+void BKLChartInteraction::setExportDesignName(std::function<QString()> designName) {
+    designName_ = std::move(designName);
+}
 
-// A window-modal save dialog (Escape cancels) whose chosen file gets the suffix of its filter.
-QFileDialog* saveDialog(QWidget* parent, const QString& caption, const QStringList& filters,
-                        const QStringList& suffixes) {
-    auto* dialog = new QFileDialog(parent->window(), caption);
+void BKLChartInteraction::setExportChartName(std::function<QString()> chartName) {
+    chartName_ = std::move(chartName);
+}
+
+QString BKLChartInteraction::exportBaseName() const {
+    const QString chart = chartName_ ? chartName_() : title_;
+    const QString design = designName_ ? designName_() : QString();
+    return design.isEmpty() ? chart : design + QLatin1Char('-') + chart;
+}
+
+void BKLChartInteraction::withSettings(const std::function<void(QSettings&)>& use) const {
+    if (settings_) {
+        use(*settings_);
+        return;
+    }
+    QSettings settings;
+    use(settings);
+}
+
+void BKLChartInteraction::openSaveDialog(const QString& caption, const QStringList& filters,
+                                         const QStringList& suffixes, const QString& formatKey,
+                                         std::function<bool(const QString&)> save,
+                                         const QString& failure) {
+    QString folder;
+    qsizetype format = 0;
+    withSettings([&](QSettings& settings) {
+        folder = settings.value(kFolderKey).toString();
+        if (!formatKey.isEmpty())
+            format = std::max<qsizetype>(0, suffixes.indexOf(settings.value(formatKey).toString()));
+    });
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+
+    auto* dialog = new QFileDialog(view_->window(), caption, folder);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setNameFilters(filters);
-    dialog->setDefaultSuffix(suffixes.first());
+    dialog->selectNameFilter(filters.value(format));
+    dialog->setDefaultSuffix(suffixes.value(format));
+    dialog->selectFile(exportBaseName() + QLatin1Char('.') + suffixes.value(format));
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                     [dialog, filters, suffixes](const QString& filter) {
-                         dialog->setDefaultSuffix(suffixes.value(filters.indexOf(filter)));
-                     });
-    return dialog;
+    // Another format puts its suffix on the proposed name.
+    connect(dialog, &QFileDialog::filterSelected, dialog,
+            [dialog, filters, suffixes](const QString& filter) {
+                const QString suffix = suffixes.value(filters.indexOf(filter));
+                dialog->setDefaultSuffix(suffix);
+                const QStringList chosen = dialog->selectedFiles();
+                if (chosen.isEmpty()) return;
+                const QFileInfo file(chosen.first());
+                if (suffixes.contains(file.suffix(), Qt::CaseInsensitive))
+                    dialog->selectFile(file.completeBaseName() + QLatin1Char('.') + suffix);
+            });
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this, dialog, filters, suffixes, formatKey, save = std::move(save),
+             failure](const QString& path) {
+                const QFileInfo file(path);
+                QString suffix = file.suffix().toLower();
+                if (!suffixes.contains(suffix))
+                    suffix = suffixes.value(filters.indexOf(dialog->selectedNameFilter()));
+                withSettings([&](QSettings& settings) {
+                    settings.setValue(kFolderKey, file.absolutePath());
+                    if (!formatKey.isEmpty()) settings.setValue(formatKey, suffix);
+                });
+                if (!save(path)) alert(failure, path);
+            });
+    dialog->open();
 }
 
-}  // namespace
-
 void BKLChartInteraction::saveImageAs() {
-    QFileDialog* dialog =
-        saveDialog(view_, QStringLiteral("Save Image As…"),
-                   {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")},
-                   {QStringLiteral("png"), QStringLiteral("svg")});
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        if (!saveImage(path)) alert(QStringLiteral("The image could not be saved."), path);
-    });
-    dialog->open();
+    openSaveDialog(
+        QStringLiteral("Save Image As…"),
+        {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")},
+        {QStringLiteral("png"), QStringLiteral("svg")}, QStringLiteral("ChartExportImageFormat"),
+        [this](const QString& path) { return saveImage(path); },
+        QStringLiteral("The image could not be saved."));
 }
 
 void BKLChartInteraction::saveDataAs() {
-    QFileDialog* dialog = saveDialog(view_, QStringLiteral("Save Data As…"),
-                                     {QStringLiteral("CSV file (*.csv)")}, {QStringLiteral("csv")});
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        if (!saveData(path)) alert(QStringLiteral("The data could not be saved."), path);
-    });
-    dialog->open();
+    openSaveDialog(
+        QStringLiteral("Save Data As…"), {QStringLiteral("CSV file (*.csv)")},
+        {QStringLiteral("csv")}, QString(), [this](const QString& path) { return saveData(path); },
+        QStringLiteral("The data could not be saved."));
 }
 
 }  // namespace tavrin

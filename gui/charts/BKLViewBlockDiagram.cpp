@@ -40,6 +40,7 @@ BKLViewBlockDiagram::BKLViewBlockDiagram(QWidget* parent)
       textFontLarge_(chart_style::palatinoFont(kDiagramTextSizeLarge)) {
     // It takes focus when clicked, but the keyboard starts at the first control it can change.
     setFocusPolicy(Qt::ClickFocus);
+    interaction_.setExportChartName([] { return QStringLiteral("block-diagram"); });
 }
 
 void BKLViewBlockDiagram::newBlockDiagramWithIndex(int index) {

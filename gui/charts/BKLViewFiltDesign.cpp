@@ -27,6 +27,9 @@ BKLViewFiltDesign::BKLViewFiltDesign(QWidget* parent)
     connect(doublePrecisionAction_, &QAction::toggled, this,
             &BKLViewFiltDesign::setShowsDoublePrecision);
     interaction_.addMenuAction(doublePrecisionAction_);
+    interaction_.setExportChartName([this] {
+        return chartType_ == kPhaseChart ? QStringLiteral("phase") : QStringLiteral("magnitude");
+    });
 }
 
 void BKLViewFiltDesign::setMagPhaseSource(BKLMagPhaseSource* source) {
@@ -98,6 +101,10 @@ std::vector<ChartSample> BKLViewFiltDesign::curveSamples() const {
 
 ChartAxisText BKLViewFiltDesign::xAxisText() const {
     return {"f", "f", freqUnitsString_.toStdString(), 2};
+}
+
+bool BKLViewFiltDesign::peaksAreHighest() const {
+    return chartType_ == kMagnitudeChart;
 }
 
 ChartAxisText BKLViewFiltDesign::yAxisText() const {

@@ -51,6 +51,7 @@ public:
     std::vector<ChartSample> curveSamples() const override;
     ChartAxisText xAxisText() const override;
     ChartAxisText yAxisText() const override;
+    bool peaksAreHighest() const override;
 
 signals:
     void showsDoublePrecisionChanged(bool shown);

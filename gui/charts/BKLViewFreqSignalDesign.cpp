@@ -6,6 +6,7 @@ namespace tavrin {
 
 BKLViewFreqSignalDesign::BKLViewFreqSignalDesign(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    interaction_.setExportChartName([] { return QStringLiteral("spectrum"); });
 }
 
 void BKLViewFreqSignalDesign::setSignalArraySource(BKLSignalArraySource* source) {
@@ -18,7 +19,9 @@ void BKLViewFreqSignalDesign::newFreqDomainChart() {
 }
 
 void BKLViewFreqSignalDesign::paintEvent(QPaintEvent*) {
+    const auto units = interactive_.axisUnits();
     freqArray_ = winSignalDesign_ ? winSignalDesign_->theFreqArray() : std::vector<double>{};
+    interactive_.keepZoomIfUnitsStay(units);
     QPainter painter(this);
     interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
     interaction_.paintOverlay(painter);

@@ -6,6 +6,10 @@ namespace tavrin {
 
 BKLViewProjFreq::BKLViewProjFreq(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    interaction_.setExportChartName([this] {
+        return half_.headerBase == kInputHalf.headerBase ? QStringLiteral("input-spectrum")
+                                                         : QStringLiteral("output-spectrum");
+    });
 }
 
 void BKLViewProjFreq::setSignalArraySource(BKLSignalArraySource* source) {
@@ -24,7 +28,9 @@ void BKLViewProjFreq::selectChartOne(bool one) {
 }
 
 void BKLViewProjFreq::paintEvent(QPaintEvent*) {
+    const auto units = interactive_.axisUnits();
     freqArray_ = winProject_ ? winProject_->theFreqArray() : std::vector<double>{};
+    interactive_.keepZoomIfUnitsStay(units);
     QPainter painter(this);
     interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
     interaction_.paintOverlay(painter);

@@ -7,6 +7,15 @@ namespace tavrin {
 
 BKLViewProjTime::BKLViewProjTime(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    interaction_.setExportChartName([this] {
+        return half_.headerBase == kInputHalf.headerBase ? QStringLiteral("input-waveform")
+                                                         : QStringLiteral("output-waveform");
+    });
+}
+
+void BKLViewProjTime::setOutputName(const QString& name) {
+    interactive_.setOutputName(name.toStdString());
+    update();
 }
 
 void BKLViewProjTime::setSignalArraySource(BKLSignalArraySource* source) {
@@ -31,7 +40,9 @@ void BKLViewProjTime::setZoomLevel(double level) {
 }
 
 void BKLViewProjTime::paintEvent(QPaintEvent*) {
+    const auto units = interactive_.axisUnits();
     timeArray_ = winProject_ ? winProject_->theTimeArray() : std::vector<double>{};
+    interactive_.keepZoomIfUnitsStay(units);
     QPainter painter(this);
     interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
     interaction_.paintOverlay(painter);

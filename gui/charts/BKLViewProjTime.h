@@ -30,6 +30,9 @@ public:
     void selectChartOne(bool one);
     // The magnification: the whole-number part of level (a fraction is cut off).
     void setZoomLevel(double level);
+    // Names the output's values in the readout and the data file: "y[n]" by default, "y[k]"
+    // where the output runs at another rate than the input.
+    void setOutputName(const QString& name);
 
     PlotArrayHalf half() const { return half_; }
     float zoomFactor() const { return zoomFactor_; }

@@ -7,6 +7,7 @@ namespace tavrin {
 
 BKLViewTimeSignalDesign::BKLViewTimeSignalDesign(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    interaction_.setExportChartName([] { return QStringLiteral("waveform"); });
 }
 
 void BKLViewTimeSignalDesign::setSignalArraySource(BKLSignalArraySource* source) {
@@ -26,7 +27,9 @@ void BKLViewTimeSignalDesign::setZoomLevel(double level) {
 }
 
 void BKLViewTimeSignalDesign::paintEvent(QPaintEvent*) {
+    const auto units = interactive_.axisUnits();
     timeArray_ = winSignalDesign_ ? winSignalDesign_->theTimeArray() : std::vector<double>{};
+    interactive_.keepZoomIfUnitsStay(units);
     QPainter painter(this);
     interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
     interaction_.paintOverlay(painter);

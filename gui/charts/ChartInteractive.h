@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/charts/chart_mapping.h"
@@ -49,6 +50,19 @@ public:
     virtual std::vector<ChartSample> curveSamples() const = 0;
     virtual ChartAxisText xAxisText() const = 0;
     virtual ChartAxisText yAxisText() const = 0;
+    // Where several samples share a pixel column the readout shows the one the drawing reaches
+    // farthest: by default the one farthest from zero (a waveform, a linear magnitude); a chart
+    // in decibels answers true to show the highest one instead.
+    virtual bool peaksAreHighest() const { return false; }
+
+    // The units of both axes now. A view takes them before it replaces its data and hands them
+    // to keepZoomIfUnitsStay afterwards: a zoom in the old units would show the new data wrongly.
+    std::pair<std::string, std::string> axisUnits() const {
+        return {xAxisText().unit, yAxisText().unit};
+    }
+    void keepZoomIfUnitsStay(const std::pair<std::string, std::string>& before) {
+        if (axisUnits() != before) forgetZoom();
+    }
 
     // Marks the chart as no longer matching its window's entries: its picture mutes the curve and
     // carries a note saying so, until the flag is cleared. Repaints only on a change.

@@ -31,7 +31,13 @@ void FreqChartInteractive::repaintChart() {
 }
 
 std::vector<ChartSample> FreqChartInteractive::curveSamples() const {
-    return freqSignalSamples(freqArray_, half_);
+    std::vector<ChartSample> samples = freqSignalSamples(freqArray_, half_);
+    // Each bin at the double nearest k fs / 16384, rather than a product of single-precision
+    // factors.
+    const double fs = samples.empty() ? 0.0 : freqArray_[half_.headerBase];
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        samples[k].x = static_cast<double>(k) * fs / (2.0 * kSpectrumRecordLength);
+    return samples;
 }
 
 ChartAxisText FreqChartInteractive::xAxisText() const {

@@ -5,6 +5,7 @@
 
 #include "gui/charts/chart_paint.h"
 #include "gui/charts/time_signal_geometry.h"
+#include "signal/signal_keys.h"
 
 namespace tavrin {
 
@@ -34,7 +35,20 @@ void TimeChartInteractive::repaintChart() {
 }
 
 std::vector<ChartSample> TimeChartInteractive::curveSamples() const {
-    return timeSignalSamples(timeArray_, half_, zoomFactor_);
+    std::vector<ChartSample> samples = timeSignalSamples(timeArray_, half_, zoomFactor_);
+    if (samples.empty()) return samples;
+    // Each time as the double nearest i / fs in the axis's unit (one rounding, so 0.01 stays
+    // 0.01), rather than a sum of single-precision steps.
+    const auto axes = timeSignalAxes(timeArray_, half_, zoomFactor_, 1.0, 1.0);
+    const bool megahertz = static_cast<int>(timeArray_[half_.headerBase + 3]) == kSignalMHz;
+    const bool micro = axes->timeUnit == kTimeUnitsTitle[0];
+    // Ticks of the time unit per period of the fs unit, above or below 1.
+    const double over = !megahertz && micro ? 1000.0 : 1.0;
+    const double under = megahertz && !micro ? 1000.0 : 1.0;
+    const double fs = timeArray_[half_.headerBase] * under;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i].x = static_cast<double>(i) * over / fs;
+    return samples;
 }
 
 ChartAxisText TimeChartInteractive::xAxisText() const {

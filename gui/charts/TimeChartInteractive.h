@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/charts/ChartInteractive.h"
@@ -26,6 +27,10 @@ public:
     std::vector<ChartSample> curveSamples() const override;
     ChartAxisText xAxisText() const override;
     ChartAxisText yAxisText() const override;
+
+    // Renames the values of the output half ("y[n]", or "y[k]" after a change of rate).
+    void setOutputName(std::string name) { outputName_ = std::move(name); }
+    const std::string& outputName() const { return outputName_; }
 
 protected:
     void repaintChart() override;

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "gui/charts/chart_format.h"
@@ -21,6 +22,13 @@ bool writeWhole(const QByteArray& bytes, const QString& path) {
     if (!file.open(QIODevice::WriteOnly)) return false;
     if (file.write(bytes) != bytes.size()) return false;
     return file.commit();
+}
+
+// The shortest text that reads back as exactly `value`.
+void appendShortest(std::string& text, double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    text.append(buffer, end);
 }
 
 std::string columnTitle(const ChartAxisText& axis) {
@@ -54,7 +62,12 @@ int readoutDecimals(int decimals, double perPixel) {
 std::string curveCsv(const ChartAxisText& x, const ChartAxisText& y,
                      std::span<const ChartSample> samples) {
     std::string text = columnTitle(x) + "," + columnTitle(y) + "\n";
-    for (const ChartSample& s : samples) text += formatText("%.17g,%.17g\n", s.x, s.y);
+    for (const ChartSample& s : samples) {
+        appendShortest(text, s.x);
+        text += ',';
+        appendShortest(text, s.y);
+        text += '\n';
+    }
     return text;
 }
 

@@ -22,7 +22,7 @@ std::string sampleReadout(const ChartAxisText& x, const ChartAxisText& y, const 
 int readoutDecimals(int decimals, double perPixel);
 
 // The curve as comma-separated text: a header line "x (unit),y (unit)" from the column names,
-// then one line per sample with both values written so that they read back exactly.
+// then one line per sample with both values in the shortest text that reads back exactly.
 std::string curveCsv(const ChartAxisText& x, const ChartAxisText& y,
                      std::span<const ChartSample> samples);
 

@@ -6,17 +6,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QSettings>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +78,7 @@ protected:
     void SetUp() override {
         source.array = test::lowPassArray(51, 1.0);
         view.setMagPhaseSource(&source);
+        view.interaction().setExportSettings(settings.get());
         view.newChartOfType(kMagnitudeChart, "Norm");
         view.resize(kWidth, kHeight);
         view.show();
@@ -128,16 +133,23 @@ protected:
         static_cast<QDialog*>(dialog)->accept();
     }
 
+    // The remembered export folder and format, in a file of this test's own.
+    QTemporaryDir settingsDir;
+    std::unique_ptr<QSettings> settings =
+        std::make_unique<QSettings>(settingsDir.filePath("settings.ini"), QSettings::IniFormat);
     Source source;
     BKLViewFiltDesign view;
 };
 
-TEST_F(ChartInteractionTest, ReadoutSnapsToTheNearestBinAndLeavesWithThePointer) {
-    // Bin 640 of 2048 is f = 0.3125; its column is 320 on a 1024-pixel chart. A pointer a third
-    // of a bin away still reads bin 640.
-    const double y = source.array[kMagnitudeStart + 640];
+TEST_F(ChartInteractionTest, ReadoutShowsTheHighestBinOfItsColumnAndLeavesWithThePointer) {
+    // Bins 640 (f = 0.3125) and 641 of 2048 share column 320 on a 1024-pixel chart; the readout
+    // shows the higher one, at its own frequency.
+    const std::size_t bin =
+        source.array[kMagnitudeStart + 640] >= source.array[kMagnitudeStart + 641] ? 640 : 641;
+    const double y = source.array[kMagnitudeStart + bin];
     QTest::mouseMove(&view, at(320.15, 200));
-    std::string expected = "f = 0.3125 Norm, " + axisReadout({"", "", "dB", 2}, y, 2);
+    std::string expected = (bin == 640 ? "f = 0.3125 Norm, " : "f = 0.3130 Norm, ") +
+                           axisReadout({"", "", "dB", 2}, y, 2);
     EXPECT_EQ(view.interaction().readoutText().toStdString(), expected);
     EXPECT_NE(expected.find("−"), std::string::npos) << "a stopband value reads with a minus sign";
 
@@ -209,13 +221,13 @@ TEST_F(ChartInteractionTest, CtrlWheelZoomsAboutThePointerAndEscapeReturns) {
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.zoom().has_value());
 
-    // The keyboard alone: + zooms about the middle, an arrow pans, Escape returns.
+    // The keyboard alone: + zooms about the middle, Up pans, Escape returns.
     QTest::keyClick(&view, Qt::Key_Plus);
     ASSERT_TRUE(view.zoom().has_value());
     EXPECT_NEAR(mapping().x.toValue(kWidth / 2.0), 0.5, 1e-9);
-    const double left = view.zoom()->xLow;
-    QTest::keyClick(&view, Qt::Key_Right);
-    EXPECT_GT(view.zoom()->xLow, left);
+    const double bottom = view.zoom()->yLow;
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_GT(view.zoom()->yLow, bottom);
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.zoom().has_value());
 }
@@ -306,6 +318,52 @@ TEST_F(ChartInteractionTest, ContextMenuKeepsImageAndDataThatReadBack) {
                        filtDesignSamples(source.array, kMagnitudeChart)));
     menuItem("Copy Image")->trigger();
     EXPECT_EQ(QApplication::clipboard()->image().width(), 2 * kWidth * view.devicePixelRatioF());
+}
+
+TEST_F(ChartInteractionTest, SaveDialogsProposeTheDesignsNameInTheLastFolderAndFormat) {
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).absolutePath();
+    const auto dialogOf = [this](const QString& item) {
+        openMenu();
+        menuItem(item)->trigger();
+        return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    };
+    // The first time: the chart's name alone, in the home folder, as PNG.
+    QFileDialog* dialog = dialogOf("Save Image As…");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir::homePath());
+    EXPECT_EQ(dialog->selectedNameFilter(), "PNG image (*.png)");
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), "magnitude.png");
+    dialog->selectFile(dir.filePath("kept.svg"));
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(QSvgRenderer(dir.filePath("kept.svg")).isValid());
+
+    // The next start: that folder and format, the design's name before the chart's.
+    settings->sync();
+    settings =
+        std::make_unique<QSettings>(settingsDir.filePath("settings.ini"), QSettings::IniFormat);
+    view.interaction().setExportSettings(settings.get());
+    view.interaction().setExportDesignName([] { return QStringLiteral("myLP"); });
+    const struct {
+        int chartType;
+        const char* item;
+        const char* filter;
+        const char* name;
+    } cases[] = {
+        {kMagnitudeChart, "Save Image As…", "SVG image (*.svg)", "myLP-magnitude.svg"},
+        {kPhaseChart, "Save Image As…", "SVG image (*.svg)", "myLP-phase.svg"},
+        {kPhaseChart, "Save Data As…", "CSV file (*.csv)", "myLP-phase.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.newChartOfType(c.chartType, "Norm");
+        dialog = dialogOf(c.item);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->directory().absolutePath(), folder);
+        EXPECT_EQ(dialog->selectedNameFilter(), c.filter);
+        EXPECT_EQ(dialog->selectedFiles().value(0), QDir(folder).filePath(c.name));
+        dialog->reject();
+    }
 }
 
 TEST_F(ChartInteractionTest, ExportsThatCannotBeWrittenSayNo) {
