@@ -48,6 +48,9 @@ BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const Desi
     sheets_ = new BKLDesignSheetController(this, library, sheetDesign());
     filterDesignModel_.setWindow(this);
     ui_->viewFiltDesign->setMagPhaseSource(this);
+    // Exported pictures and curves are named after the design.
+    ui_->viewFiltDesign->interaction().setExportDesignName(
+        [this] { return QString::fromStdString(filterFilename().value_or("")); });
     connectControls();
     guardWheel();
     initializeWithMandatoryFlag(false);

@@ -79,6 +79,13 @@ BKLWinProject::BKLWinProject(BKLProjectModel& model, const DesignLibrary& librar
     projectModel_.setWindow(this);
     ui_->viewProjTime->setSignalArraySource(this);
     ui_->viewProjFreq->setSignalArraySource(this);
+    // Exported pictures and curves are named after the project.
+    const auto designName = [this] {
+        return QString::fromStdString(projectFilename().value_or(""));
+    };
+    ui_->viewProjTime->interaction().setExportDesignName(designName);
+    ui_->viewProjFreq->interaction().setExportDesignName(designName);
+    ui_->viewBlockDiagram->interaction().setExportDesignName(designName);
     connectControls();
 
     initPopUpsWithMandatoryFlag(false);
@@ -298,6 +305,8 @@ void BKLWinProject::initPopUpsWithMandatoryFlag(bool flag) {
 
 void BKLWinProject::updateUnitsAndHiddenFields() {
     const bool multirate = blockDiagramNumber_ == kMultirate;
+    // The readout names the output as the graph list and the diagram do.
+    ui_->viewProjTime->setOutputName(multirate ? QStringLiteral("y[k]") : QStringLiteral("y[n]"));
     for (QWidget* w :
          {static_cast<QWidget*>(ui_->multirateLLabel), static_cast<QWidget*>(ui_->multirateLField),
           static_cast<QWidget*>(ui_->multirateLStepper),

@@ -150,6 +150,10 @@ BKLWinSignalDesign::BKLWinSignalDesign(BKLSignalDesignerModel& model, const Desi
     signalDesignModel_.setWindow(this);
     ui_->viewTimeSignalDesign->setSignalArraySource(this);
     ui_->viewFreqSignalDesign->setSignalArraySource(this);
+    // Exported pictures and curves are named after the design.
+    const auto designName = [this] { return QString::fromStdString(signalFilename().value_or("")); };
+    ui_->viewTimeSignalDesign->interaction().setExportDesignName(designName);
+    ui_->viewFreqSignalDesign->interaction().setExportDesignName(designName);
     for (QSpinBox* stepper : {ui_->yFuncStepper, ui_->zoomStepper}) {
         // The stepper's number is shown beside it, as the function name or the zoom title.
         if (auto* number = stepper->findChild<QLineEdit*>()) number->hide();

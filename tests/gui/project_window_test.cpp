@@ -223,6 +223,21 @@ TEST_F(ProjectWindowTest, ListsHoldTheLibrarysDesigns) {
     EXPECT_EQ(popup("filterPopUp")->currentIndex(), 0);
 }
 
+TEST_F(ProjectWindowTest, TheOutputReadsAsTheGraphListNamesIt) {
+    for (const int kind : {kMultirate, kSumAndFilter, kMultirate}) {
+        SCOPED_TRACE(kind);
+        if (kind == kMultirate)
+            window->showBKLWinProjectTwo();
+        else
+            window->showBKLWinProjectOne();
+        test::answerReplaceQuestion("Discard");
+        const QString listed = popup("graphPopUp")->itemText(1);
+        EXPECT_TRUE(listed.endsWith(
+            QString::fromStdString(timeView()->interactive().outputName())))
+            << listed.toStdString();
+    }
+}
+
 TEST_F(ProjectWindowTest, LAndMTakeATypedWholeNumberFromOneToTwelve) {
     window->showBKLWinProjectTwo();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

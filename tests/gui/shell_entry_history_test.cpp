@@ -517,6 +517,24 @@ TEST_F(EntryHistoryTest, EveryDesignerLabelAndButtonHasItsOwnMnemonic) {
     }
 }
 
+TEST_F(EntryHistoryTest, ChartExportsProposeTheDesignsName) {
+    BKLWinFilterDesign& f = filter();
+    auto& magnitude = child<BKLViewFiltDesign>(f, "viewFiltDesign")->interaction();
+    EXPECT_EQ(magnitude.exportBaseName(), "magnitude");
+    designLowPass(f);
+    saveAs(f, "myLP");
+    EXPECT_EQ(magnitude.exportBaseName(), "myLP-magnitude");
+    BKLWinSignalDesign& s = signal();
+    designCosine(s);
+    saveAs(s, "tone");
+    EXPECT_EQ(child<BKLViewFreqSignalDesign>(s, "viewFreqSignalDesign")->interaction().exportBaseName(),
+              "tone-spectrum");
+    BKLWinProject& p = project();
+    app->winProject().sheets().openDesignNamed("Cos10M3andCos35");
+    EXPECT_EQ(child<BKLViewProjTime>(p, "viewProjTime")->interaction().exportBaseName(),
+              "Cos10M3andCos35-input-waveform");
+}
+
 TEST_F(EntryHistoryTest, MenusShowTitlesAsTextAndOnlyTheWebSitesThatHaveAnAddress) {
     QStringList shown;
     for (QAction* item : app->menuController().windowMenu()->actions()) shown << item->iconText();
