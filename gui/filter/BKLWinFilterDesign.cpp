@@ -60,6 +60,7 @@ BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const Desi
 }
 
 BKLWinFilterDesign::~BKLWinFilterDesign() {
+    history_->stopListening();
     filterDesignModel_.setWindow(nullptr);
 }
 

@@ -111,6 +111,7 @@ BKLWinProject::BKLWinProject(BKLProjectModel& model, const DesignLibrary& librar
 }
 
 BKLWinProject::~BKLWinProject() {
+    history_->stopListening();
     for (NotificationCenter::Token token : observers_)
         NotificationCenter::defaultCenter().removeObserver(token);
     projectModel_.setWindow(nullptr);

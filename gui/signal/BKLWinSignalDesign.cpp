@@ -171,6 +171,7 @@ BKLWinSignalDesign::BKLWinSignalDesign(BKLSignalDesignerModel& model, const Desi
 }
 
 BKLWinSignalDesign::~BKLWinSignalDesign() {
+    history_->stopListening();
     signalDesignModel_.setWindow(nullptr);
 }
 

@@ -171,6 +171,14 @@ bool BKLEntryHistory::isModified() const {
     return entries() != document_.saved;
 }
 
+void BKLEntryHistory::stopListening() {
+    for (QWidget* control : window_->findChildren<QWidget*>()) {
+        control->disconnect(this);
+        control->disconnect(window_);
+        control->removeEventFilter(this);
+    }
+}
+
 void BKLEntryHistory::setEntryTitle(QWidget* control, const QString& title) {
     titles_.insert(control->objectName(), title);
 }

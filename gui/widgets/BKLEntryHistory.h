@@ -66,6 +66,9 @@ public:
     void markSaved();
     // Whether the entries differ from those last saved or opened.
     bool isModified() const;
+    // The window is going: the last signals of its controls (a focus lost while it is destroyed)
+    // reach neither the window nor the history. Called first by the window's destructor.
+    void stopListening();
     // The title an entry's control goes by in step names, when no label names it.
     void setEntryTitle(QWidget* control, const QString& title);
 
