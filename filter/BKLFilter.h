@@ -1,12 +1,18 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/DesignRecord.h"
 
 namespace tavrin {
 
-// A saved filter design: its request, its measurements and its three coefficient lists.
+// A saved filter design: its request, its measurements and its three coefficient lists; beyond
+// those nineteen fields, optional ones: the measured stopband attenuation and the requirements
+// the design was made to. A record holds and encodes only the optional keys it needs (none, the
+// attenuation, or the attenuation and the requirements), so a design without them is written
+// exactly as before, and a reader that knows the nineteen keys reads every file as before.
 class BKLFilter : public DesignRecord {
 public:
     static constexpr const char* kClassName = "BKLFilter";
@@ -14,6 +20,37 @@ public:
     BKLFilter();
     // The record decoded from a keyed coder of class BKLFilter; nullopt for another class.
     static std::optional<BKLFilter> initWithCoder(const Record& coder);
+    // Every key a filter file may hold, optional ones included, without those in `skipped`: what
+    // readDesignFile decodes.
+    std::vector<std::string> keysExcept(const std::vector<std::string>& skipped) const;
+
+    // Optional fields. dfStopbandAttenuation: number, double, dB (the measured attenuation).
+    // The requirements: reqPassEdge, reqStopEdge (normalised, 1.0 = fs/2; band pass: the lower
+    // edges) and reqPassEdgeHigh, reqStopEdgeHigh (band pass: the upper edges), numbers, double;
+    // reqPassbandRipple and reqStopbandAttenuation, numbers, double, dB; reqMethod, number,
+    // integer: the window index, 9 for Kaiser (shortest). The type and width are the record's.
+    const Object& dfStopbandAttenuation() const { return field("dfStopbandAttenuation"); }
+    void setDfStopbandAttenuation(Object value) {
+        setOptionalField("dfStopbandAttenuation", std::move(value));
+    }
+    const Object& reqPassEdge() const { return field("reqPassEdge"); }
+    void setReqPassEdge(Object value) { setOptionalField("reqPassEdge", std::move(value)); }
+    const Object& reqStopEdge() const { return field("reqStopEdge"); }
+    void setReqStopEdge(Object value) { setOptionalField("reqStopEdge", std::move(value)); }
+    const Object& reqPassEdgeHigh() const { return field("reqPassEdgeHigh"); }
+    void setReqPassEdgeHigh(Object value) { setOptionalField("reqPassEdgeHigh", std::move(value)); }
+    const Object& reqStopEdgeHigh() const { return field("reqStopEdgeHigh"); }
+    void setReqStopEdgeHigh(Object value) { setOptionalField("reqStopEdgeHigh", std::move(value)); }
+    const Object& reqPassbandRipple() const { return field("reqPassbandRipple"); }
+    void setReqPassbandRipple(Object value) {
+        setOptionalField("reqPassbandRipple", std::move(value));
+    }
+    const Object& reqStopbandAttenuation() const { return field("reqStopbandAttenuation"); }
+    void setReqStopbandAttenuation(Object value) {
+        setOptionalField("reqStopbandAttenuation", std::move(value));
+    }
+    const Object& reqMethod() const { return field("reqMethod"); }
+    void setReqMethod(Object value) { setOptionalField("reqMethod", std::move(value)); }
 
     const Object& filterName() const { return field("filterName"); }
     void setFilterName(Object value) { setField("filterName", std::move(value)); }
@@ -65,6 +102,20 @@ public:
     void setFilterPrecisionCoefficients(Object value) {
         setField("filterPrecisionCoefficients", std::move(value));
     }
+
+private:
+    // The optional keys a record holds: none, the measured attenuation, or all of them.
+    enum class OptionalKeys { None, Measured, All };
+    struct MeasuredKeys {};
+    struct AllKeys {};
+    explicit BKLFilter(MeasuredKeys);
+    explicit BKLFilter(AllKeys);
+    static BKLFilter holding(OptionalKeys keys);
+    static OptionalKeys heldBy(const std::string& key);
+    OptionalKeys held() const;
+    // Takes on the keys of `wanted` (keeping every field) unless it holds them already.
+    void hold(OptionalKeys wanted);
+    void setOptionalField(const std::string& key, Object value);
 };
 
 }  // namespace tavrin

@@ -73,7 +73,23 @@ bool isOddLengthInRange(double n) {
 }  // namespace
 
 void BKLFilterDesignerModel::designFilterWithParameters(const Dictionary& parameters) {
+    designWithRequirements(parameters, std::nullopt);
+}
+
+bool BKLFilterDesignerModel::designFilterToRequirements(const FilterRequirements& requirements) {
+    requirementsOutcome_ = designToRequirements(requirements);
+    if (!requirementsOutcome_.met) {
+        note(requirementsOutcome_.note, std::nullopt, false);
+        return false;
+    }
+    designWithRequirements(requirementsOutcome_.parameters, requirements);
+    return validResultsFlag_ && designed_.requirements.has_value();
+}
+
+void BKLFilterDesignerModel::designWithRequirements(
+    const Dictionary& parameters, const std::optional<FilterRequirements>& requirements) {
     if (!isWellFormed(parameters)) return;
+    requested_ = requirements;
     unitsType_ = parameters.at(keys::kFpUnits);
     filterType_ = parameters.at(keys::kFpFilterType);
     filterWidth_ = parameters.at(keys::kFpFilterWidth);
@@ -150,15 +166,13 @@ void BKLFilterDesignerModel::firFilter() {
     const auto n = static_cast<std::size_t>(filterLengthN_);
     const int type = static_cast<int>(filterType_.integerValue());
     const int width = static_cast<int>(filterWidth_.integerValue());
-    std::vector<double> samples(n), ideal(n), window(n), windowed(n), c(n), precision(n);
-    std::vector<std::int32_t> integers(n);
-
-    idealLowPassSamples(thetaCutoffFreqNormalized_, samples);
-    iDFTforSinc(samples, ideal);
-    winfun(static_cast<int>(windowType_.integerValue()), betaUpsilon_, window);
-    winSync(window, ideal, windowed);
-    filt(type, windowed, thetaCenterFreqNormalized_, c);
-    bitPrecison(width, c, dynamicRange_, dynamicRangeError_, integers, precision);
+    designCoefficients(type, width, static_cast<int>(windowType_.integerValue()), betaUpsilon_,
+                       thetaCutoffFreqNormalized_, thetaCenterFreqNormalized_, n, coefficients_);
+    const std::vector<double>& c = coefficients_.c;
+    const std::vector<double>& precision = coefficients_.precision;
+    const std::vector<std::int32_t>& integers = coefficients_.integers;
+    dynamicRange_ = coefficients_.dynamicRange;
+    dynamicRangeError_ = coefficients_.dynamicRangeError;
     displayNoticeWithSymmetry(verifySymmetry(width, c, integers));
 
     // The plot array: a header of 8 values, the magnitudes of the chart and the unwrapped phase.
@@ -186,8 +200,11 @@ void BKLFilterDesignerModel::firFilter() {
     gimeldbBandwidth_ = points.bandwidth;
     passbandRipple_ = points.ripple;
     validResultsFlag_ = points.valid;
+    stopband_ = measureStopband(type, magnitude, thetaCenterFreqNormalized_);
+    if (requested_) requirementsMeasure_ = measureRequirements(*requested_, precision);
 
     if (!validResultsFlag_) {
+        requested_.reset();
         if (winFilterDesign_) winFilterDesign_->clearFilterDesignResults();
         note("WARNING: Increase Filter Length (3dB Point Not Found)", std::nullopt, false);
         return;
@@ -216,19 +233,40 @@ void BKLFilterDesignerModel::firFilter() {
                  filterLengthN_,
                  betaUpsilon_,
                  thetaCutoffFreqNormalized_,
-                 thetaCenterFreqNormalized_};
+                 thetaCenterFreqNormalized_,
+                 stopband_.attenuation,
+                 requested_};
+    requested_.reset();
 }
 
 void BKLFilterDesignerModel::displayFilterDesignResults() {
     const double scale = unitsType_.integerValue() == kFilterUnitsNorm ? 1.0 : thetaSamplingFreq_ * 0.5;
-    filterResultsDictionary_[keys::kFdr3dBLow] = Object::real(gimeldbLow_ * scale);
-    filterResultsDictionary_[keys::kFdr3dBHigh] = Object::real(gimeldbHigh_ * scale);
-    filterResultsDictionary_[keys::kFdr3dBBandwidth] = Object::real(gimeldbBandwidth_ * scale);
-    filterResultsDictionary_[keys::kFdrPassbandRipple] = Object::real(passbandRipple_);
-    filterResultsDictionary_[keys::kFdrDynamicRange] = Object::real(dynamicRange_);
-    filterResultsDictionary_[keys::kFdrDynamicRangeError] = Object::real(dynamicRangeError_);
-    if (filterResultsDictionary_.size() == 6 && winFilterDesign_)
-        winFilterDesign_->displayFilterDesignResults(filterResultsDictionary_);
+    Dictionary six;
+    six[keys::kFdr3dBLow] = Object::real(gimeldbLow_ * scale);
+    six[keys::kFdr3dBHigh] = Object::real(gimeldbHigh_ * scale);
+    six[keys::kFdr3dBBandwidth] = Object::real(gimeldbBandwidth_ * scale);
+    six[keys::kFdrPassbandRipple] = Object::real(passbandRipple_);
+    six[keys::kFdrDynamicRange] = Object::real(dynamicRange_);
+    six[keys::kFdrDynamicRangeError] = Object::real(dynamicRangeError_);
+
+    filterResultsDictionary_ = six;
+    filterResultsDictionary_[keys::kFdrStopbandAttenuation] = Object::real(stopband_.attenuation);
+    filterResultsDictionary_[keys::kFdrTransitionWidth] = Object::real(stopband_.transition * scale);
+    filterResultsDictionary_[keys::kFdrTransitionWidthHigh] =
+        Object::real(stopband_.transitionHigh * scale);
+    if (requested_) {
+        const RequirementsMeasure& m = requirementsMeasure_;
+        filterResultsDictionary_[keys::kFdrPassbandDeviation] = Object::real(m.passbandDeviation);
+        filterResultsDictionary_[keys::kFdrStopbandLevel] = Object::real(m.stopbandLevel);
+        filterResultsDictionary_[keys::kFdrPassbandMargin] =
+            Object::real(m.passbandMargin(*requested_));
+        filterResultsDictionary_[keys::kFdrStopbandMargin] =
+            Object::real(m.stopbandMargin(*requested_));
+    }
+    if (!winFilterDesign_) return;
+    // The results panel takes the six alone; the whole dictionary goes with its own message.
+    winFilterDesign_->displayFilterDesignResults(six);
+    winFilterDesign_->displayFilterMeasurements(filterResultsDictionary_);
 }
 
 void BKLFilterDesignerModel::displayNoticeWithSymmetry(int symmetry) {
@@ -265,6 +303,8 @@ BKLFilter BKLFilterDesignerModel::designRecord() const {
     f.setIntegerCoefficients(numberList(integerCoefficients_));
     f.setFilterCoefficients(numberList(filterCoefficients_));
     f.setFilterPrecisionCoefficients(numberList(filterPrecisionCoefficients_));
+    f.setDfStopbandAttenuation(Object::real(designed_.stopbandAttenuation));
+    if (designed_.requirements) storeRequirements(*designed_.requirements, f);
     return f;
 }
 
@@ -294,6 +334,7 @@ bool BKLFilterDesignerModel::openFilterDesignWithFileName(const std::string& nam
     if (!path) return false;
     const auto record = readDesignFile<BKLFilter>(*path);
     if (!record || !hasRestorableParameters(*record)) return false;
+    openedRequirements_ = storedRequirements(*record);
 
     const bool norm = record->unitsType().integerValue() == kFilterUnitsNorm;
     const double half = record->dfThetaSamplingFreq().doubleValue() * 0.5;

@@ -7,6 +7,9 @@
 
 #include "filter/BKLFilter.h"
 #include "filter/BKLFilterDesignerWindow.h"
+#include "filter/FilterRequirements.h"
+#include "filter/design_run.h"
+#include "filter/stopband_measurement.h"
 #include "platform/DesignLibrary.h"
 #include "platform/Object.h"
 
@@ -25,6 +28,10 @@ public:
 
     // Stores the request, validates it and, when valid, runs the design.
     void designFilterWithParameters(const Dictionary& parameters);
+    // Designs to requirements: the design designToRequirements finds, run as an ordinary request
+    // and kept with the requirements (saved with it, margins in the results). A refused scheme
+    // shows its note and changes nothing else; answers whether a design was made.
+    bool designFilterToRequirements(const FilterRequirements& requirements);
     // Normalises the frequencies and validates the stored request; the first failing test wins.
     bool checkParametersWithCutoffFreq(double cutoff, double centre);
     // The design run on the stored, validated request.
@@ -51,6 +58,18 @@ public:
     const std::vector<std::int32_t>& integerCoefficients() const { return integerCoefficients_; }
     const Dictionary& filterResultsDictionary() const { return filterResultsDictionary_; }
     const Dictionary& filterRestorationDictionary() const { return filterRestorationDictionary_; }
+    // The requirements of the last successful design, if it was made to some.
+    const std::optional<FilterRequirements>& filterRequirements() const {
+        return designed_.requirements;
+    }
+    // The requirements of the last opened design, if it holds some.
+    const std::optional<FilterRequirements>& openedRequirements() const {
+        return openedRequirements_;
+    }
+    const StopbandMeasure& stopbandMeasure() const { return stopband_; }
+    // What the last designFilterToRequirements found: the design's parameters, the estimate and
+    // the measure, or the note of a refused scheme.
+    const RequirementsOutcome& requirementsOutcome() const { return requirementsOutcome_; }
     double thetaCutoffFreqNormalized() const { return thetaCutoffFreqNormalized_; }
     double thetaCenterFreqNormalized() const { return thetaCenterFreqNormalized_; }
     double dynamicRange() const { return dynamicRange_; }
@@ -70,7 +89,12 @@ private:
         Object unitsType, filterType, filterWidth, windowType;
         double samplingFreq = 0.0, lengthN = 0.0, betaUpsilon = 0.0;
         double cutoffNormalized = 0.0, centerNormalized = 0.0;
+        double stopbandAttenuation = -1.0;
+        std::optional<FilterRequirements> requirements;
     };
+    // The request and the design run proper, with the requirements the request was made to.
+    void designWithRequirements(const Dictionary& parameters,
+                                const std::optional<FilterRequirements>& requirements);
     DesignedRequest designed_;
 
     std::vector<double> dBmagAndPhaseArray_;
@@ -79,6 +103,13 @@ private:
     std::vector<double> nextPlotArray_;
     std::vector<double> doubleMagnitude_;
     std::vector<double> wrappedPhase_;
+    DesignedCoefficients coefficients_;
+    // The requirements of the request being designed and, after its run, their measure.
+    std::optional<FilterRequirements> requested_;
+    RequirementsMeasure requirementsMeasure_;
+    std::optional<FilterRequirements> openedRequirements_;
+    RequirementsOutcome requirementsOutcome_;
+    StopbandMeasure stopband_;
     bool validResultsFlag_ = false;
     double thetaSamplingFreq_ = 0.0;
     double filterLengthN_ = 0.0;

@@ -18,6 +18,9 @@ public:
     virtual void displayNoteField(const std::string& text, std::optional<double> value, bool flag) = 0;
     // The six "KEYFDR_" results of a successful design.
     virtual void displayFilterDesignResults(const Dictionary& results) = 0;
+    // Every result of a successful design: the six, its stopband measurements and, for a design
+    // made to requirements, its margins (the model's results dictionary). Sent after the six.
+    virtual void displayFilterMeasurements(const Dictionary& /*results*/) {}
     virtual void clearFilterDesignResults() = 0;
     // The 4104-number magnitude/phase plot array; an empty array means no curve.
     virtual void plotMagnitudeAndPhaseWithArray(std::span<const double> array) = 0;

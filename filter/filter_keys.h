@@ -20,6 +20,20 @@ inline constexpr const char* kFdrPassbandRipple = "KEYFDR_PASSBAND_RIPPLE";
 inline constexpr const char* kFdrDynamicRange = "KEYFDR_DYNAMIC_RNG";
 inline constexpr const char* kFdrDynamicRangeError = "KEYFDR_DYNAMIC_RNG_ERR";
 
+// Measured for every design (measureStopband's rule): the stopband attenuation in dB, and the
+// transition width (band pass: the lower one) and the band pass's upper one, normalised or in
+// the unit of fs like the 3 dB frequencies (-1 where it does not apply, -fs/2 in KHz or MHz).
+inline constexpr const char* kFdrStopbandAttenuation = "KEYFDR_STOPBAND_ATTENUATION";
+inline constexpr const char* kFdrTransitionWidth = "KEYFDR_TRANSITION_WIDTH";
+inline constexpr const char* kFdrTransitionWidthHigh = "KEYFDR_TRANSITION_WIDTH_HIGH";
+// Of a design made to requirements, in dB over the required bands: the largest |gain in dB| over
+// the passband, the highest level over the stopband, and the margins Ap - deviation and
+// -level - As (negative when missed).
+inline constexpr const char* kFdrPassbandDeviation = "KEYFDR_PASSBAND_DEVIATION";
+inline constexpr const char* kFdrStopbandLevel = "KEYFDR_STOPBAND_LEVEL";
+inline constexpr const char* kFdrPassbandMargin = "KEYFDR_PASSBAND_MARGIN";
+inline constexpr const char* kFdrStopbandMargin = "KEYFDR_STOPBAND_MARGIN";
+
 }  // namespace tavrin::keys
 
 // The indices of the filter design's choice lists, as the parameter dictionary, the filter file

@@ -64,8 +64,11 @@ TEST_F(FilterModel, HammingLowPassDesign) {
     EXPECT_EQ(model.integerCoefficients(), std::vector<std::int32_t>(25, 0));
 
     ASSERT_EQ(window.results.size(), 1u);
-    EXPECT_EQ(window.results.back(), model.filterResultsDictionary());
+    // The panel's message holds the six; the model's dictionary adds the stopband measurements.
     EXPECT_EQ(window.results.back().size(), 6u);
+    for (const auto& [key, value] : window.results.back())
+        EXPECT_EQ(value, model.filterResultsDictionary().at(key)) << key;
+    EXPECT_EQ(model.filterResultsDictionary().size(), 9u);
     EXPECT_NEAR(result(keys::kFdr3dBLow), 0.329, 5e-4);
     EXPECT_EQ(result(keys::kFdr3dBHigh), -1.0);
     EXPECT_EQ(result(keys::kFdr3dBBandwidth), result(keys::kFdr3dBLow));
