@@ -7,6 +7,7 @@
 #include "cli/design_files.h"
 #include "cli/options.h"
 #include "filter/BKLFilterDesignerModel.h"
+#include "filter/FilterRequirements.h"
 #include "filter/filter_keys.h"
 #include "filter/windows.h"
 
@@ -79,12 +80,37 @@ public:
                           shortest(kChebyshevUpsilonLowest) + " to " +
                           shortest(kChebyshevUpsilonLimit)),
         };
+        windowOption_ = parameters[7];
+        lengthOptions_ = {parameters[3], parameters[4], parameters[5], parameters[8]};
+        requirementOptions_ = {
+            addNumbers(c, "pass-edge", passEdges_, 2,
+                       "design to requirements: the passband edge, in the unit of --units, "
+                       "above 0 and below half the sampling frequency (1 in norm); bandpass: "
+                       "the lower and the upper edge. Chooses --taps, --cutoff, --center and "
+                       "--param (not given then); --window kaiser (the default here) finds the "
+                       "shortest design, another window without parameter designs with it"),
+            addNumbers(c, "stop-edge", stopEdges_, 2,
+                       "with --pass-edge: the stopband edge, in the same unit and range; "
+                       "lowpass above the pass edge, highpass below it; bandpass: the lower "
+                       "(below the lower pass edge) and the upper (above the upper pass edge)"),
+            addNumber(c, "ripple", ripple_,
+                      "with --pass-edge: the passband ripple Ap in dB, > 0: the largest "
+                      "deviation of the gain from 0 dB over the passband"),
+            addNumber(c, "attenuation", attenuation_,
+                      "with --pass-edge: the stopband attenuation As in dB, > --ripple: the "
+                      "stopband stays at -As dB or below"),
+        };
         c.add_flag("--curves", curves_,
                    "also print the 2048-point magnitude (dB) and phase curves");
-        addDesignFileOptions(c, files_, "filter", parameters);
+        std::vector<CLI::Option*> all = parameters;
+        all.insert(all.end(), requirementOptions_.begin(), requirementOptions_.end());
+        addDesignFileOptions(c, files_, "filter", all);
     }
 
     int run(std::ostream& out) override {
+        if (requirementOptions_[0]->count() > 0 || requirementOptions_[1]->count() > 0 ||
+            requirementOptions_[2]->count() > 0 || requirementOptions_[3]->count() > 0)
+            return runToRequirements(out);
         using Model = BKLFilterDesignerModel;
         return runDesignCommand<Model, NoteLine>(
             files_, parameters(),
@@ -94,6 +120,75 @@ public:
     }
 
 private:
+    // The requirements of the options; throws UsageError for a missing or miscounted one.
+    FilterRequirements requirements() const {
+        const std::vector<const CLI::Option*> lengths(lengthOptions_.begin(),
+                                                      lengthOptions_.end());
+        refuseGiven(lengths, "the requirements choose the design's length and frequencies, not");
+        if (files_.open) throw UsageError("--open takes its parameters from the design, not --pass-edge");
+        for (const CLI::Option* option : requirementOptions_) {
+            if (option->count() == 0)
+                throw UsageError("designing to requirements needs " + option->get_name());
+        }
+        const std::size_t edges = type_ == kBandPass ? 2 : 1;
+        const char* what = edges == 2 ? "two values (lower and upper) for bandpass"
+                                      : "one value for lowpass and highpass";
+        if (passEdges_.size() != edges) throw UsageError("--pass-edge takes " + std::string(what));
+        if (stopEdges_.size() != edges) throw UsageError("--stop-edge takes " + std::string(what));
+        FilterRequirements r;
+        r.filterType = type_;
+        r.units = units_;
+        r.samplingFreq = units_ == kFilterUnitsNorm ? 0.0 : fs_;
+        // Edges in KHz or MHz are normalised as the model normalises frequencies.
+        const double half = units_ == kFilterUnitsNorm ? 1.0 : fs_ * 0.5;
+        const bool normalise = units_ == kFilterUnitsNorm || fs_ > 0.0;
+        for (std::size_t i = 0; i < edges; ++i) {
+            r.passEdge[i] = normalise ? passEdges_[i] / half : passEdges_[i];
+            r.stopEdge[i] = normalise ? stopEdges_[i] / half : stopEdges_[i];
+        }
+        r.passbandRipple = ripple_;
+        r.stopbandAttenuation = attenuation_;
+        r.window = windowOption_->count() > 0 ? window_ : kKaiserWindow;
+        r.widthIndex = width_;
+        return r;
+    }
+
+    int runToRequirements(std::ostream& out) {
+        const FilterRequirements r = requirements();
+        NoteLine window;
+        BKLFilterDesignerModel model(&window);
+        const DesignLibrary library =
+            files_.needsLibrary() ? prepareLibrary(files_.library) : DesignLibrary({});
+        model.setLibrary(&library);
+        Json json = Json::object();
+        const RequirementsOutcome& outcome = model.requirementsOutcome();
+        const bool done = runDesignSteps(
+            files_,
+            {[](const std::string&) { return false; },
+             [&](bool) { model.designFilterToRequirements(r); },
+             [&](const std::string& name) { return model.saveFilterDesignWithFileName(name); },
+             [&] { return model.saveFailure(); }, [&] { return window.text(); },
+             [&] { return outcome.met && model.validResultsFlag(); }},
+            "filter", json);
+        Json chosen = Json::object();
+        chosen["estimatedTaps"] = outcome.estimatedTaps;
+        chosen["estimatedBeta"] = outcome.estimatedBeta;
+        if (outcome.met) {
+            Json parameters = Json::object();
+            for (const auto& [name, value] : outcome.parameters) parameters[name] = toJson(value);
+            chosen["parameters"] = std::move(parameters);
+            const RequirementsMeasure& m = outcome.measure;
+            chosen["passbandDeviation"] = m.passbandDeviation;
+            chosen["stopbandLevel"] = m.stopbandLevel;
+            chosen["passbandMargin"] = m.passbandMargin(r);
+            chosen["stopbandMargin"] = m.stopbandMargin(r);
+        }
+        json["requirements"] = std::move(chosen);
+        if (outcome.met) writeDesign(model, json);
+        print(out, json);
+        return done && outcome.met && model.validResultsFlag() ? 0 : 1;
+    }
+
     Dictionary parameters() const {
         return {{keys::kFpUnits, Object::integer(units_)},
                 {keys::kFpFilterType, Object::integer(type_)},
@@ -134,6 +229,13 @@ private:
     double param_ = 0.0;
     bool curves_ = false;
     DesignFileOptions files_;
+    std::vector<double> passEdges_;
+    std::vector<double> stopEdges_;
+    double ripple_ = 0.0;
+    double attenuation_ = 0.0;
+    const CLI::Option* windowOption_ = nullptr;
+    std::vector<CLI::Option*> lengthOptions_;
+    std::vector<CLI::Option*> requirementOptions_;
 };
 
 }  // namespace

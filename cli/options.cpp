@@ -94,6 +94,26 @@ CLI::Option* addNumber(CLI::App& command, const std::string& name, double& targe
         ->type_name("NUMBER");
 }
 
+CLI::Option* addNumbers(CLI::App& command, const std::string& name, std::vector<double>& target,
+                        int most, const std::string& description) {
+    return command
+        .add_option_function<std::vector<std::string>>(
+            "--" + name,
+            [name, &target](const std::vector<std::string>& texts) {
+                target.clear();
+                for (const std::string& text : texts) {
+                    refuseOptionLike(name, text);
+                    std::string why;
+                    const auto x = readDecimal(text, why);
+                    if (!x) throw CLI::ValidationError("--" + name, why);
+                    target.push_back(*x);
+                }
+            },
+            description)
+        ->expected(1, most)
+        ->type_name("NUMBER");
+}
+
 CLI::Option* addWholeNumber(CLI::App& command, const std::string& name, int& target, int low,
                             int high, const std::string& description) {
     const std::string range = std::to_string(low) + " to " + std::to_string(high);

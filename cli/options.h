@@ -20,6 +20,9 @@ namespace tavrin::cli {
 // A real number in plain decimal text ("0.3", "-12", "2.5e3"): no "nan", "inf" or hexadecimal.
 CLI::Option* addNumber(CLI::App& command, const std::string& name, double& target,
                        const std::string& description);
+// One to `most` real numbers, each as addNumber reads it, after one option ("--pass-edge 0.2 0.4").
+CLI::Option* addNumbers(CLI::App& command, const std::string& name, std::vector<double>& target,
+                        int most, const std::string& description);
 // A whole number in plain decimal text from low to high; the help names the range and the
 // target's value as the default.
 CLI::Option* addWholeNumber(CLI::App& command, const std::string& name, int& target, int low,
