@@ -47,6 +47,80 @@ class FilterCommand(unittest.TestCase):
         self.assertTrue(result["note"].startswith("VALID RANGE: fcutoff \u2265"))
 
 
+class FilterToRequirements(unittest.TestCase):
+    REQ = ["--pass-edge", "0.2", "--stop-edge", "0.25", "--ripple", "0.1", "--attenuation", "60"]
+
+    def test_requirements_print_the_chosen_design_its_measure_and_margins_and_save_with_it(self):
+        with tempfile.TemporaryDirectory() as library:
+            code, result, _ = design("filter", *self.REQ, "--width", "16", "--save", "req",
+                                     "--library", library)
+            self.assertEqual(code, 0, result)
+            chosen = result["requirements"]
+            taps = chosen["parameters"]["KEYFP_FILTER_LENGTH"]
+            self.assertEqual(len(result["integerCoefficients"]), taps)
+            self.assertEqual(chosen["parameters"]["KEYFP_WINDOW_TYPE"], 9)  # Kaiser by default
+            self.assertGreaterEqual(taps, chosen["estimatedTaps"] - 40)
+            self.assertGreaterEqual(chosen["stopbandMargin"], 0)
+            self.assertGreaterEqual(chosen["passbandMargin"], 0)
+            self.assertAlmostEqual(chosen["stopbandMargin"], -chosen["stopbandLevel"] - 60)
+            self.assertEqual(result["results"]["KEYFDR_STOPBAND_MARGIN"], chosen["stopbandMargin"])
+            # The plain reader of the file finds the nineteen keys and the requirements beside them.
+            with open(os.path.join(library, "filter", "req.filt"), "rb") as f:
+                archive = plistlib.load(f)
+            objects = archive["$objects"]
+            record = objects[objects[archive["$top"]["root"].data]["NS.objects"][-1].data]
+            value = lambda key: objects[record[key].data]
+            self.assertEqual(value("reqPassEdge"), 0.2)
+            self.assertEqual(value("reqStopbandAttenuation"), 60.0)
+            self.assertEqual(value("reqMethod"), 9)
+            self.assertEqual(value("dfFilterLengthN"), taps)
+            self.assertEqual(record["reqPassEdgeHigh"].data, 0)  # nil: no upper edge for low pass
+
+    def test_band_pass_in_khz_and_a_fixed_window(self):
+        code, result, _ = design("filter", "--type", "bandpass", "--units", "khz", "--fs", "48",
+                                 "--pass-edge", "6", "12", "--stop-edge", "4.8", "14.4",
+                                 "--ripple", "0.1", "--attenuation", "45", "--window", "hamming")
+        self.assertEqual(code, 0, result)
+        parameters = result["requirements"]["parameters"]
+        self.assertEqual(parameters["KEYFP_WINDOW_TYPE"], 2)
+        self.assertAlmostEqual(parameters["KEYFP_CENTER_FREQ"], (5.4 + 13.2) / 2)
+        self.assertGreater(result["results"]["KEYFDR_TRANSITION_WIDTH_HIGH"], 0)
+
+    def test_refused_schemes_exit_1_with_the_note_and_mistakes_exit_2_in_one_line(self):
+        for words, note in (
+                (["--pass-edge", "0.2", "--stop-edge", "0.21", "--ripple", "0.1", "--attenuation", "60"],
+                 "ERROR - The requirements need about 727 taps (255 at most)"),
+                (self.REQ[:-1] + ["95", "--width", "16", "--window", "blackman-harris"],
+                 "ERROR - 16-bit coefficients floor the stopband near -92 dB: choose 18 bits or more"),
+                (self.REQ[:-1] + ["40", "--window", "rectangular"],
+                 "ERROR - The Rectangular window reaches about 16 dB of stopband attenuation, not 40 dB: "
+                 "choose Kaiser or another window"),
+                (["--pass-edge", "0.3", "--stop-edge", "0.2", "--ripple", "0.1", "--attenuation", "60"],
+                 "VALID RANGE: stop edge > pass edge (low pass)"),
+                (self.REQ[:-3] + ["0", "--attenuation", "60"], "VALID RANGE: passband ripple Ap > 0 dB")):
+            code, result, _ = design("filter", *words)
+            self.assertEqual(code, 1, words)
+            self.assertEqual(result["note"], note)
+            self.assertFalse(result["valid"])
+        for bad in (self.REQ[:-2],                                    # no --attenuation
+                    self.REQ + ["--taps", "51"],                       # the length is chosen
+                    ["--type", "bandpass"] + self.REQ,                 # one edge each for a band
+                    ["--pass-edge", "0.1", "0.2", "0.3"] + self.REQ[2:],
+                    self.REQ[:-1] + ["nan"],
+                    self.REQ + ["--open", "lp"]):
+            code, out, err = run("filter", *bad)
+            self.assertEqual(code, 2, bad)
+            self.assertEqual(out, "", bad)
+            self.assertEqual(len(err.strip().splitlines()), 1, (bad, err))
+
+    def test_help_documents_each_requirement_with_its_unit_and_range(self):
+        code, out, _ = run("filter", "--help")
+        self.assertEqual(code, 0)
+        for text in ("--pass-edge", "--stop-edge", "--ripple", "--attenuation", "Ap in dB, > 0",
+                     "As in dB, > --ripple", "in the unit of --units", "kaiser (the default here)"):
+            self.assertIn(text, " ".join(out.split()), text)
+
+
 class Usage(unittest.TestCase):
     def test_help_lists_every_option_with_its_units_and_range_and_version_names_the_program(self):
         code, out, _ = run("--help")
