@@ -122,10 +122,10 @@ public:
 private:
     // The requirements of the options; throws UsageError for a missing or miscounted one.
     FilterRequirements requirements() const {
-        const std::vector<const CLI::Option*> lengths(lengthOptions_.begin(),
-                                                      lengthOptions_.end());
+        const std::vector<const CLI::Option*> lengths(lengthOptions_.begin(), lengthOptions_.end());
         refuseGiven(lengths, "the requirements choose the design's length and frequencies, not");
-        if (files_.open) throw UsageError("--open takes its parameters from the design, not --pass-edge");
+        if (files_.open)
+            throw UsageError("--open takes its parameters from the design, not --pass-edge");
         for (const CLI::Option* option : requirementOptions_) {
             if (option->count() == 0)
                 throw UsageError("designing to requirements needs " + option->get_name());

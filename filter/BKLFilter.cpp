@@ -5,20 +5,21 @@
 namespace tavrin {
 
 // The nineteen keys of every filter record, in their order.
-#define TAVRIN_FILTER_KEYS                                                                     \
+#define TAVRIN_FILTER_KEYS                                                                       \
     "filterName", "filterType", "windowType", "filterWidth", "unitsType", "dfThetaSamplingFreq", \
-        "dfFilterLengthN", "dfBetaUpsilon", "dfThetaCutoffFreqNormalized",                     \
-        "dfThetaCenterFreqNormalized", "dfGimeldbLow", "dfGimeldbHigh", "dfGimeldbBandwidth",  \
-        "dfPassbandRipple", "dfDynamicRange", "dfDynamicRangeError", "integerCoefficients",    \
+        "dfFilterLengthN", "dfBetaUpsilon", "dfThetaCutoffFreqNormalized",                       \
+        "dfThetaCenterFreqNormalized", "dfGimeldbLow", "dfGimeldbHigh", "dfGimeldbBandwidth",    \
+        "dfPassbandRipple", "dfDynamicRange", "dfDynamicRangeError", "integerCoefficients",      \
         "filterCoefficients", "filterPrecisionCoefficients"
-#define TAVRIN_FILTER_REQUIREMENT_KEYS                                                     \
+#define TAVRIN_FILTER_REQUIREMENT_KEYS                                                       \
     "reqPassEdge", "reqStopEdge", "reqPassEdgeHigh", "reqStopEdgeHigh", "reqPassbandRipple", \
         "reqStopbandAttenuation", "reqMethod"
 
 namespace {
 const std::vector<std::string> kRequirementKeys{TAVRIN_FILTER_REQUIREMENT_KEYS};
-constexpr std::size_t kPlainKeyCount = std::initializer_list<const char*>{TAVRIN_FILTER_KEYS}.size();
-}
+constexpr std::size_t kPlainKeyCount =
+    std::initializer_list<const char*>{TAVRIN_FILTER_KEYS}.size();
+}  // namespace
 
 BKLFilter::BKLFilter() : DesignRecord(kClassName, {TAVRIN_FILTER_KEYS}) {}
 
@@ -53,7 +54,7 @@ BKLFilter::OptionalKeys BKLFilter::heldBy(const std::string& key) {
 
 BKLFilter::OptionalKeys BKLFilter::held() const {
     const std::size_t optional = keys().size() - kPlainKeyCount;
-    return optional == 0 ? OptionalKeys::None
+    return optional == 0   ? OptionalKeys::None
            : optional == 1 ? OptionalKeys::Measured
                            : OptionalKeys::All;
 }

@@ -240,7 +240,8 @@ void BKLFilterDesignerModel::firFilter() {
 }
 
 void BKLFilterDesignerModel::displayFilterDesignResults() {
-    const double scale = unitsType_.integerValue() == kFilterUnitsNorm ? 1.0 : thetaSamplingFreq_ * 0.5;
+    const double scale =
+        unitsType_.integerValue() == kFilterUnitsNorm ? 1.0 : thetaSamplingFreq_ * 0.5;
     Dictionary six;
     six[keys::kFdr3dBLow] = Object::real(gimeldbLow_ * scale);
     six[keys::kFdr3dBHigh] = Object::real(gimeldbHigh_ * scale);
@@ -251,7 +252,8 @@ void BKLFilterDesignerModel::displayFilterDesignResults() {
 
     filterResultsDictionary_ = six;
     filterResultsDictionary_[keys::kFdrStopbandAttenuation] = Object::real(stopband_.attenuation);
-    filterResultsDictionary_[keys::kFdrTransitionWidth] = Object::real(stopband_.transition * scale);
+    filterResultsDictionary_[keys::kFdrTransitionWidth] =
+        Object::real(stopband_.transition * scale);
     filterResultsDictionary_[keys::kFdrTransitionWidthHigh] =
         Object::real(stopband_.transitionHigh * scale);
     if (requested_) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Object.h"
-
 #include <optional>
 #include <span>
 #include <string>
+
+#include "platform/Object.h"
 
 namespace tavrin {
 
@@ -15,7 +15,8 @@ public:
 
     // Shows text in the note line; with flag set, the text, one blank and value with three
     // decimals ("%@ %1.3f", the value taken to single precision first).
-    virtual void displayNoteField(const std::string& text, std::optional<double> value, bool flag) = 0;
+    virtual void displayNoteField(const std::string& text, std::optional<double> value,
+                                  bool flag) = 0;
     // The six "KEYFDR_" results of a successful design.
     virtual void displayFilterDesignResults(const Dictionary& results) = 0;
     // Every result of a successful design: the six, its stopband measurements and, for a design

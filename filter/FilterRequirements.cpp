@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -36,15 +37,15 @@ constexpr std::size_t kVerifyPoints = 16384;
 // 2.98, 2.83, so the estimate errs long and the search shortens it), the largest measured,
 // rounded up to 0.1, for the others.
 constexpr WindowTransition kWindowTable[] = {
-    {0.9, 16.0},    // Rectangular      (measured 16.2 to 16.9 dB)
-    {5.5, 71.0},    // Blackman         (71.1 to 71.4 dB)
-    {3.3, 48.0},    // Hamming          (48.2 to 50.9 dB)
-    {3.1, 39.5},    // Hann             (39.7 to 39.8 dB)
-    {7.1, 101.0},   // Blackman-Harris  (6.93 to 7.09; 101.2 to 102.1 dB)
-    {1.8, 29.5},    // Cosine           (1.73 to 1.77; 29.7 to 29.9 dB)
-    {7.1, 99.0},    // Nutall           (6.95 to 7.09; 99.4 to 101.0 dB)
-    {7.2, 101.5},   // Blackman-Nutall  (6.96 to 7.15; 102.0 to 104.9 dB)
-    {8.9, 84.5},    // Flat Top         (8.75 to 8.85; 84.6 to 87.4 dB)
+    {0.9, 16.0},   // Rectangular      (measured 16.2 to 16.9 dB)
+    {5.5, 71.0},   // Blackman         (71.1 to 71.4 dB)
+    {3.3, 48.0},   // Hamming          (48.2 to 50.9 dB)
+    {3.1, 39.5},   // Hann             (39.7 to 39.8 dB)
+    {7.1, 101.0},  // Blackman-Harris  (6.93 to 7.09; 101.2 to 102.1 dB)
+    {1.8, 29.5},   // Cosine           (1.73 to 1.77; 29.7 to 29.9 dB)
+    {7.1, 99.0},   // Nutall           (6.95 to 7.09; 99.4 to 101.0 dB)
+    {7.2, 101.5},  // Blackman-Nutall  (6.96 to 7.15; 102.0 to 104.9 dB)
+    {8.9, 84.5},   // Flat Top         (8.75 to 8.85; 84.6 to 87.4 dB)
 };
 
 std::string formatted(const char* format, double a, double b = 0.0) {
@@ -74,9 +75,9 @@ double narrowestTransition(const FilterRequirements& r) {
 // The design's cutoff and centre as the designer takes them, normalised: the transition
 // midpoints, for band pass the half width and the centre of the band between them.
 struct Placement {
-    double cutoff;      // the user's cutoff (band pass: half width)
-    double centre;      // band pass only, else 0
-    double prototype;   // the low-pass prototype's cutoff
+    double cutoff;     // the user's cutoff (band pass: half width)
+    double centre;     // band pass only, else 0
+    double prototype;  // the low-pass prototype's cutoff
 };
 Placement midpoints(const FilterRequirements& r) {
     const double low = 0.5 * (r.passEdge[0] + r.stopEdge[0]);
@@ -166,8 +167,8 @@ struct Search {
 
     RequirementsMeasure measure(int taps, double beta, int widthIndex) {
         const Placement place = placement(r, taps);
-        designCoefficients(r.filterType, widthIndex, r.window, beta, place.prototype,
-                           place.centre, static_cast<std::size_t>(taps), designed);
+        designCoefficients(r.filterType, widthIndex, r.window, beta, place.prototype, place.centre,
+                           static_cast<std::size_t>(taps), designed);
         return measureRequirements(r, designed.precision);
     }
     RequirementsMeasure measure(int taps, double beta) { return measure(taps, beta, r.widthIndex); }
@@ -234,7 +235,8 @@ std::string checkRequirements(const FilterRequirements& r) {
     const double low = band ? p.centre - p.cutoff : p.cutoff;
     const double high = band ? p.centre + p.cutoff : p.cutoff;
     if (!(low >= 0.01 && high <= 0.99))
-        return "VALID RANGE: transition midpoints within 0.01 to 0.99 (the designer's cutoff range)";
+        return "VALID RANGE: transition midpoints within 0.01 to 0.99 (the designer's cutoff "
+               "range)";
     return {};
 }
 
@@ -342,21 +344,23 @@ RequirementsOutcome designToRequirements(const FilterRequirements& r) {
         const WindowTransition t = *windowTransition(r.window);
         // A window design's ripples are about equal in the passband and the stopband.
         const double ripple = 20.0 * std::log10(1.0 + std::pow(10.0, -t.attenuation / 20.0));
-        static const char* const kNames[] = {"Rectangular",     "Blackman", "Hamming",
-                                             "Hann",            "Blackman-Harris", "Cosine",
-                                             "Nutall",          "Blackman-Nutall", "Flat Top"};
+        static const char* const kNames[] = {"Rectangular", "Blackman",        "Hamming",
+                                             "Hann",        "Blackman-Harris", "Cosine",
+                                             "Nutall",      "Blackman-Nutall", "Flat Top"};
         if (as > t.attenuation) {
             out.note = std::string("ERROR - The ") + kNames[r.window] +
-                       formatted(" window reaches about %g dB of stopband attenuation, not "
-                                 "%g dB: choose Kaiser or another window",
-                                 t.attenuation, as);
+                       formatted(
+                           " window reaches about %g dB of stopband attenuation, not "
+                           "%g dB: choose Kaiser or another window",
+                           t.attenuation, as);
             return out;
         }
         if (r.passbandRipple < ripple) {
             out.note = std::string("ERROR - The ") + kNames[r.window] +
-                       formatted(" window keeps about %.3f dB of passband ripple, not %.3f dB: "
-                                 "choose Kaiser or another window",
-                                 ripple, r.passbandRipple);
+                       formatted(
+                           " window keeps about %.3f dB of passband ripple, not %.3f dB: "
+                           "choose Kaiser or another window",
+                           ripple, r.passbandRipple);
             return out;
         }
         out.estimatedTaps = odd(static_cast<int>(std::ceil(t.constant / (transition / 2.0))));
@@ -390,9 +394,10 @@ RequirementsOutcome designToRequirements(const FilterRequirements& r) {
             if (auto note = search.widthBlamed(kMostTaps, beta, m)) {
                 out.note = *note;
             } else {
-                out.note = formatted("ERROR - The requirements need more than %.0f taps (the "
-                                     "estimate was %.0f)",
-                                     kMostTaps, out.estimatedTaps);
+                out.note = formatted(
+                    "ERROR - The requirements need more than %.0f taps (the "
+                    "estimate was %.0f)",
+                    kMostTaps, out.estimatedTaps);
             }
             return out;
         }
@@ -438,8 +443,10 @@ void storeRequirements(const FilterRequirements& r, BKLFilter& record) {
 }
 
 std::optional<FilterRequirements> storedRequirements(const BKLFilter& record) {
-    if (!holdsIndex(record.filterType(), kHighPass) || !holdsIndex(record.filterWidth(), kWidthLast) ||
-        !holdsIndex(record.unitsType(), kFilterUnitsMHz) || !holdsIndex(record.reqMethod(), kKaiserWindow))
+    if (!holdsIndex(record.filterType(), kHighPass) ||
+        !holdsIndex(record.filterWidth(), kWidthLast) ||
+        !holdsIndex(record.unitsType(), kFilterUnitsMHz) ||
+        !holdsIndex(record.reqMethod(), kKaiserWindow))
         return std::nullopt;
     FilterRequirements r;
     r.filterType = static_cast<int>(record.filterType().integerValue());

@@ -26,9 +26,9 @@ struct FilterRequirements {
     double stopbandAttenuation = 60.0;  // As, dB > Ap: minus the highest level over the stopband
     // kKaiserWindow: Kaiser, the shortest design; 0..8: that fixed window.
     int window = kKaiserWindow;
-    int widthIndex = kWidthDouble;      // 0 Double, 1..13 = 20..8 bits
-    int units = kFilterUnitsNorm;       // the unit of the design's cutoff, centre and fs
-    double samplingFreq = 0.0;          // fs in KHz or MHz; unused in Norm
+    int widthIndex = kWidthDouble;  // 0 Double, 1..13 = 20..8 bits
+    int units = kFilterUnitsNorm;   // the unit of the design's cutoff, centre and fs
+    double samplingFreq = 0.0;      // fs in KHz or MHz; unused in Norm
 
     bool operator==(const FilterRequirements&) const = default;
 };
@@ -80,13 +80,13 @@ RequirementsMeasure measureRequirements(const FilterRequirements& r, std::span<c
 // The design found for requirements, or why there is none.
 struct RequirementsOutcome {
     bool met = false;
-    std::string note;       // met: empty; otherwise an "ERROR - " or "VALID RANGE: " note
+    std::string note;  // met: empty; otherwise an "ERROR - " or "VALID RANGE: " note
     // The design: the nine "KEYFP_" parameters of designFilterWithParameters.
     Dictionary parameters;
     int taps = 0;
-    double betaUpsilon = 0.0;   // Kaiser beta of the design (0 for a fixed window)
-    int estimatedTaps = 0;      // the formula's length, before verification
-    double estimatedBeta = 0.0; // Kaiser's beta from As (0 for a fixed window)
+    double betaUpsilon = 0.0;     // Kaiser beta of the design (0 for a fixed window)
+    int estimatedTaps = 0;        // the formula's length, before verification
+    double estimatedBeta = 0.0;   // Kaiser's beta from As (0 for a fixed window)
     RequirementsMeasure measure;  // of the design's quantised coefficients
 };
 

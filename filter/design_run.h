@@ -9,11 +9,11 @@
 namespace tavrin {
 
 struct DesignedCoefficients {
-    std::vector<double> c;                // double-precision coefficients
-    std::vector<double> precision;        // quantised coefficients scaled back (c for Double)
-    std::vector<std::int32_t> integers;   // fixed-point integers (all 0 for Double)
-    double dynamicRange = 0.0;            // |max c / min c|, a ratio
-    double dynamicRangeError = 0.0;       // percent
+    std::vector<double> c;               // double-precision coefficients
+    std::vector<double> precision;       // quantised coefficients scaled back (c for Double)
+    std::vector<std::int32_t> integers;  // fixed-point integers (all 0 for Double)
+    double dynamicRange = 0.0;           // |max c / min c|, a ratio
+    double dynamicRangeError = 0.0;      // percent
 };
 
 // The N = taps coefficients of a validated request: filter type 0..2, width index 0..13, window

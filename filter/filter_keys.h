@@ -65,6 +65,8 @@ enum FilterWindow : int {
 // "KEYFP_FILTER_WIDTH": 0 is Double, index i from 1 to 13 means 21 - i bits.
 inline constexpr int kWidthDouble = 0;
 inline constexpr int kWidthLast = 13;
-constexpr int widthIndexOfBits(int bits) { return 21 - bits; }
+constexpr int widthIndexOfBits(int bits) {
+    return 21 - bits;
+}
 
 }  // namespace tavrin

@@ -11,9 +11,9 @@ namespace tavrin {
 namespace {
 
 struct Side {
-    double level;         // dB, the highest level of the stopband
-    double passEdge;      // in bins along the side
-    double stopEdge;      // in bins along the side
+    double level;     // dB, the highest level of the stopband
+    double passEdge;  // in bins along the side
+    double stopEdge;  // in bins along the side
 };
 
 // Where the line through (i, a) and (i + 1, b) meets y, as a bin position.

@@ -7,10 +7,10 @@
 namespace tavrin {
 
 struct StopbandMeasure {
-    double attenuation = -1.0;  // dB > 0: minus the highest level of the stopband(s)
-    double transition = -1.0;   // normalised width (1.0 = fs/2); band pass: the lower transition
+    double attenuation = -1.0;     // dB > 0: minus the highest level of the stopband(s)
+    double transition = -1.0;      // normalised width (1.0 = fs/2); band pass: the lower transition
     double transitionHigh = -1.0;  // band pass: the upper transition; -1 otherwise
-    bool valid = false;         // false: no -3 dB edge or no stopband; the values above stay -1
+    bool valid = false;            // false: no -3 dB edge or no stopband; the values above stay -1
 };
 
 // The rule, on L = magnitudeDb.size() >= 2 bins, bin k at the normalised frequency k / L, for a
@@ -28,7 +28,6 @@ struct StopbandMeasure {
 //      bins): the band between the passband and stopband edges of a window design of that
 //      attenuation. A side without a stopband, or whose passband never comes within delta of
 //      unit gain, leaves the measure invalid.
-StopbandMeasure measureStopband(int filterType, std::span<const double> magnitudeDb,
-                                double centre);
+StopbandMeasure measureStopband(int filterType, std::span<const double> magnitudeDb, double centre);
 
 }  // namespace tavrin

@@ -46,12 +46,12 @@ protected:
 
 TEST_F(RequirementsFile, ADesignSavedWithRequirementsReadsBackEqual) {
     for (FilterRequirements r : {bandPassKHz(), [] {
-             FilterRequirements low;
-             low.passEdge = {0.3, 0.0};
-             low.stopEdge = {0.36, 0.0};
-             low.window = kBlackmanWindow;
-             return low;
-         }()}) {
+                                     FilterRequirements low;
+                                     low.passEdge = {0.3, 0.0};
+                                     low.stopEdge = {0.36, 0.0};
+                                     low.window = kBlackmanWindow;
+                                     return low;
+                                 }()}) {
         ASSERT_TRUE(model.designFilterToRequirements(r)) << window.lastNote();
         ASSERT_TRUE(model.saveFilterDesignWithFileName("req"));
         const auto record = readDesignFile<BKLFilter>(file("req"));

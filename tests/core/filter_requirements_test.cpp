@@ -1,5 +1,3 @@
-#include "filter/FilterRequirements.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "filter/BKLFilterDesignerModel.h"
+#include "filter/FilterRequirements.h"
 #include "filter/design_run.h"
 #include "filter/filter_keys.h"
 #include "filter/stopband_measurement.h"
@@ -19,8 +18,8 @@ using namespace tavrin;
 
 namespace {
 
-FilterRequirements lowPass(double pass, double stop, double ap, double as, int window = kKaiserWindow,
-                           int width = kWidthDouble) {
+FilterRequirements lowPass(double pass, double stop, double ap, double as,
+                           int window = kKaiserWindow, int width = kWidthDouble) {
     FilterRequirements r;
     r.filterType = kLowPass;
     r.passEdge = {pass, 0.0};
@@ -32,8 +31,8 @@ FilterRequirements lowPass(double pass, double stop, double ap, double as, int w
     return r;
 }
 
-FilterRequirements highPass(double stop, double pass, double ap, double as, int window = kKaiserWindow,
-                            int width = kWidthDouble) {
+FilterRequirements highPass(double stop, double pass, double ap, double as,
+                            int window = kKaiserWindow, int width = kWidthDouble) {
     FilterRequirements r = lowPass(pass, stop, ap, as, window, width);
     r.filterType = kHighPass;
     return r;
@@ -103,9 +102,9 @@ TEST(FilterRequirements, LengthAndBetaFollowKaisersFormulas) {
     struct Case {
         double as, transition;
     };
-    const Case cases[] = {{15, 0.1},  {21, 0.1},   {25, 0.08},  {30, 0.05}, {40, 0.04},
+    const Case cases[] = {{15, 0.1},   {21, 0.1},  {25, 0.08},   {30, 0.05}, {40, 0.04},
                           {49.9, 0.1}, {50, 0.05}, {50.1, 0.05}, {60, 0.05}, {60, 0.02},
-                          {70, 0.1},  {80, 0.06},  {90, 0.07},  {45, 0.013}};
+                          {70, 0.1},   {80, 0.06}, {90, 0.07},   {45, 0.013}};
     for (const Case& c : cases) {
         double beta = 0.0;
         if (c.as > 50)
@@ -117,7 +116,8 @@ TEST(FilterRequirements, LengthAndBetaFollowKaisersFormulas) {
         SCOPED_TRACE(testing::Message() << "As " << c.as << " transition " << c.transition);
         EXPECT_DOUBLE_EQ(kaiserBeta(c.as), beta);
         EXPECT_EQ(kaiserLength(c.as, c.transition), n);
-        const RequirementsOutcome o = designToRequirements(lowPass(0.3, 0.3 + c.transition, 1.0, c.as));
+        const RequirementsOutcome o =
+            designToRequirements(lowPass(0.3, 0.3 + c.transition, 1.0, c.as));
         EXPECT_DOUBLE_EQ(o.estimatedBeta, beta);
         EXPECT_EQ(o.estimatedTaps, n);
     }
@@ -203,8 +203,9 @@ TEST(FilterRequirements, UnmeetableSchemesAreRefusedWithTheirReason) {
          "ERROR - The Hamming window reaches about 48 dB of stopband attenuation, not 50 dB: "
          "choose Kaiser or another window"},
         {lowPass(0.2, 0.3, 0.1, 15, kRectangularWindow), rectangularRipple},
-        {lowPass(0.2, 0.3, 0.1, 95), "ERROR - 95.0 dB of stopband attenuation needs Kaiser β = "
-                                     "9.51 (9 at most): lower the attenuation"},
+        {lowPass(0.2, 0.3, 0.1, 95),
+         "ERROR - 95.0 dB of stopband attenuation needs Kaiser β = "
+         "9.51 (9 at most): lower the attenuation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c.r));
@@ -222,7 +223,8 @@ TEST(FilterRequirements, AWidthTooNarrowForTheDesignIsFoundByDesign) {
         bandPass(0.2, 0.25, 0.5, 0.6, 0.1, 40, kKaiserWindow, widthIndexOfBits(8));
     const RequirementsOutcome o = designToRequirements(r);
     ASSERT_FALSE(o.met);
-    EXPECT_EQ(o.note.rfind("ERROR - 8-bit coefficients floor the stopband near -", 0), 0u) << o.note;
+    EXPECT_EQ(o.note.rfind("ERROR - 8-bit coefficients floor the stopband near -", 0), 0u)
+        << o.note;
     const std::size_t at = o.note.find("choose ");
     ASSERT_NE(at, std::string::npos);
     const int bits = std::stoi(o.note.substr(at + 7));

@@ -1,5 +1,3 @@
-#include "filter/stopband_measurement.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 
 #include "filter/BKLFilterDesignerModel.h"
 #include "filter/filter_keys.h"
+#include "filter/stopband_measurement.h"
 
 using namespace tavrin;
 
