@@ -82,6 +82,8 @@ bool BKLFilterDesignerModel::designFilterToRequirements(const FilterRequirements
         note(requirementsOutcome_.note, std::nullopt, false);
         return false;
     }
+    // The window shows the design found in its entries before it is run, as after an open.
+    if (winFilterDesign_) winFilterDesign_->restoreFilterParameters(requirementsOutcome_.parameters);
     designWithRequirements(requirementsOutcome_.parameters, requirements);
     return validResultsFlag_ && designed_.requirements.has_value();
 }

@@ -42,7 +42,9 @@ BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const Desi
                             "12-bit,11-bit,10-bit,9-bit,8-bit")),
       windowTypeTitle_(titles("Rectangular,Blackman,Hamming,Hann,Blackman-Harris,Cosine,Nutall,"
                               "Blackman-Nutall,Flat Top,Kaiser,Chebyshev")),
-      chartTypeTitle_(titles("Magnitude,Phase")) {
+      chartTypeTitle_(titles("Magnitude,Phase")),
+      methodTitle_(titles("Kaiser (shortest),Rectangular,Blackman,Hamming,Hann,Blackman-Harris,"
+                          "Cosine,Nutall,Blackman-Nutall,Flat Top")) {
     ui_->setupUi(this);
     showStepperArrowsOnly();
     sheets_ = new BKLDesignSheetController(this, library, sheetDesign());
@@ -79,8 +81,11 @@ BKLEntryHistory* BKLWinFilterDesign::makeHistory() {
         this,
         {ui_->unitsPopUp, ui_->filterTypePopUp, ui_->thetaSamplingField, ui_->thetaCutoffField,
          ui_->thetaCenterField, ui_->filterLengthField, ui_->windowTypePopUp,
-         ui_->betaUpsilonField, ui_->bitWidthPopUp},
+         ui_->betaUpsilonField, ui_->bitWidthPopUp, ui_->requirementsCheck, ui_->passEdgeField,
+         ui_->passEdgeHighField, ui_->stopEdgeField, ui_->stopEdgeHighField, ui_->rippleField,
+         ui_->attenuationField, ui_->methodPopUp},
         std::move(hooks));
+    history->setEntryTitle(ui_->requirementsCheck, QStringLiteral("Requirements"));
     connect(sheets_, &BKLDesignSheetController::designSaved, history, &BKLEntryHistory::markSaved);
     return history;
 }
@@ -126,6 +131,12 @@ BKLDesignSheetController::Design BKLWinFilterDesign::sheetDesign() {
         return history_->replaceDesign(QStringLiteral("Open"), [this, &name] {
             if (!filterDesignModel_.openFilterDesignWithFileName(name)) return false;
             sheets_->setDesignName(name);
+            if (const auto& requirements = filterDesignModel_.openedRequirements()) {
+                showRequirements(*requirements);
+            } else {
+                ui_->requirementsCheck->setChecked(false);
+                updateUnitsAndHiddenFields();
+            }
             pressDesignFilterBut();
             return true;
         });
@@ -168,6 +179,10 @@ void BKLWinFilterDesign::connectControls() {
             &BKLWinFilterDesign::selectChartTypePopUpBut);
     connect(ui_->bitWidthPopUp, &QComboBox::activated, this,
             &BKLWinFilterDesign::selectBitWidthPopUpBut);
+    connect(ui_->methodPopUp, &QComboBox::activated, this,
+            &BKLWinFilterDesign::selectMethodPopUpBut);
+    connect(ui_->requirementsCheck, &QCheckBox::clicked, this,
+            &BKLWinFilterDesign::selectRequirementsCheck);
     connect(ui_->filterLengthField, &QLineEdit::textEdited, this,
             &BKLWinFilterDesign::syncStepperToField);
     connect(ui_->doublePrecisionCheck, &QCheckBox::toggled, ui_->viewFiltDesign,
@@ -176,8 +191,11 @@ void BKLWinFilterDesign::connectControls() {
             ui_->doublePrecisionCheck, &QCheckBox::setChecked);
     connect(ui_->filterLengthStepper, &QSpinBox::valueChanged, this,
             &BKLWinFilterDesign::pressStepperBut);
-    for (QLineEdit* field : {ui_->thetaSamplingField, ui_->thetaCutoffField, ui_->thetaCenterField,
-                             ui_->filterLengthField, ui_->betaUpsilonField}) {
+    for (QLineEdit* field :
+         {ui_->thetaSamplingField, ui_->thetaCutoffField, ui_->thetaCenterField,
+          ui_->filterLengthField, ui_->betaUpsilonField, ui_->passEdgeField,
+          ui_->passEdgeHighField, ui_->stopEdgeField, ui_->stopEdgeHighField, ui_->rippleField,
+          ui_->attenuationField}) {
         connect(field, &QLineEdit::returnPressed, this, &BKLWinFilterDesign::pressDesignFilterBut);
         connect(field, &QLineEdit::textEdited, this, &BKLWinFilterDesign::markStale);
     }
@@ -242,7 +260,8 @@ void BKLWinFilterDesign::initializeWithMandatoryFlag(bool flag) {
         {ui_->filterTypePopUp, &filterTypeTitle_},
         {ui_->bitWidthPopUp, &bitWidthTitle_},
         {ui_->windowTypePopUp, &windowTypeTitle_},
-        {ui_->chartTypePopUp, &chartTypeTitle_}};
+        {ui_->chartTypePopUp, &chartTypeTitle_},
+        {ui_->methodPopUp, &methodTitle_}};
     for (const auto& [popup, items] : popups) {
         popup->clear();
         popup->addItems(*items);
@@ -274,7 +293,30 @@ void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
     ui_->nameThetaCenter->setVisible(bandPass);
     ui_->unitsCenterFreq->setVisible(bandPass);
 
-    const bool parameterised = window == kKaiserWindow || window == kChebyshevWindow;
+    // To requirements, the window-method entries are what the design found: they give way to
+    // the requirements' rows.
+    const bool required = requirementsOn();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui_->nameThetaCutoff, ui_->thetaCutoffField, ui_->unitsCutoffFreq,
+             ui_->nameFilterLength, ui_->filterLengthField, ui_->filterLengthStepper,
+             ui_->nameWindowType, ui_->windowTypePopUp})
+        w->setVisible(!required);
+    if (required) {
+        ui_->thetaCenterField->setVisible(false);
+        ui_->nameThetaCenter->setVisible(false);
+        ui_->unitsCenterFreq->setVisible(false);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui_->namePassEdge, ui_->passEdgeField, ui_->unitsPassEdge, ui_->nameStopEdge,
+             ui_->stopEdgeField, ui_->unitsStopEdge, ui_->nameRipple, ui_->rippleField,
+             ui_->unitsRipple, ui_->nameAttenuation, ui_->attenuationField,
+             ui_->unitsAttenuation, ui_->nameMethod, ui_->methodPopUp})
+        w->setVisible(required);
+    ui_->passEdgeHighField->setVisible(required && bandPass);
+    ui_->stopEdgeHighField->setVisible(required && bandPass);
+
+    const bool parameterised =
+        !required && (window == kKaiserWindow || window == kChebyshevWindow);
     ui_->betaUpsilonField->setVisible(parameterised);
     ui_->nameBetaUpsilon->setVisible(parameterised);
     if (window == kKaiserWindow) ui_->nameBetaUpsilon->setText(QStringLiteral("β:"));
@@ -283,6 +325,8 @@ void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
     ui_->unitsSampFreq->setText(unitsFieldSampFreqTitle_.value(units));
     ui_->unitsCutoffFreq->setText(unitsFieldTitle_.value(units));
     ui_->unitsCenterFreq->setText(unitsFieldTitle_.value(units));
+    ui_->unitsPassEdge->setText(unitsFieldTitle_.value(units));
+    ui_->unitsStopEdge->setText(unitsFieldTitle_.value(units));
 
     ui_->viewResult->setFreqUnits(units);
     ui_->viewResult->setFilterType(filterType);
@@ -291,6 +335,10 @@ void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
 void BKLWinFilterDesign::pressDesignFilterBut() {
     history_->commit();
     markStale();
+    if (requirementsOn()) {
+        designToRequirements();
+        return;
+    }
     const auto fs = enteredValue(ui_->thetaSamplingField, ui_->nameThetaSampling);
     const auto cutoff = fs ? enteredValue(ui_->thetaCutoffField, ui_->nameThetaCutoff) : fs;
     const auto centre = cutoff ? enteredValue(ui_->thetaCenterField, ui_->nameThetaCenter) : cutoff;
@@ -309,6 +357,87 @@ void BKLWinFilterDesign::pressDesignFilterBut() {
     p[keys::kFpFilterLength] = Object::real(*length);
     p[keys::kFpBetaUpsilon] = Object::real(*beta);
     if (p.size() == 9) filterDesignModel_.designFilterWithParameters(p);
+}
+
+bool BKLWinFilterDesign::requirementsOn() const {
+    return ui_->requirementsCheck->isChecked();
+}
+
+std::vector<QLineEdit*> BKLWinFilterDesign::edgeFields() const {
+    return {ui_->passEdgeField, ui_->passEdgeHighField, ui_->stopEdgeField,
+            ui_->stopEdgeHighField};
+}
+
+std::optional<FilterRequirements> BKLWinFilterDesign::enteredRequirements() {
+    const auto fs = enteredValue(ui_->thetaSamplingField, ui_->nameThetaSampling);
+    if (!fs) return std::nullopt;
+    FilterRequirements r;
+    r.units = ui_->unitsPopUp->currentIndex();
+    r.filterType = ui_->filterTypePopUp->currentIndex();
+    r.widthIndex = ui_->bitWidthPopUp->currentIndex();
+    const int method = ui_->methodPopUp->currentIndex();
+    r.window = method <= 0 ? kKaiserWindow : method - 1;
+    r.samplingFreq = r.units == kFilterUnitsNorm ? 0.0 : *fs;
+    if (r.units != kFilterUnitsNorm && !(*fs > 0.0)) {
+        displayNoteField("VALID RANGE: fsampling > 0", std::nullopt, false);
+        return std::nullopt;
+    }
+    // Edges are entered in the window's units; the requirements hold them normalised.
+    const double half = r.units == kFilterUnitsNorm ? 1.0 : *fs / 2.0;
+    const std::pair<QLineEdit*, double*> edges[] = {
+        {ui_->passEdgeField, &r.passEdge[0]}, {ui_->passEdgeHighField, &r.passEdge[1]},
+        {ui_->stopEdgeField, &r.stopEdge[0]}, {ui_->stopEdgeHighField, &r.stopEdge[1]}};
+    for (const auto& [field, edge] : edges) {
+        const QLabel* name = field == ui_->passEdgeField || field == ui_->passEdgeHighField
+                                 ? ui_->namePassEdge
+                                 : ui_->nameStopEdge;
+        const auto value = enteredValue(field, name);
+        if (!value) return std::nullopt;
+        *edge = *value / half;
+    }
+    const auto ripple = enteredValue(ui_->rippleField, ui_->nameRipple);
+    const auto attenuation = ripple ? enteredValue(ui_->attenuationField, ui_->nameAttenuation)
+                                    : ripple;
+    if (!attenuation) return std::nullopt;
+    r.passbandRipple = *ripple;
+    r.stopbandAttenuation = *attenuation;
+    if (const std::string refusal = checkRequirements(r); !refusal.empty()) {
+        displayNoteField(refusal, std::nullopt, false);
+        return std::nullopt;
+    }
+    return r;
+}
+
+void BKLWinFilterDesign::designToRequirements() {
+    const std::optional<FilterRequirements> requirements = enteredRequirements();
+    if (!requirements) return;
+    filterDesignModel_.designFilterToRequirements(*requirements);
+    // The entries the design filled in are its outcome, not a step of the user's.
+    history_->absorb();
+}
+
+void BKLWinFilterDesign::showRequirements(const FilterRequirements& r) {
+    const double half = r.units == kFilterUnitsNorm ? 1.0 : r.samplingFreq / 2.0;
+    setFieldValue(ui_->passEdgeField, r.passEdge[0] * half);
+    setFieldValue(ui_->passEdgeHighField, r.passEdge[1] * half);
+    setFieldValue(ui_->stopEdgeField, r.stopEdge[0] * half);
+    setFieldValue(ui_->stopEdgeHighField, r.stopEdge[1] * half);
+    setFieldValue(ui_->rippleField, r.passbandRipple);
+    setFieldValue(ui_->attenuationField, r.stopbandAttenuation);
+    ui_->methodPopUp->setCurrentIndex(r.window == kKaiserWindow ? 0 : r.window + 1);
+    ui_->requirementsCheck->setChecked(true);
+    updateUnitsAndHiddenFields();
+}
+
+void BKLWinFilterDesign::selectRequirementsCheck() {
+    markStale();
+    updateUnitsAndHiddenFields();
+    history_->commit();
+}
+
+void BKLWinFilterDesign::selectMethodPopUpBut() {
+    markStale();
+    history_->commit();
 }
 
 void BKLWinFilterDesign::selectUnitsPopUpBut() {
@@ -335,6 +464,10 @@ void BKLWinFilterDesign::selectUnitsPopUpBut() {
                 convert(ui_->thetaCutoffField, times);
                 if (bandPass && centre > 0) convert(ui_->thetaCenterField, times);
             }
+            if (fs > 0 && requirementsOn()) {
+                if (cutoff <= 0) convert(ui_->thetaSamplingField, times);
+                for (QLineEdit* edge : edgeFields()) convert(edge, times);
+            }
         } else if (u != kFilterUnitsNorm) {
             setFieldValue(ui_->thetaSamplingField, 0.0);
         } else {
@@ -342,6 +475,8 @@ void BKLWinFilterDesign::selectUnitsPopUpBut() {
             const auto normalised = [half](double v) { return v / half; };
             if (cutoff > 0) convert(ui_->thetaCutoffField, normalised);
             if (bandPass && centre > 0) convert(ui_->thetaCenterField, normalised);
+            if (half > 0)
+                for (QLineEdit* edge : edgeFields()) convert(edge, normalised);
         }
     }
     history_->commit(QStringLiteral("Change of Units"));
@@ -465,6 +600,10 @@ void BKLWinFilterDesign::clearFilterDesignParameters() {
     ui_->thetaCenterField->clear();
     ui_->betaUpsilonField->clear();
     ui_->filterLengthField->setText(QString::number(kStepperMinimum));
+    for (QLineEdit* field : edgeFields()) field->clear();
+    ui_->rippleField->clear();
+    ui_->attenuationField->clear();
+    ui_->requirementsCheck->setChecked(false);
 }
 
 void BKLWinFilterDesign::showBKLWinFilterDesign() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filter/BKLFilterDesignerModel.h"
+#include "filter/FilterRequirements.h"
 #include "filter/BKLFilterDesignerWindow.h"
 #include "gui/charts/BKLMagPhaseSource.h"
 #include "gui/sheets/BKLDesignSheetController.h"
@@ -63,6 +64,8 @@ public:
     void selectChartTypePopUpBut();
     void selectBitWidthPopUpBut();
     void pressStepperBut();
+    void selectRequirementsCheck();
+    void selectMethodPopUpBut();
 
     void showBKLWinFilterDesign();
     bool windowIsKeyWindow() const;
@@ -105,6 +108,17 @@ private:
     // The stepper steps from the length typed in the field.
     void syncStepperToField();
     void sendNewChart();
+    bool requirementsOn() const;
+    // The requirements the entries give, normalised; none (after a note naming the field) when
+    // a field holds no number or fs is missing.
+    std::optional<FilterRequirements> enteredRequirements();
+    // Design to requirements: the shortest design that meets them, its parameters shown in the
+    // window's entries.
+    void designToRequirements();
+    // Shows requirements in the entries, in the window's units.
+    void showRequirements(const FilterRequirements& requirements);
+    // The requirement fields that hold frequencies, converted with the cutoff on a unit change.
+    std::vector<QLineEdit*> edgeFields() const;
 
     std::unique_ptr<Ui::BKLWinFilterDesign> ui_;
     BKLFilterDesignerModel& filterDesignModel_;
@@ -117,6 +131,7 @@ private:
     const QStringList bitWidthTitle_;
     const QStringList windowTypeTitle_;
     const QStringList chartTypeTitle_;
+    const QStringList methodTitle_;
     std::vector<double> dBmagAndPhaseArray_;
     mutable std::vector<double> doubleMagnitudeArray_;
     Dictionary filterParameterDictionary_;

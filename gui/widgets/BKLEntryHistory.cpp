@@ -23,6 +23,8 @@ public:
           after_(std::move(after)) {}
 
     void undo() override { history_.apply(before_); }
+    // What the step ended in once its design filled in the entries it derives.
+    void takeAfter(const Entries& after) { after_.entries = after; }
     // The first redo is the push: the window already shows the entries after.
     void redo() override {
         if (pushed_) {
@@ -153,6 +155,18 @@ bool BKLEntryHistory::replaceDesign(const QString& commandName,
 void BKLEntryHistory::rebase() {
     committed_ = entries();
     document_ = {hooks_.designName(), committed_};
+    updateModified();
+}
+
+void BKLEntryHistory::absorb() {
+    if (restoring_) return;
+    committed_ = entries();
+    // The step that led here redoes into the entries as the design left them.
+    const int last = undoStack_->index() - 1;
+    if (last >= 0 && last == undoStack_->count() - 1) {
+        const QUndoCommand* step = undoStack_->command(last);
+        const_cast<EntryChange*>(static_cast<const EntryChange*>(step))->takeAfter(committed_);
+    }
     updateModified();
 }
 

@@ -60,6 +60,9 @@ public:
     // The entries shown become the blank start, no step recorded: for a window that has no
     // history yet and nothing to lose.
     void rebase();
+    // The entries shown now are an outcome of the last step (a design that filled in fields), so
+    // they belong to it: no step of their own.
+    void absorb();
     // The entries shown gave a valid design, so putting them back redesigns.
     void noteDesigned();
     // The entries shown were just saved under the current design name.
