@@ -52,6 +52,11 @@ void BKLViewFiltDesign::setShowsDoublePrecision(bool shown) {
     emit showsDoublePrecisionChanged(shown);
 }
 
+void BKLViewFiltDesign::setToleranceScheme(std::optional<ToleranceScheme> scheme) {
+    toleranceScheme_ = std::move(scheme);
+    update();
+}
+
 void BKLViewFiltDesign::paintEvent(QPaintEvent*) {
     dBmagAndPhaseArray_ =
         winFilterDesign_ ? winFilterDesign_->theMagPhaseArray() : std::vector<double>{};
@@ -69,7 +74,7 @@ void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double 
                                         double pixelRatio) const {
     ChartGeometry geometry =
         filtDesignGeometry(dBmagAndPhaseArray_, chartType_, freqUnitsString_.toStdString(), width,
-                           height, pixelRatio, zoom());
+                           height, pixelRatio, zoom(), toleranceScheme_);
     const bool overlay = showsDoublePrecision_ && chartType_ == kMagnitudeChart &&
                          doubleMagnitudeArray_.size() == kMagPhasePoints &&
                          dBmagAndPhaseArray_.size() >= kMagPhaseArrayLength;

@@ -8,6 +8,7 @@
 #include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLMagPhaseSource.h"
 #include "gui/charts/ChartInteractive.h"
+#include "gui/charts/filt_design_geometry.h"
 
 class QAction;
 
@@ -42,6 +43,12 @@ public:
     // The context-menu item that toggles it.
     QAction* doublePrecisionAction() const { return doublePrecisionAction_; }
 
+    // The tolerance scheme the magnitude chart draws over its curve, the curve's parts outside it
+    // in red (frequencies in the plot array's unit, levels in dB); none draws the chart without.
+    // Kept until replaced, across designs, types and units; the phase chart never shows it.
+    void setToleranceScheme(std::optional<ToleranceScheme> scheme);
+    const std::optional<ToleranceScheme>& toleranceScheme() const { return toleranceScheme_; }
+
     BKLChartInteraction& interaction() { return interaction_; }
 
     // What the interaction reads and sets; see ChartInteractive.
@@ -67,6 +74,7 @@ private:
     QString freqUnitsString_;
     BKLMagPhaseSource* winFilterDesign_ = nullptr;
     bool showsDoublePrecision_ = false;
+    std::optional<ToleranceScheme> toleranceScheme_;
     QAction* doublePrecisionAction_;
     BKLChartInteraction interaction_;
 };

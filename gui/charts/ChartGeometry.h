@@ -49,6 +49,14 @@ struct ChartGeometry {
     // A second curve drawn under the first, in its own colour (none when empty).
     QColor underCurveColor;
     std::vector<ChartPoint> underCurve;
+    // Stretches of the curve drawn again over it in their own colour, each joined as the curve
+    // is: where it leaves its tolerance scheme (none when empty).
+    QColor highlightColor;
+    std::vector<std::vector<ChartPoint>> highlights;
+    // Solid lines over everything else, the grid included: the tolerance scheme (none when
+    // empty).
+    QColor markColor;
+    std::vector<ChartLine> marks;
 };
 
 }  // namespace tavrin

@@ -65,6 +65,33 @@ void paintUnderCurve(QPainter& painter, const ChartGeometry& geometry) {
     paintCurve(painter, under);
 }
 
+// The stretches of the curve in the highlight colour, each drawn as the curve is.
+void paintHighlights(QPainter& painter, const ChartGeometry& geometry) {
+    ChartGeometry stretch;
+    stretch.width = geometry.width;
+    stretch.height = geometry.height;
+    stretch.curveColor = geometry.highlightColor;
+    for (const std::vector<ChartPoint>& points : geometry.highlights) {
+        stretch.curve = points;
+        paintCurve(painter, stretch);
+    }
+}
+
+// The solid lines over the curve, inside the frame.
+void paintMarks(QPainter& painter, const ChartGeometry& geometry) {
+    if (geometry.marks.empty()) return;
+    QPainterPath path;
+    for (const ChartLine& line : geometry.marks) {
+        path.moveTo(toDevice(line.from, geometry.height));
+        path.lineTo(toDevice(line.to, geometry.height));
+    }
+    painter.save();
+    painter.setClipRect(QRectF(0.0, 0.0, geometry.width, geometry.height));
+    painter.strokePath(path,
+                       chart_style::solidPen(geometry.markColor, chart_style::kToleranceLineWidth));
+    painter.restore();
+}
+
 void paintGrid(QPainter& painter, const ChartGeometry& geometry) {
     if (geometry.grid.empty()) return;
     QPainterPath path;
@@ -98,9 +125,12 @@ void paintChart(QPainter& painter, const ChartGeometry& geometry) {
     paintFrame(painter, geometry.width, geometry.height, chart_style::kLineWidth);
     paintUnderCurve(painter, geometry);
     paintCurve(painter, geometry);
+    paintHighlights(painter, geometry);
     painter.setFont(chart_style::labelFont());
     for (const ChartLabel& label : geometry.labels) paintLabel(painter, label, geometry.height);
     paintGrid(painter, geometry);
+    // A limit often falls on a grid line: the scheme stays unbroken over its dashes.
+    paintMarks(painter, geometry);
 }
 
 void paintChart(QPainter& painter, ChartGeometry geometry, bool stale) {
@@ -113,6 +143,8 @@ void paintChart(QPainter& painter, ChartGeometry geometry, bool stale) {
 void muteStaleCurves(ChartGeometry& geometry) {
     geometry.curveColor = chart_style::lighter(geometry.curveColor, kStaleLightening);
     geometry.underCurveColor = chart_style::lighter(geometry.underCurveColor, kStaleLightening);
+    geometry.highlightColor = chart_style::lighter(geometry.highlightColor, kStaleLightening);
+    geometry.markColor = chart_style::lighter(geometry.markColor, kStaleLightening);
 }
 
 void paintStaleNote(QPainter& painter, double width) {

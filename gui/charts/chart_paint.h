@@ -14,14 +14,14 @@ void paintFrame(QPainter& painter, double width, double height, double lineWidth
 // corner (the bottom of the font's descent) at label.at; `height` is the view height.
 void paintLabel(QPainter& painter, const ChartLabel& label, double height,
                 const QColor& color = Qt::black);
-// Draws a whole value chart: frame, the curve under the curve, the curve, labels in the label font,
-// then the dashed grid.
+// Draws a whole value chart: frame, the curve under the curve, the curve, its highlights, labels
+// in the label font, the dashed grid, then the marks (clipped to the chart).
 void paintChart(QPainter& painter, const ChartGeometry& geometry);
 // Draws the chart as above; a stale one (no longer matching its window's entries) with its curves
 // muted and, when it has a curve, the stale note over it.
 void paintChart(QPainter& painter, ChartGeometry geometry, bool stale);
 
-// Moves the curve and under-curve colours of a stale chart towards white.
+// Moves the colours of a stale chart's curves, highlights and marks towards white.
 void muteStaleCurves(ChartGeometry& geometry);
 // The note of a stale chart in the top-right corner of a chart `width` logical pixels wide, on
 // white so that the grid does not cross it.

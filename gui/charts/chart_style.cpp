@@ -30,6 +30,14 @@ QColor lighter(const QColor& color, double amount) {
     return QColor::fromRgbF(mix(color.redF()), mix(color.greenF()), mix(color.blueF()));
 }
 
+QColor toleranceColor() {
+    return QColor::fromRgbF(0.93f, 0.60f, 0.0f);
+}
+
+QColor warningRed() {
+    return QColor::fromRgbF(0.85f, 0.08f, 0.08f);
+}
+
 QColor staleTextColor() {
     return QColor::fromRgbF(0.55f, 0.55f, 0.55f);
 }

@@ -11,6 +11,8 @@ namespace tavrin::chart_style {
 inline constexpr double kLineWidth = 2.0;
 // Default line width of the block diagram, logical pixels.
 inline constexpr double kBlockDiagramLineWidth = 1.25;
+// Width of the lines of a tolerance scheme, logical pixels.
+inline constexpr double kToleranceLineWidth = 1.5;
 // Width of the dashed grid lines, logical pixels.
 inline constexpr double kGridLineWidth = 0.375;
 // Left margin of horizontal-line labels and height of vertical-line labels, logical pixels.
@@ -29,6 +31,10 @@ QColor curveGreen();
 // The colour moved `amount` (0 unchanged, 1 white) towards white: the double-precision
 // overlay and the curve of a chart that no longer matches its window's entries.
 QColor lighter(const QColor& color, double amount);
+// The lines of a tolerance scheme on the filter response chart.
+QColor toleranceColor();
+// What fails its requirements: the curve outside its tolerance scheme, a negative margin.
+QColor warningRed();
 // Texts of a chart or panel that no longer matches its window's entries.
 QColor staleTextColor();
 // Filter blocks of the block diagram.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "gui/charts/chart_format.h"
 #include "gui/charts/chart_style.h"
@@ -132,7 +133,135 @@ ChartGeometry zoomedGeometry(std::span<const double> plotArray, int chartType,
     return g;
 }
 
+// A stop edge's vertical, in chart heights.
+constexpr double kEdgeMarkLength = 0.1;
+
+// A horizontal line at y from x0 to x1, clipped to the chart; none when nothing is left.
+void addHorizontal(double x0, double x1, double y, double width, double height,
+                   std::vector<ChartLine>& lines) {
+    if (!(y >= 0.0 && y <= height)) return;
+    const double from = std::clamp(std::min(x0, x1), 0.0, width);
+    const double to = std::clamp(std::max(x0, x1), 0.0, width);
+    if (to > from) lines.push_back({{from, y}, {to, y}});
+}
+
+// A vertical line at x from y0 to y1 (an infinite end reaches the chart's edge), clipped.
+void addVertical(double x, double y0, double y1, double width, double height,
+                 std::vector<ChartLine>& lines) {
+    if (!(x >= 0.0 && x <= width)) return;
+    const double from = std::clamp(std::min(y0, y1), 0.0, height);
+    const double to = std::clamp(std::max(y0, y1), 0.0, height);
+    if (to > from) lines.push_back({{x, from}, {x, to}});
+}
+
+// The parameters t in [0, 1] where a + t (b - a) > limit, as [first, last]; none if empty.
+std::optional<std::pair<double, double>> above(double a, double b, double limit) {
+    if (a > limit && b > limit) return std::pair{0.0, 1.0};
+    if (a > limit) return std::pair{0.0, (a - limit) / (a - b)};
+    if (b > limit) return std::pair{(limit - a) / (b - a), 1.0};
+    return std::nullopt;
+}
+
+ChartSample along(const ChartSample& p, const ChartSample& q, double t) {
+    if (t <= 0.0) return p;
+    if (t >= 1.0) return q;
+    return {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+}
+
+// The violating runs of one band, appended to runs.
+void addBandViolations(std::span<const ChartSample> curve, const ToleranceBand& band,
+                       std::vector<std::vector<ChartSample>>& runs) {
+    const double lo = std::min(band.xFrom, band.xTo);
+    const double hi = std::max(band.xFrom, band.xTo);
+    bool open = false;  // the last run reaches the end of the previous segment
+    for (std::size_t i = 1; i < curve.size(); ++i) {
+        ChartSample p = curve[i - 1];
+        ChartSample q = curve[i];
+        if (q.x <= lo || p.x >= hi) {
+            open = false;
+            continue;
+        }
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) ||
+            !std::isfinite(q.y)) {
+            open = false;
+            continue;
+        }
+        // The piece of the segment inside the band.
+        if (q.x > p.x) {
+            const ChartSample from = p.x < lo ? along(p, q, (lo - p.x) / (q.x - p.x)) : p;
+            const ChartSample to = q.x > hi ? along(p, q, (hi - p.x) / (q.x - p.x)) : q;
+            p = from;
+            q = to;
+        }
+        // Above the ceiling and below the floor: disjoint, in the order the piece meets them.
+        std::optional<std::pair<double, double>> parts[2];
+        if (std::isfinite(band.yHigh)) parts[0] = above(p.y, q.y, band.yHigh);
+        if (std::isfinite(band.yLow)) {
+            if (auto below = above(-p.y, -q.y, -band.yLow)) parts[1] = below;
+        }
+        if (parts[0] && parts[1] && parts[1]->first < parts[0]->first)
+            std::swap(parts[0], parts[1]);
+        bool reachesEnd = false;
+        for (const auto& part : parts) {
+            if (!part) continue;
+            const ChartSample b = along(p, q, part->second);
+            if (open && part->first == 0.0) {
+                runs.back().push_back(b);
+            } else {
+                runs.push_back({along(p, q, part->first), b});
+            }
+            open = false;
+            reachesEnd = part->second == 1.0;
+        }
+        open = reachesEnd;
+    }
+}
+
 }  // namespace
+
+std::vector<ChartLine> toleranceSchemeLines(const ToleranceScheme& scheme, const ChartMapping& m,
+                                            double xMin, double xMax, double width, double height) {
+    std::vector<ChartLine> lines;
+    // An edge within rounding of the chart's ends lies on the frame and is not drawn.
+    const double slack = 1e-9 * std::max(std::fabs(xMax - xMin), 1e-300);
+    const auto inner = [&](double x) { return x > xMin + slack && x < xMax - slack; };
+    const double rise = kEdgeMarkLength * height;
+    for (const ToleranceBand& band : scheme.bands) {
+        if (!std::isfinite(band.xFrom) || !std::isfinite(band.xTo)) continue;
+        const double edges[2] = {std::min(band.xFrom, band.xTo), std::max(band.xFrom, band.xTo)};
+        const double x0 = m.x.toPixel(edges[0]);
+        const double x1 = m.x.toPixel(edges[1]);
+        const bool hasHigh = std::isfinite(band.yHigh);
+        const bool hasLow = std::isfinite(band.yLow);
+        const double yHigh = hasHigh ? m.y.toPixel(band.yHigh) : 0.0;
+        const double yLow = hasLow ? m.y.toPixel(band.yLow) : 0.0;
+        if (hasHigh) addHorizontal(x0, x1, yHigh, width, height, lines);
+        if (hasLow) addHorizontal(x0, x1, yLow, width, height, lines);
+        if (!hasHigh && !hasLow) continue;
+        for (const double edge : edges) {
+            if (!inner(edge)) continue;
+            const double x = m.x.toPixel(edge);
+            if (hasHigh && hasLow) {
+                addVertical(x, yLow, yHigh, width, height, lines);
+            } else if (hasHigh) {
+                addVertical(x, yHigh, yHigh + rise, width, height, lines);
+            } else {
+                addVertical(x, yLow - rise, yLow, width, height, lines);
+            }
+        }
+    }
+    return lines;
+}
+
+std::vector<std::vector<ChartSample>> toleranceViolations(std::span<const ChartSample> curve,
+                                                          const ToleranceScheme& scheme) {
+    std::vector<std::vector<ChartSample>> runs;
+    for (const ToleranceBand& band : scheme.bands) {
+        if (!std::isfinite(band.xFrom) || !std::isfinite(band.xTo)) continue;
+        addBandViolations(curve, band, runs);
+    }
+    return runs;
+}
 
 std::vector<ChartSample> filtDesignSamples(std::span<const double> plotArray, int chartType) {
     if (plotArray.size() < kMagPhaseArrayLength) return {};
@@ -163,9 +292,44 @@ std::optional<ChartMapping> filtDesignMapping(std::span<const double> plotArray,
     return ChartMapping{{0.0, width / fsOver2}, {0.9 * height - axis.high * yScale, yScale}};
 }
 
-ChartGeometry filtDesignGeometry(std::span<const double> plotArray, int chartType,
-                                 const std::string& freqUnits, double width, double height,
-                                 double pixelRatio, const std::optional<ChartRange>& zoom) {
+namespace {
+
+// Adds the scheme's lines and the curve's violations of it to the magnitude chart g.
+void addToleranceScheme(std::span<const double> plotArray, const ToleranceScheme& scheme,
+                        double pixelRatio, const std::optional<ChartRange>& zoom,
+                        ChartGeometry& g) {
+    const auto m = filtDesignMapping(plotArray, kMagnitudeChart, g.width, g.height, zoom);
+    if (!m) return;
+    const double fsOver2 = static_cast<float>(plotArray[3]);
+    g.markColor = chart_style::toleranceColor();
+    g.marks = toleranceSchemeLines(scheme, *m, 0.0, fsOver2, g.width, g.height);
+
+    // Only the violations inside the view's frequencies, mapped as the curve is.
+    const ChartRange view = visibleRange(*m, g.width, g.height);
+    ToleranceScheme shown = scheme;
+    for (ToleranceBand& band : shown.bands) {
+        const double from = std::max(std::min(band.xFrom, band.xTo), view.xLow);
+        const double to = std::min(std::max(band.xFrom, band.xTo), view.xHigh);
+        band.xFrom = from;
+        band.xTo = to;
+    }
+    std::erase_if(shown.bands, [](const ToleranceBand& b) { return !(b.xTo >= b.xFrom); });
+    const double low = -g.height;
+    const double high = 2.0 * g.height;
+    g.highlightColor = chart_style::warningRed();
+    for (const auto& run :
+         toleranceViolations(filtDesignSamples(plotArray, kMagnitudeChart), shown)) {
+        std::vector<ChartPoint> points;
+        points.reserve(run.size());
+        for (const ChartSample& s : run)
+            points.push_back({m->x.toPixel(s.x), std::clamp(m->y.toPixel(s.y), low, high)});
+        g.highlights.push_back(curveEnvelope(points, pixelRatio));
+    }
+}
+
+ChartGeometry responseGeometry(std::span<const double> plotArray, int chartType,
+                               const std::string& freqUnits, double width, double height,
+                               double pixelRatio, const std::optional<ChartRange>& zoom) {
     if (zoom && plotArray.size() >= kMagPhaseArrayLength) {
         ChartGeometry g =
             zoomedGeometry(plotArray, chartType, freqUnits, width, height, pixelRatio, *zoom);
@@ -192,6 +356,19 @@ ChartGeometry filtDesignGeometry(std::span<const double> plotArray, int chartTyp
                         formatText("0 %s", freqUnits.c_str()),
                         LabelRank::Origin});
     dropCrowdedLabels(g);
+    return g;
+}
+
+}  // namespace
+
+ChartGeometry filtDesignGeometry(std::span<const double> plotArray, int chartType,
+                                 const std::string& freqUnits, double width, double height,
+                                 double pixelRatio, const std::optional<ChartRange>& zoom,
+                                 const std::optional<ToleranceScheme>& scheme) {
+    ChartGeometry g =
+        responseGeometry(plotArray, chartType, freqUnits, width, height, pixelRatio, zoom);
+    if (scheme && chartType != kPhaseChart && plotArray.size() >= kMagPhaseArrayLength)
+        addToleranceScheme(plotArray, *scheme, pixelRatio, zoom, g);
     return g;
 }
 

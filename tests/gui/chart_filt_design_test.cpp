@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
+#include <functional>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gui/charts/BKLViewFiltDesign.h"
@@ -383,6 +388,271 @@ TEST(BKLViewFiltDesign, PixelsShowTheCurveTheGridAndTheLabels) {
         for (int x = 5; x < 40; ++x) dark += qGray(image.pixel(x, y)) < 80;
     }
     EXPECT_GT(dark, 10);
+}
+
+// ---- Tolerance scheme ----
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Lines compared regardless of order, to a thousandth of a pixel.
+void expectSameLines(std::vector<ChartLine> got, std::vector<ChartLine> want) {
+    const auto order = [](const ChartLine& a, const ChartLine& b) {
+        return std::tie(a.from.x, a.from.y, a.to.x, a.to.y) <
+               std::tie(b.from.x, b.from.y, b.to.x, b.to.y);
+    };
+    std::sort(got.begin(), got.end(), order);
+    std::sort(want.begin(), want.end(), order);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(got[i].from.x, want[i].from.x, 1e-3);
+        EXPECT_NEAR(got[i].from.y, want[i].from.y, 1e-3);
+        EXPECT_NEAR(got[i].to.x, want[i].to.x, 1e-3);
+        EXPECT_NEAR(got[i].to.y, want[i].to.y, 1e-3);
+    }
+}
+
+struct SchemeCase {
+    const char* what;
+    ToleranceScheme scheme;
+    std::optional<ChartRange> zoom;
+    // The lines expected through mapping m on a chart w x h.
+    std::function<std::vector<ChartLine>(const ChartMapping& m, double w, double h)> lines;
+};
+
+TEST(FiltDesignToleranceScheme, BoxesAndCeilingsFollowTheChartMappingClippedToTheView) {
+    const double w = 1000.0, h = 400.0, f = 24.0;  // KHz, fs/2 = 24
+    const auto a = lowPassArray(25, f);
+    const ToleranceScheme lowPass{{{0.0, 4.8, -1.0, 1.0}, {9.6, 24.0, -kInf, -60.0}}};
+    const ToleranceScheme bandPass{
+        {{0.0, 4.8, -kInf, -50.0}, {7.2, 12.0, -0.5, 0.5}, {14.4, 24.0, -kInf, -50.0}}};
+    // A horizontal line at level y from x0 to x1 and a vertical one at x, in chart units, the x
+    // clamped to the view.
+    const auto across = [](const ChartMapping& m, double w, double x0, double x1, double y) {
+        return ChartLine{{std::clamp(m.x.toPixel(x0), 0.0, w), m.y.toPixel(y)},
+                         {std::clamp(m.x.toPixel(x1), 0.0, w), m.y.toPixel(y)}};
+    };
+    const auto up = [](const ChartMapping& m, double x, double y0, double y1) {
+        return ChartLine{{m.x.toPixel(x), y0}, {m.x.toPixel(x), y1}};
+    };
+    const auto lowPassLines = [=](const ChartMapping& m, double w, double h) {
+        return std::vector<ChartLine>{
+            across(m, w, 0.0, 4.8, 1.0), across(m, w, 0.0, 4.8, -1.0),
+            up(m, 4.8, m.y.toPixel(-1.0), m.y.toPixel(1.0)),  // no side on the left edge
+            across(m, w, 9.6, 24.0, -60.0),
+            up(m, 9.6, m.y.toPixel(-60.0), m.y.toPixel(-60.0) + 0.1 * h)};  // none at fs/2
+    };
+    const SchemeCase cases[] = {
+        {"low pass, whole view", lowPass, std::nullopt, lowPassLines},
+        {"low pass, zoomed onto 2.4..12 KHz, -80..5 dB", lowPass, ChartRange{2.4, 12, -80, 5},
+         lowPassLines},
+        {"low pass, the ceiling below the zoom: only the top of its edge shows", lowPass,
+         ChartRange{2.4, 12, -55, 5},
+         [=](const ChartMapping& m, double w, double h) {
+             EXPECT_LT(m.y.toPixel(-60.0), 0.0);
+             return std::vector<ChartLine>{across(m, w, 0.0, 4.8, 1.0),
+                                           across(m, w, 0.0, 4.8, -1.0),
+                                           up(m, 4.8, m.y.toPixel(-1.0), m.y.toPixel(1.0)),
+                                           up(m, 9.6, 0.0, m.y.toPixel(-60.0) + 0.1 * h)};
+         }},
+        {"band pass, whole view", bandPass, std::nullopt,
+         [=](const ChartMapping& m, double w, double h) {
+             const double ceiling = m.y.toPixel(-50.0);
+             return std::vector<ChartLine>{across(m, w, 0.0, 4.8, -50.0),
+                                           up(m, 4.8, ceiling, ceiling + 0.1 * h),
+                                           across(m, w, 7.2, 12.0, 0.5),
+                                           across(m, w, 7.2, 12.0, -0.5),
+                                           up(m, 7.2, m.y.toPixel(-0.5), m.y.toPixel(0.5)),
+                                           up(m, 12.0, m.y.toPixel(-0.5), m.y.toPixel(0.5)),
+                                           across(m, w, 14.4, 24.0, -50.0),
+                                           up(m, 14.4, ceiling, ceiling + 0.1 * h)};
+         }},
+        {"band pass, zoomed past the lower stopband", bandPass, ChartRange{5.0, 13.0, -70, 3},
+         [=](const ChartMapping& m, double w, double) {
+             return std::vector<ChartLine>{across(m, w, 7.2, 12.0, 0.5),
+                                           across(m, w, 7.2, 12.0, -0.5),
+                                           up(m, 7.2, m.y.toPixel(-0.5), m.y.toPixel(0.5)),
+                                           up(m, 12.0, m.y.toPixel(-0.5), m.y.toPixel(0.5))};
+         }},
+    };
+    for (const SchemeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto m = filtDesignMapping(a, kMagnitudeChart, w, h, c.zoom);
+        ASSERT_TRUE(m);
+        const ChartGeometry g =
+            filtDesignGeometry(a, kMagnitudeChart, "KHz", w, h, 1.0, c.zoom, c.scheme);
+        EXPECT_EQ(g.markColor, chart_style::toleranceColor());
+        expectSameLines(g.marks, c.lines(*m, w, h));
+        for (const ChartLine& l : g.marks) {
+            EXPECT_TRUE(l.from.x >= 0 && l.to.x <= w && l.from.y >= 0 && l.to.y <= h);
+        }
+        // Everything else is the chart without a scheme.
+        const ChartGeometry plain =
+            filtDesignGeometry(a, kMagnitudeChart, "KHz", w, h, 1.0, c.zoom);
+        expectSameCurve(g.curve, plain.curve);
+        EXPECT_EQ(texts(g), texts(plain));
+        EXPECT_EQ(g.grid.size(), plain.grid.size());
+    }
+    // The phase chart shows no scheme.
+    const ChartGeometry phase =
+        filtDesignGeometry(a, kPhaseChart, "KHz", w, h, 1.0, std::nullopt, lowPass);
+    EXPECT_TRUE(phase.marks.empty());
+    EXPECT_TRUE(phase.highlights.empty());
+}
+
+using Run = std::vector<std::pair<double, double>>;
+
+struct ViolationCase {
+    const char* what;
+    std::vector<ChartSample> curve;
+    ToleranceBand band;
+    std::vector<Run> runs;
+};
+
+TEST(FiltDesignToleranceScheme, ViolationsRunFromCrossingToCrossingInsideTheBand) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<ChartSample> teeth{{0, 0}, {1, 10}, {2, 0}, {3, 10}};
+    const ViolationCase cases[] = {
+        {"two teeth over a ceiling",
+         teeth,
+         {0.0, 3.0, -kInf, 5.0},
+         {{{0.5, 5}, {1, 10}, {1.5, 5}}, {{2.5, 5}, {3, 10}}}},
+        {"cut at the band's edges",
+         teeth,
+         {1.2, 2.8, -kInf, 5.0},
+         {{{1.2, 8}, {1.5, 5}}, {{2.5, 5}, {2.8, 8}}}},
+        {"touching the ceiling is no violation", teeth, {0.0, 3.0, -kInf, 10.0}, {}},
+        {"one segment leaves a box at the top then at the bottom",
+         {{0, 10}, {1, -10}},
+         {0.0, 1.0, -5.0, 5.0},
+         {{{0, 10}, {0.25, 5}}, {{0.75, -5}, {1, -10}}}},
+        {"a run stays whole across samples",
+         {{0, 0}, {1, 8}, {2, 9}, {3, 7}, {4, 0}},
+         {0.0, 4.0, -kInf, 5.0},
+         {{{0.625, 5}, {1, 8}, {2, 9}, {3, 7}, {3 + 2.0 / 7.0, 5}}}},
+        {"a sample that is not a number breaks the run",
+         {{0, 8}, {1, 8}, {2, nan}, {3, 8}, {4, 8}},
+         {0.0, 4.0, -kInf, 5.0},
+         {{{0, 8}, {1, 8}}, {{3, 8}, {4, 8}}}},
+        {"outside the band nothing counts", teeth, {3.5, 9.0, -kInf, 5.0}, {}},
+    };
+    for (const ViolationCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto runs = toleranceViolations(c.curve, ToleranceScheme{{c.band}});
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            ASSERT_EQ(runs[r].size(), c.runs[r].size()) << r;
+            for (std::size_t i = 0; i < runs[r].size(); ++i) {
+                EXPECT_NEAR(runs[r][i].x, c.runs[r][i].first, 1e-12) << r << "," << i;
+                EXPECT_NEAR(runs[r][i].y, c.runs[r][i].second, 1e-12) << r << "," << i;
+            }
+        }
+    }
+}
+
+// A magnitude through the knots (normalised frequency, dB), straight between them: flat at 0 dB
+// but for a dip to -3 dB at 0.1, down to -80 dB from 0.3 to 0.5, a lobe to -40 dB at 0.8.
+std::vector<double> knottedArray(double fsOver2) {
+    const std::vector<std::pair<double, double>> knots{
+        {0.0, 0.0},   {0.05, 0.0},  {0.1, -3.0},  {0.15, 0.0},  {0.3, 0.0},
+        {0.5, -80.0}, {0.7, -80.0}, {0.8, -40.0}, {0.9, -80.0}, {1.0, -80.0}};
+    std::vector<double> magnitude(2048), phase(2048, 0.0);
+    for (int i = 0; i < 2048; ++i) {
+        const double f = i / 2048.0;
+        std::size_t k = 1;
+        while (knots[k].first < f) ++k;
+        const auto [f0, v0] = knots[k - 1];
+        const auto [f1, v1] = knots[k];
+        magnitude[i] = v0 + (v1 - v0) * (f - f0) / (f1 - f0);
+        phase[i] = -0.01 * i;
+    }
+    return plotArray(fsOver2, magnitude, phase);
+}
+
+// Whether a pixel shows the warning colour itself (not a blend with white or the curve's blue).
+bool warning(QRgb p) {
+    return near(p, chart_style::warningRed(), 40);
+}
+
+TEST(BKLViewFiltDesign, OnlyTheViolatingStretchesAreDrawnInTheWarningColour) {
+    Source source;
+    source.array = knottedArray(1.0);
+    // Passband within 1 dB, stopband 60 dB down: the dip leaves the box from 0.05 + 0.05 / 3 to
+    // 0.15 - 0.05 / 3, the lobe rises above the ceiling from 0.75 to 0.85.
+    const ToleranceScheme scheme{{{0.0, 0.3, -1.0, 1.0}, {0.5, 1.0, -kInf, -60.0}}};
+    const std::vector<std::pair<double, double>> violating{{0.05 + 0.05 / 3, 0.15 - 0.05 / 3},
+                                                           {0.75, 0.85}};
+    const int w = 1000, h = 400;
+    for (const std::optional<ChartRange>& zoom :
+         {std::optional<ChartRange>{},
+          std::optional<ChartRange>{ChartRange{0.6, 0.95, -90, -20}}}) {
+        SCOPED_TRACE(zoom ? "zoomed" : "whole");
+        BKLViewFiltDesign view;
+        view.resize(w, h);
+        view.setMagPhaseSource(&source);
+        view.newChartOfType(kMagnitudeChart, "Norm");
+        view.setToleranceScheme(scheme);
+        grab(view);  // takes the array
+        if (zoom) view.setVisibleRange(zoom);
+        const QImage image = grab(view);
+        const auto m = view.chartMapping();
+        ASSERT_TRUE(m);
+        // Columns holding the warning colour, and those that must.
+        std::vector<bool> red(w, false), expected(w, false), allowed(w, false);
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y) red[x] = red[x] || warning(image.pixel(x, y));
+        }
+        int columns = 0;
+        for (const auto& [from, to] : violating) {
+            const double x0 = m->x.toPixel(from), x1 = m->x.toPixel(to);
+            for (int x = 0; x < w; ++x) {
+                allowed[x] = allowed[x] || (x >= x0 - 3 && x <= x1 + 3);
+                expected[x] = expected[x] || (x >= x0 + 2 && x <= x1 - 2);
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            EXPECT_TRUE(!red[x] || allowed[x]) << "warning colour at column " << x;
+            EXPECT_TRUE(!expected[x] || red[x]) << "no warning colour at column " << x;
+            columns += red[x];
+        }
+        EXPECT_GT(columns, zoom ? 250 : 150);
+        // And the ceiling unbroken in its own colour (or its blend with white) across the
+        // stopband at -60 dB, over the grid line there.
+        const QColor mark = chart_style::toleranceColor();
+        const int row = static_cast<int>(h - m->y.toPixel(-60.0));
+        for (int x = static_cast<int>(m->x.toPixel(0.9)); x < w - 3; ++x) {
+            bool marked = false;
+            for (int y = row - 1; y <= row + 1; ++y) {
+                const QRgb p = image.pixel(x, y);
+                marked = marked || (qRed(p) >= mark.red() - 10 && qGreen(p) >= mark.green() - 10 &&
+                                    qGreen(p) < 225 && qBlue(p) < 110);
+            }
+            EXPECT_TRUE(marked) << "ceiling missing at column " << x;
+        }
+        if (const char* dir = std::getenv("TAVRIN_CHART_PNG"))
+            image.save(QString::fromUtf8(dir) + (zoom ? "/scheme-zoomed.png" : "/scheme.png"));
+    }
+}
+
+TEST(BKLViewFiltDesign, WithoutASchemeOrOnThePhaseTheDrawingIsUnchanged) {
+    Source source;
+    source.array = knottedArray(24.0);
+    const ToleranceScheme scheme{{{0.0, 7.2, -1.0, 1.0}, {12.0, 24.0, -kInf, -60.0}}};
+    for (const int type : {kMagnitudeChart, kPhaseChart}) {
+        SCOPED_TRACE(type);
+        BKLViewFiltDesign plain, schemed;
+        for (BKLViewFiltDesign* view : {&plain, &schemed}) {
+            view->resize(700, 300);
+            view->setMagPhaseSource(&source);
+            view->newChartOfType(type, "KHz");
+        }
+        const QImage before = grab(plain);
+        schemed.setToleranceScheme(scheme);
+        const QImage with = grab(schemed);
+        EXPECT_EQ(with == before, type == kPhaseChart);
+        schemed.setToleranceScheme(std::nullopt);
+        EXPECT_TRUE(grab(schemed) == before);
+    }
 }
 
 }  // namespace
