@@ -13,7 +13,7 @@ namespace tavrin {
 namespace {
 
 constexpr double kLabelX = 20.0;
-constexpr double kValueX = 180.0;
+constexpr double kValueX = kResultsValueX;
 
 float singlePrecision(const Dictionary& results, const char* key) {
     const auto found = results.find(key);
@@ -43,8 +43,14 @@ std::optional<FilterResults> readFilterResults(const Dictionary& results) {
     return r;
 }
 
+double resultsPanelHeight(std::size_t rows) {
+    return kResultsPanelHeight + static_cast<double>(rows) * kResultRowPitch;
+}
+
 std::vector<ChartLabel> resultsPanelLines(const FilterResults& results, int filterType,
-                                          int freqUnits, double height) {
+                                          int freqUnits, double height,
+                                          std::span<const ResultRow> extraRows,
+                                          double extraValueX) {
     const bool bandPass = filterType == kBandPass;
     const std::string unit =
         freqUnits >= 0 && freqUnits < static_cast<int>(std::size(kFreqUnitsTitles))
@@ -60,13 +66,21 @@ std::vector<ChartLabel> resultsPanelLines(const FilterResults& results, int filt
     rows.emplace_back("3dB Bandwidth", valueText(results.db3Bandwidth, unit));
     rows.emplace_back("Passband Ripple", valueText(results.passbandRipple, "dB"));
 
-    const double top = bandPass ? 95.0 : 90.0;
-    const double spacing = height / (bandPass ? 5.0 : 4.0);
+    // The extra rows take the bottom of the panel; the lines keep their layout above them.
+    const double extra = static_cast<double>(extraRows.size()) * kResultRowPitch;
+    const double top = extra + (bandPass ? 95.0 : 90.0);
+    const double spacing = (height - extra) / (bandPass ? 5.0 : 4.0);
     std::vector<ChartLabel> lines;
+    double y = top;
     for (std::size_t j = 0; j < rows.size(); ++j) {
-        const double y = top - static_cast<double>(j) * spacing;
+        y = top - static_cast<double>(j) * spacing;
         lines.push_back({{kLabelX, y}, rows[j].first});
         lines.push_back({{kValueX, y}, rows[j].second});
+    }
+    for (const ResultRow& row : extraRows) {
+        y -= kResultRowPitch;
+        lines.push_back({{kLabelX, y}, row.label.toStdString()});
+        lines.push_back({{extraValueX, y}, row.value.toStdString()});
     }
     return lines;
 }

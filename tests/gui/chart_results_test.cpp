@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "filter/filter_keys.h"
 #include "gui/charts/BKLViewResults.h"
 #include "gui/charts/chart_style.h"
-#include "filter/filter_keys.h"
 #include "gui/designer_test_main.h"
 
 using namespace tavrin;
@@ -209,6 +212,140 @@ TEST(BKLViewResults, PixelsShowTheFrameThenTheTextOnItsLines) {
     EXPECT_EQ(darkIn(image, 2, 19, 2, 118), 0);  // nothing left of the labels
     EXPECT_EQ(darkIn(image, 2, 398, 2, 10), 0);  // nor above the first line
     EXPECT_TRUE(QFontInfo(chart_style::palatinoFont(18)).family().startsWith("P052"));
+}
+
+// ---- Rows under the panel's own lines ----
+
+const std::vector<ResultRow> kRows{
+    {"Stopband Atten.", "61.234 dB", false},
+    {"Transition", "0.100 Norm", false},
+    {"Margin Ap", "0.012 dB", false},
+    {"Margin As", "-1.500 dB", true},
+};
+
+// A line's height from the top of its panel.
+std::vector<double> fromTop(const std::vector<Line>& lines, double height) {
+    std::vector<double> rows;
+    for (const Line& l : lines) rows.push_back(height - l.y);
+    return rows;
+}
+
+TEST(BKLViewResults, ExtraRowsFollowTheLinesWhichKeepTheirPlaceAndThePanelGrows) {
+    for (const int filterType : {0, 1}) {
+        SCOPED_TRACE(filterType);
+        BKLViewResults plain;
+        plain.resize(400, 120);
+        plain.setFilterType(filterType);
+        plain.displayFilterDesignResults(resultsOf(0.2, 0.4, 0.2, 0.01));
+        const auto own = linesOf(plain.displayedLines());
+
+        BKLViewResults panel;
+        panel.resize(400, 120);
+        panel.setFilterType(filterType);
+        panel.displayFilterDesignResults(resultsOf(0.2, 0.4, 0.2, 0.01));
+        panel.setExtraRows(kRows);
+        const double h = panel.height();
+        EXPECT_EQ(h, 120 + 4 * 24);
+        EXPECT_EQ(panel.sizeHint().height(), h);
+        EXPECT_EQ(panel.minimumSizeHint().height(), h);
+
+        const auto lines = linesOf(panel.displayedLines());
+        ASSERT_EQ(lines.size(), own.size() + kRows.size());
+        // The panel's own lines: the same texts at the same distance from the top.
+        const std::vector<Line> first(lines.begin(), lines.begin() + own.size());
+        for (std::size_t j = 0; j < own.size(); ++j) {
+            EXPECT_EQ(first[j].label, own[j].label);
+            EXPECT_EQ(first[j].value, own[j].value);
+        }
+        EXPECT_EQ(fromTop(first, h), fromTop(own, 120));
+        // Then the rows in order, a pitch apart, the last as high above the bottom as the last
+        // of the panel's own lines is without rows.
+        for (std::size_t k = 0; k < kRows.size(); ++k) {
+            const Line& row = lines[own.size() + k];
+            EXPECT_EQ(row.label, kRows[k].label.toStdString());
+            EXPECT_EQ(row.value, kRows[k].value.toStdString());
+            EXPECT_EQ(row.y, lines[own.size() + k - 1].y - 24);
+        }
+        EXPECT_EQ(lines.back().y, own.back().y);
+
+        // Fewer rows shrink it again; none gives back the panel as it was.
+        panel.setExtraRows({});
+        EXPECT_EQ(panel.height(), 120);
+        EXPECT_EQ(linesOf(panel.displayedLines()), own);
+        // Blank panel, no rows shown either.
+        panel.setExtraRows(kRows);
+        panel.clearDisplay();
+        EXPECT_TRUE(panel.displayedLines().empty());
+    }
+}
+
+TEST(BKLViewResults, ARowsValueStandsClearOfItsLabel) {
+    BKLViewResults panel;
+    panel.displayFilterDesignResults(resultsOf(0.2, -1.0, 0.2, 0.01));
+    const QString label = "Stopband Attenuation at the edge";
+    panel.setExtraRows({{label, "61.234 dB", false}});
+    const auto lines = panel.displayedLines();
+    const QFontMetricsF metrics(chart_style::palatinoFont(18));
+    EXPECT_GT(lines.back().at.x, 20 + metrics.horizontalAdvance(label));
+    EXPECT_GE(panel.sizeHint().width(), lines.back().at.x + metrics.horizontalAdvance("61.234 dB"));
+    // The panel's own values stay at 180.
+    EXPECT_EQ(lines[1].at.x, 180.0);
+}
+
+// Pixels of the warning colour, and dark ones, in rows [top, bottom).
+int redIn(const QImage& image, int top, int bottom) {
+    int red = 0;
+    const QColor want = chart_style::warningRed();
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += std::abs(qRed(p) - want.red()) < 40 && qGreen(p) < 80 && qBlue(p) < 80;
+        }
+    }
+    return red;
+}
+
+TEST(BKLViewResults, AWarningRowIsRedTheOthersBlackAndStaleMutesBoth) {
+    BKLViewResults panel;
+    panel.resize(400, 120);
+    panel.displayFilterDesignResults(resultsOf(0.2, -1.0, 0.2, 0.01));
+    panel.setExtraRows(kRows);
+    const int h = panel.height();
+    QImage image = grab(panel);
+    if (const char* dir = std::getenv("TAVRIN_CHART_PNG"))
+        image.save(QString::fromUtf8(dir) + "/results-rows.png");
+    // Row k's text stands on its line, its 18-pixel face above it.
+    const auto lines = panel.displayedLines();
+    const auto band = [&](std::size_t text) {
+        const int bottom = static_cast<int>(h - lines[text].at.y);
+        return std::pair{bottom - 20, bottom};
+    };
+    for (std::size_t k = 0; k < kRows.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto [top, bottom] = band(lines.size() - 2 * (kRows.size() - k));
+        EXPECT_GT(darkIn(image, 20, 380, top, bottom), 40);
+        if (kRows[k].warning) {
+            EXPECT_GT(redIn(image, top, bottom), 40);
+        } else {
+            EXPECT_EQ(redIn(image, top, bottom), 0);
+        }
+    }
+    EXPECT_EQ(redIn(image, 0, band(lines.size() - 2).first), 0);  // only in the warning row
+
+    panel.setStale(true);
+    image = grab(panel);
+    EXPECT_EQ(redIn(image, 0, h), 0);
+    EXPECT_EQ(darkIn(image, 2, 398, 2, h - 2), 0);
+    // Muted, the warning row still leans to red.
+    const auto [top, bottom] = band(lines.size() - 1);
+    int reddish = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 20; x < 380; ++x) {
+            const QRgb p = image.pixel(x, y);
+            reddish += qRed(p) > qGreen(p) + 40 && qRed(p) > qBlue(p) + 40;
+        }
+    }
+    EXPECT_GT(reddish, 20);
 }
 
 }  // namespace
