@@ -9,7 +9,8 @@ namespace tavrin {
 class BKLInspectFilt : public KeyedRow {
 public:
     // "filename", "filter", "fs", "window", "parm", "width", "length", "fcutoff", "fcenter",
-    // "db3band", "db3low", "db3high", "ripple", "units": the column keys in table order.
+    // "db3band", "db3low", "db3high", "ripple", "stopband", "units": the column keys in table
+    // order ("stopband" empty for a design saved without its stopband attenuation).
     static const std::vector<std::string>& columnKeys();
 
     BKLInspectFilt() : KeyedRow(columnKeys()) {}

@@ -65,6 +65,8 @@ BKLInspectFilt BKLInspectorFiltModel::inspectFiltOfFilter(const BKLFilter& filte
     row.setText("db3low", fivePlaces(filter.dfGimeldbLow().doubleValue() * k));
     row.setText("db3high", bandPass ? fivePlaces(filter.dfGimeldbHigh().doubleValue() * k) : "");
     row.setText("ripple", fivePlaces(filter.dfPassbandRipple().doubleValue()));
+    const Object& stopband = filter.dfStopbandAttenuation();
+    row.setText("stopband", stopband.isNumber() ? fivePlaces(stopband.doubleValue()) : "");
     row.setText("units", titleOfIndex(kUnitsFieldTitles, filter.unitsType()));
     return row;
 }

@@ -20,6 +20,7 @@ BKLWinFiltInspector::BKLWinFiltInspector(BKLInspectorFiltModel& model, QWidget* 
                 {"db3high", QStringLiteral("3 dB High")},
                 {"db3band", QStringLiteral("3 dB Band")},
                 {"ripple", QStringLiteral("Ripple (dB)")},
+                {"stopband", QStringLiteral("Stopband (dB)")},
                 {"window", QStringLiteral("Window")},
                 {"parm", QStringLiteral("β, ϒ")},
                 {"width", QStringLiteral("Width")},

@@ -221,6 +221,7 @@ TEST_F(Library, ReadersTakeTheLastRecordOfTheRootList) {
 struct FilterEntry {
     int type, window, width, units;
     double fs, length, beta, cutoff, centre, low, high, band, ripple;
+    double stopband = NAN;  // not stored when NaN, as in files saved before it was measured
 };
 
 BKLFilter filterRecord(const FilterEntry& e) {
@@ -238,6 +239,7 @@ BKLFilter filterRecord(const FilterEntry& e) {
     f.setDfGimeldbHigh(Object::real(e.high));
     f.setDfGimeldbBandwidth(Object::real(e.band));
     f.setDfPassbandRipple(Object::real(e.ripple));
+    if (!std::isnan(e.stopband)) f.setDfStopbandAttenuation(Object::real(e.stopband));
     return f;
 }
 
@@ -263,9 +265,11 @@ TEST(FilterRows, TextsFollowTypeUnitsAndWindow) {
           {"db3low", "0.31000"},
           {"db3high", ""},
           {"ripple", "0.02000"},
+          {"stopband", ""},
           {"units", "Norm"}}},
         {"kiloHertzHighPass",
-         {kHighPass, kKaiserWindow, 0, kFilterUnitsKHz, 100, 51, 4.5, 0.6, 0, 0.38, -1, 0.62, 0.1},
+         {kHighPass, kKaiserWindow, 0, kFilterUnitsKHz, 100, 51, 4.5, 0.6, 0, 0.38, -1, 0.62, 0.1,
+          61.25},
          {{"filter", "High Pass"},
           {"fs", "100.00000"},
           {"window", "Kaiser"},
@@ -278,6 +282,7 @@ TEST(FilterRows, TextsFollowTypeUnitsAndWindow) {
           {"db3low", "19.00000"},
           {"db3high", ""},
           {"ripple", "0.10000"},
+          {"stopband", "61.25000"},
           {"units", "KHz"}}},
         {"megahertzBandPass",
          {kBandPass, kChebyshevWindow, 13, kFilterUnitsMHz, 50, 101, 3.5, 0.12, 0.6, 0.5, 0.7, 0.2,
