@@ -47,6 +47,7 @@ const std::map<std::string_view, Picture> kPictures = {
     {"filter-inspector", shots::filterInspector},
     {"fir-export", shots::firExport},
     {"filter-zoom", shots::filterZoom},
+    {"filter-requirements", shots::filterRequirements},
     {"preferences", shots::preferences},
 };
 
@@ -58,7 +59,8 @@ int main(int argc, char* argv[]) {
     if (argc != 2 && !(named && kPictures.count(picture))) {
         std::fprintf(stderr,
                      "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate|"
-                     "signal-inspector|filter-inspector|fir-export|filter-zoom|preferences] "
+                     "signal-inspector|filter-inspector|fir-export|filter-zoom|filter-requirements|"
+                     "preferences] "
                      "PATH.png\n");
         return 2;
     }

@@ -18,6 +18,8 @@ bool filterInspector(BKLApplication& application, const QString& path);
 bool firExport(BKLApplication& application, const QString& path);
 // The filter designer with its chart zoomed onto a low pass's passband and the readout shown.
 bool filterZoom(BKLApplication& application, const QString& path);
+// The filter designer with a design made to requirements, its scheme and margins.
+bool filterRequirements(BKLApplication& application, const QString& path);
 // The preferences window with the registered defaults.
 bool preferences(BKLApplication& application, const QString& path);
 

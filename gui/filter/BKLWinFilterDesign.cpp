@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "filter/filter_keys.h"
 #include "filter/response.h"
@@ -335,6 +336,7 @@ void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
 void BKLWinFilterDesign::pressDesignFilterBut() {
     history_->commit();
     markStale();
+    requested_.reset();
     if (requirementsOn()) {
         designToRequirements();
         return;
@@ -411,6 +413,7 @@ std::optional<FilterRequirements> BKLWinFilterDesign::enteredRequirements() {
 void BKLWinFilterDesign::designToRequirements() {
     const std::optional<FilterRequirements> requirements = enteredRequirements();
     if (!requirements) return;
+    requested_ = requirements;
     filterDesignModel_.designFilterToRequirements(*requirements);
     // The entries the design filled in are its outcome, not a step of the user's.
     history_->absorb();
@@ -528,6 +531,63 @@ void BKLWinFilterDesign::displayFilterDesignResults(const Dictionary& results) {
     ui_->viewResult->setStale(false);
 }
 
+ToleranceScheme BKLWinFilterDesign::toleranceSchemeOf(const FilterRequirements& r) {
+    const double top = r.units == kFilterUnitsNorm ? 1.0 : r.samplingFreq / 2.0;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double ap = r.passbandRipple;
+    const double ceiling = -r.stopbandAttenuation;
+    const auto at = [top](double edge) { return edge * top; };
+    ToleranceScheme scheme;
+    if (r.filterType == kLowPass) {
+        scheme.bands = {{0.0, at(r.passEdge[0]), -ap, ap}, {at(r.stopEdge[0]), top, -inf, ceiling}};
+    } else if (r.filterType == kHighPass) {
+        scheme.bands = {{0.0, at(r.stopEdge[0]), -inf, ceiling}, {at(r.passEdge[0]), top, -ap, ap}};
+    } else {
+        scheme.bands = {{0.0, at(r.stopEdge[0]), -inf, ceiling},
+                        {at(r.passEdge[0]), at(r.passEdge[1]), -ap, ap},
+                        {at(r.stopEdge[1]), top, -inf, ceiling}};
+    }
+    return scheme;
+}
+
+void BKLWinFilterDesign::displayFilterMeasurements(const Dictionary& results) {
+    const auto number = [&results](const char* key) -> std::optional<double> {
+        const auto it = results.find(key);
+        if (it == results.end() || !it->second.isNumber()) return std::nullopt;
+        return it->second.doubleValue();
+    };
+    const auto fixed = [](double value, int decimals) { return QString::number(value, 'f', decimals); };
+    const QString units = unitsFieldTitle_.value(ui_->unitsPopUp->currentIndex()).trimmed();
+    std::vector<ResultRow> rows;
+    if (const auto attenuation = number(keys::kFdrStopbandAttenuation)) {
+        QString value = QStringLiteral("%1 dB").arg(fixed(*attenuation, 2));
+        const auto low = number(keys::kFdrTransitionWidth);
+        const auto high = number(keys::kFdrTransitionWidthHigh);
+        if (low && *low >= 0) {
+            value += QStringLiteral(", transition %1").arg(fixed(*low, 5));
+            if (high && *high >= 0) value += QStringLiteral(" / %1").arg(fixed(*high, 5));
+            value += QLatin1Char(' ') + units;
+        }
+        rows.push_back({QStringLiteral("Stopband"), value, false});
+    }
+    const auto passMargin = number(keys::kFdrPassbandMargin);
+    const auto stopMargin = number(keys::kFdrStopbandMargin);
+    if (requested_ && passMargin && stopMargin) {
+        const auto signedDb = [&fixed](double v) {
+            return (v >= 0 ? QStringLiteral("+") : QString()) + fixed(v, 2) + QStringLiteral(" dB");
+        };
+        rows.push_back({QStringLiteral("Margins"),
+                        QStringLiteral("Ap %1, As %2 (N = %3)")
+                            .arg(signedDb(*passMargin), signedDb(*stopMargin),
+                                 ui_->filterLengthField->text()),
+                        *passMargin < 0 || *stopMargin < 0});
+        ui_->viewFiltDesign->setToleranceScheme(toleranceSchemeOf(*requested_));
+    } else {
+        ui_->viewFiltDesign->setToleranceScheme(std::nullopt);
+    }
+    ui_->viewResult->setExtraRows(std::move(rows));
+}
+
 void BKLWinFilterDesign::clearFilterDesignResults() {
     ui_->viewResult->clearDisplay();
 }
@@ -628,6 +688,8 @@ void BKLWinFilterDesign::newMenuItem() {
 
 void BKLWinFilterDesign::newDesign() {
     sheets_->clearDesignName();
+    requested_.reset();
+    ui_->viewFiltDesign->setToleranceScheme(std::nullopt);
     clearFilterDesignParameters();
     clearFilterDesignResults();
     ui_->noteField->clear();

@@ -11,6 +11,7 @@
 #include "filter/FilterRequirements.h"
 #include "filter/BKLFilterDesignerWindow.h"
 #include "gui/charts/BKLMagPhaseSource.h"
+#include "gui/charts/filt_design_geometry.h"
 #include "gui/sheets/BKLDesignSheetController.h"
 #include "gui/widgets/BKLEntryHistory.h"
 #include "platform/DesignLibrary.h"
@@ -44,6 +45,9 @@ public:
 
     void displayNoteField(const std::string& text, std::optional<double> value, bool flag) override;
     void displayFilterDesignResults(const Dictionary& results) override;
+    // The stopband and transition rows under the results, the margins of a design made to
+    // requirements, and their tolerance scheme over the chart.
+    void displayFilterMeasurements(const Dictionary& results) override;
     void clearFilterDesignResults() override;
     void plotMagnitudeAndPhaseWithArray(std::span<const double> array) override;
     void restoreFilterParameters(const Dictionary& parameters) override;
@@ -119,6 +123,8 @@ private:
     void showRequirements(const FilterRequirements& requirements);
     // The requirement fields that hold frequencies, converted with the cutoff on a unit change.
     std::vector<QLineEdit*> edgeFields() const;
+    // The tolerance scheme of requirements on the chart's frequency axis (0 to fs/2, or 1).
+    static ToleranceScheme toleranceSchemeOf(const FilterRequirements& requirements);
 
     std::unique_ptr<Ui::BKLWinFilterDesign> ui_;
     BKLFilterDesignerModel& filterDesignModel_;
@@ -135,6 +141,8 @@ private:
     std::vector<double> dBmagAndPhaseArray_;
     mutable std::vector<double> doubleMagnitudeArray_;
     Dictionary filterParameterDictionary_;
+    // The requirements of the design being run; none for a design by the window method.
+    std::optional<FilterRequirements> requested_;
 };
 
 }  // namespace tavrin

@@ -15,6 +15,8 @@
 #include "filter/FilterRequirements.h"
 #include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
+#include "gui/charts/BKLViewResults.h"
+#include "gui/charts/chart_style.h"
 #include "gui/filter/BKLWinFilterDesign.h"
 
 namespace tavrin {
@@ -117,6 +119,43 @@ TEST_F(RequirementsWindowTest, DesignFindsTheShortestKaiserDesignAndShowsItsPara
     window.undoStack()->undo();
     EXPECT_EQ(text("attenuationField"), "60");
     EXPECT_EQ(text("filterLengthField").toInt(), taps);
+}
+
+// Pixels of the chart in the colour of `colour`, give or take a little antialiasing.
+int pixelsOf(QWidget* view, const QColor& colour) {
+    const QImage image = view->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                         std::abs(c.blue() - colour.blue()) <
+                     30;
+        }
+    }
+    return count;
+}
+
+TEST_F(RequirementsWindowTest, TheSchemeIsDrawnAndTheMarginsListedWhileDesigningToRequirements) {
+    enterLowPass("0.2", "0.3", "0.1", "60");
+    pressDesign();
+    ASSERT_TRUE(chart()->toleranceScheme().has_value());
+    EXPECT_EQ(chart()->toleranceScheme()->bands.size(), 2u);
+    EXPECT_GT(pixelsOf(chart(), chart_style::toleranceColor()), 300);
+    const auto* panel = control<BKLViewResults>("viewResult");
+    ASSERT_EQ(panel->extraRows().size(), 2u);
+    EXPECT_EQ(panel->extraRows()[0].label, "Stopband");
+    EXPECT_EQ(panel->extraRows()[1].label, "Margins");
+    EXPECT_FALSE(panel->extraRows()[1].warning);
+    // The window, rows and all, still fits a 1920 × 1080 screen at 2×.
+    EXPECT_LE(window.minimumSizeHint().height(), 1080 / 2 - 64);
+
+    // By the window method: no scheme, the stopband row alone.
+    QTest::mouseClick(control<QCheckBox>("requirementsCheck"), Qt::LeftButton, {}, QPoint(8, 8));
+    pressDesign();
+    EXPECT_FALSE(chart()->toleranceScheme().has_value());
+    EXPECT_LT(pixelsOf(chart(), chart_style::toleranceColor()), 20);
+    EXPECT_EQ(panel->extraRows().size(), 1u);
 }
 
 TEST_F(RequirementsWindowTest, BadOrUnmeetableRequirementsAreNamedAndDesignNothing) {
