@@ -14,7 +14,7 @@
 
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/charts/chart_paint.h"
-#include "gui/charts/filt_design_geometry.h"
+#include "gui/plot/filt_design_geometry.h"
 #include "tests/gui/low_pass_plot_array.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
-#include "gui/charts/filt_design_geometry.h"
+#include "gui/plot/filt_design_geometry.h"
 #include "gui/shell/BKLApplication.h"
 #include "tools/screenshots.h"
 

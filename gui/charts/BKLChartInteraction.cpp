@@ -23,7 +23,7 @@
 #include <cmath>
 
 #include "gui/charts/chart_export.h"
-#include "gui/charts/chart_style.h"
+#include "gui/plot/chart_style.h"
 
 namespace tavrin {
 

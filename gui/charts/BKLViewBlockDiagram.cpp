@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "gui/charts/block_diagram_geometry.h"
+#include "gui/plot/block_diagram_geometry.h"
 #include "gui/charts/chart_paint.h"
-#include "gui/charts/chart_style.h"
+#include "gui/plot/chart_style.h"
 
 namespace tavrin {
 

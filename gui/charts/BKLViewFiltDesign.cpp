@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "gui/charts/chart_paint.h"
-#include "gui/charts/chart_style.h"
-#include "gui/charts/filt_design_geometry.h"
+#include "gui/plot/chart_style.h"
+#include "gui/plot/filt_design_geometry.h"
 
 namespace tavrin {
 

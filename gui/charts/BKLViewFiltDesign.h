@@ -8,7 +8,7 @@
 #include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLMagPhaseSource.h"
 #include "gui/charts/ChartInteractive.h"
-#include "gui/charts/filt_design_geometry.h"
+#include "gui/plot/filt_design_geometry.h"
 
 class QAction;
 

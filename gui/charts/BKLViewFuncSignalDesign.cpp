@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "gui/charts/chart_paint.h"
-#include "gui/charts/chart_style.h"
-#include "gui/charts/func_signal_geometry.h"
+#include "gui/plot/chart_style.h"
+#include "gui/plot/func_signal_geometry.h"
 #include "signal/signal_keys.h"
 
 namespace tavrin {

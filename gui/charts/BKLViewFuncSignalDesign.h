@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "gui/charts/ChartGeometry.h"
+#include "gui/plot/ChartGeometry.h"
 
 namespace tavrin {
 

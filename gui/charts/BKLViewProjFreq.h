@@ -6,7 +6,7 @@
 #include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLSignalArraySource.h"
 #include "gui/charts/FreqChartInteractive.h"
-#include "gui/charts/plot_array_half.h"
+#include "gui/plot/plot_array_half.h"
 
 namespace tavrin {
 

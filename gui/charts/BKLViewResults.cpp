@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "gui/charts/chart_paint.h"
-#include "gui/charts/chart_style.h"
+#include "gui/plot/chart_style.h"
 
 namespace tavrin {
 

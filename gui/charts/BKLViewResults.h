@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "gui/charts/ChartGeometry.h"
-#include "gui/charts/results_geometry.h"
+#include "gui/plot/ChartGeometry.h"
+#include "gui/plot/results_geometry.h"
 #include "platform/Object.h"
 
 namespace tavrin {

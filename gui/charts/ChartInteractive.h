@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/charts/chart_mapping.h"
+#include "gui/plot/chart_mapping.h"
 
 class QPainter;
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "gui/charts/chart_paint.h"
-#include "gui/charts/freq_signal_geometry.h"
+#include "gui/plot/freq_signal_geometry.h"
 
 namespace tavrin {
 

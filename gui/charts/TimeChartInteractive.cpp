@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "gui/charts/chart_paint.h"
-#include "gui/charts/time_signal_geometry.h"
+#include "gui/plot/time_signal_geometry.h"
 #include "signal/signal_keys.h"
 
 namespace tavrin {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gui/charts/ChartInteractive.h"
-#include "gui/charts/plot_array_half.h"
+#include "gui/plot/plot_array_half.h"
 
 namespace tavrin {
 

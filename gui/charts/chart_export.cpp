@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "gui/charts/chart_format.h"
+#include "gui/plot/chart_format.h"
 
 namespace tavrin {
 

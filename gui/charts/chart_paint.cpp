@@ -7,7 +7,7 @@
 #include <QString>
 #include <cmath>
 
-#include "gui/charts/chart_style.h"
+#include "gui/plot/chart_style.h"
 #include "gui/charts/curve_coverage.h"
 
 namespace tavrin {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/charts/ChartGeometry.h"
+#include "gui/plot/ChartGeometry.h"
 
 class QPainter;
 

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <span>
 
-#include "gui/charts/ChartGeometry.h"
+#include "gui/plot/ChartGeometry.h"
 
 class QPainter;
 

@@ -11,7 +11,7 @@
 #include "filter/FilterRequirements.h"
 #include "filter/BKLFilterDesignerWindow.h"
 #include "gui/charts/BKLMagPhaseSource.h"
-#include "gui/charts/filt_design_geometry.h"
+#include "gui/plot/filt_design_geometry.h"
 #include "gui/sheets/BKLDesignSheetController.h"
 #include "gui/widgets/BKLEntryHistory.h"
 #include "platform/DesignLibrary.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "gui/charts/grid_step.h"
+#include "gui/plot/grid_step.h"
 
 using namespace tavrin;
 

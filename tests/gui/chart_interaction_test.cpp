@@ -27,8 +27,8 @@
 
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/charts/chart_export.h"
-#include "gui/charts/chart_style.h"
-#include "gui/charts/filt_design_geometry.h"
+#include "gui/plot/chart_style.h"
+#include "gui/plot/filt_design_geometry.h"
 #include "gui/designer_test_main.h"
 #include "tests/gui/low_pass_plot_array.h"
 

@@ -24,7 +24,7 @@
 #include "gui/charts/BKLViewProjTime.h"
 #include "gui/charts/BKLViewTimeSignalDesign.h"
 #include "gui/charts/chart_export.h"
-#include "gui/charts/filt_design_geometry.h"
+#include "gui/plot/filt_design_geometry.h"
 #include "gui/designer_test_main.h"
 #include "signal/signal_keys.h"
 #include "tests/gui/low_pass_plot_array.h"

@@ -12,9 +12,9 @@
 #include <limits>
 #include <vector>
 
-#include "gui/charts/ChartGeometry.h"
-#include "gui/charts/chart_style.h"
-#include "gui/charts/curve_envelope.h"
+#include "gui/plot/ChartGeometry.h"
+#include "gui/plot/chart_style.h"
+#include "gui/plot/curve_envelope.h"
 #include "gui/designer_test_main.h"
 
 using namespace tavrin;

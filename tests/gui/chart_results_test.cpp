@@ -13,7 +13,7 @@
 
 #include "filter/filter_keys.h"
 #include "gui/charts/BKLViewResults.h"
-#include "gui/charts/chart_style.h"
+#include "gui/plot/chart_style.h"
 #include "gui/designer_test_main.h"
 
 using namespace tavrin;

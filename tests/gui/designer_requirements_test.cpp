@@ -16,7 +16,7 @@
 #include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/charts/BKLViewResults.h"
-#include "gui/charts/chart_style.h"
+#include "gui/plot/chart_style.h"
 #include "gui/filter/BKLWinFilterDesign.h"
 
 namespace tavrin {

@@ -8,8 +8,8 @@
 
 #include "designer_test_main.h"
 #include "gui/charts/BKLViewBlockDiagram.h"
-#include "gui/charts/block_diagram_geometry.h"
-#include "gui/charts/chart_style.h"
+#include "gui/plot/block_diagram_geometry.h"
+#include "gui/plot/chart_style.h"
 
 namespace tavrin {
 namespace {

@@ -11,8 +11,8 @@
 #include "designer_test_main.h"
 #include "gui/charts/BKLViewProjFreq.h"
 #include "gui/charts/BKLViewProjTime.h"
-#include "gui/charts/freq_signal_geometry.h"
-#include "gui/charts/time_signal_geometry.h"
+#include "gui/plot/freq_signal_geometry.h"
+#include "gui/plot/time_signal_geometry.h"
 #include "project/BKLProjectModel.h"
 #include "project/project_keys.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/charts/chart_format.h"
-#include "gui/charts/freq_signal_geometry.h"
-#include "gui/charts/func_signal_geometry.h"
-#include "gui/charts/label_geometry.h"
-#include "gui/charts/time_signal_geometry.h"
+#include "gui/plot/chart_format.h"
+#include "gui/plot/freq_signal_geometry.h"
+#include "gui/plot/func_signal_geometry.h"
+#include "gui/plot/label_geometry.h"
+#include "gui/plot/time_signal_geometry.h"
 #include "gui/designer_test_main.h"
 #include "gui/signal_plot_arrays.h"
 #include "signal/signal_keys.h"

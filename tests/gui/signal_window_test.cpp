@@ -18,8 +18,8 @@
 #include "gui/charts/BKLViewFreqSignalDesign.h"
 #include "gui/charts/BKLViewFuncSignalDesign.h"
 #include "gui/charts/BKLViewTimeSignalDesign.h"
-#include "gui/charts/freq_signal_geometry.h"
-#include "gui/charts/time_signal_geometry.h"
+#include "gui/plot/freq_signal_geometry.h"
+#include "gui/plot/time_signal_geometry.h"
 #include "gui/signal/BKLWinSignalDesign.h"
 #include "signal/signal_keys.h"
 

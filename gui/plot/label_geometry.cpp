@@ -1,4 +1,4 @@
-#include "gui/charts/label_geometry.h"
+#include "gui/plot/label_geometry.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/charts/chart_style.h"
+#include "gui/plot/chart_style.h"
 
 namespace tavrin {
 

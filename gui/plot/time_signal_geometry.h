@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/charts/ChartGeometry.h"
-#include "gui/charts/chart_mapping.h"
-#include "gui/charts/grid_step.h"
-#include "gui/charts/plot_array_half.h"
+#include "gui/plot/ChartGeometry.h"
+#include "gui/plot/chart_mapping.h"
+#include "gui/plot/grid_step.h"
+#include "gui/plot/plot_array_half.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "gui/charts/grid_step.h"
+#include "gui/plot/grid_step.h"
 
 #include <algorithm>
 #include <array>

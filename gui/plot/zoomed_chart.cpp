@@ -1,13 +1,13 @@
-#include "gui/charts/zoomed_chart.h"
+#include "gui/plot/zoomed_chart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "gui/charts/chart_format.h"
-#include "gui/charts/chart_style.h"
-#include "gui/charts/curve_envelope.h"
-#include "gui/charts/grid_step.h"
+#include "gui/plot/chart_format.h"
+#include "gui/plot/chart_style.h"
+#include "gui/plot/curve_envelope.h"
+#include "gui/plot/grid_step.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "gui/charts/filt_design_geometry.h"
+#include "gui/plot/filt_design_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,12 @@
 #include <optional>
 #include <utility>
 
-#include "gui/charts/chart_format.h"
-#include "gui/charts/chart_style.h"
-#include "gui/charts/curve_envelope.h"
-#include "gui/charts/grid_step.h"
-#include "gui/charts/label_geometry.h"
-#include "gui/charts/zoomed_chart.h"
+#include "gui/plot/chart_format.h"
+#include "gui/plot/chart_style.h"
+#include "gui/plot/curve_envelope.h"
+#include "gui/plot/grid_step.h"
+#include "gui/plot/label_geometry.h"
+#include "gui/plot/zoomed_chart.h"
 
 namespace tavrin {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/charts/ChartGeometry.h"
+#include "gui/plot/ChartGeometry.h"
 #include "platform/Object.h"
 
 namespace tavrin {

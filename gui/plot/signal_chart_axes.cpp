@@ -1,11 +1,11 @@
-#include "gui/charts/signal_chart_axes.h"
+#include "gui/plot/signal_chart_axes.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gui/charts/chart_format.h"
-#include "gui/charts/chart_style.h"
-#include "gui/charts/curve_envelope.h"
+#include "gui/plot/chart_format.h"
+#include "gui/plot/chart_style.h"
+#include "gui/plot/curve_envelope.h"
 
 namespace tavrin::signal_chart {
 

@@ -1,4 +1,4 @@
-#include "gui/charts/chart_format.h"
+#include "gui/plot/chart_format.h"
 
 #include <cstdarg>
 #include <cstdio>

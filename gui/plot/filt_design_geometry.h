@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/charts/ChartGeometry.h"
-#include "gui/charts/chart_mapping.h"
+#include "gui/plot/ChartGeometry.h"
+#include "gui/plot/chart_mapping.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "gui/charts/func_signal_geometry.h"
+#include "gui/plot/func_signal_geometry.h"
 
 #include <string_view>
 

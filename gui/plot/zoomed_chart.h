@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
-#include "gui/charts/ChartGeometry.h"
-#include "gui/charts/chart_mapping.h"
+#include "gui/plot/ChartGeometry.h"
+#include "gui/plot/chart_mapping.h"
 
 namespace tavrin {
 

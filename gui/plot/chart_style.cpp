@@ -1,4 +1,4 @@
-#include "gui/charts/chart_style.h"
+#include "gui/plot/chart_style.h"
 
 #include <QStringList>
 #include <algorithm>

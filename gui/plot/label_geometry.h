@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gui/charts/ChartGeometry.h"
+#include "gui/plot/ChartGeometry.h"
 
 namespace tavrin {
 

@@ -1,11 +1,11 @@
-#include "gui/charts/results_geometry.h"
+#include "gui/plot/results_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "gui/charts/chart_format.h"
+#include "gui/plot/chart_format.h"
 #include "filter/filter_keys.h"
 
 namespace tavrin {

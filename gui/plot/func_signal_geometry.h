@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/charts/ChartGeometry.h"
+#include "gui/plot/ChartGeometry.h"
 
 namespace tavrin {
 

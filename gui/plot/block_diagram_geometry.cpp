@@ -1,8 +1,8 @@
-#include "gui/charts/block_diagram_geometry.h"
+#include "gui/plot/block_diagram_geometry.h"
 
 #include <algorithm>
 
-#include "gui/charts/chart_style.h"
+#include "gui/plot/chart_style.h"
 #include "project/project_keys.h"
 
 namespace tavrin {

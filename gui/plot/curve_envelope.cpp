@@ -1,4 +1,4 @@
-#include "gui/charts/curve_envelope.h"
+#include "gui/plot/curve_envelope.h"
 
 #include <algorithm>
 #include <array>

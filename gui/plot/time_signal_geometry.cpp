@@ -1,13 +1,13 @@
-#include "gui/charts/time_signal_geometry.h"
+#include "gui/plot/time_signal_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gui/charts/chart_format.h"
-#include "gui/charts/chart_style.h"
-#include "gui/charts/label_geometry.h"
-#include "gui/charts/signal_chart_axes.h"
-#include "gui/charts/zoomed_chart.h"
+#include "gui/plot/chart_format.h"
+#include "gui/plot/chart_style.h"
+#include "gui/plot/label_geometry.h"
+#include "gui/plot/signal_chart_axes.h"
+#include "gui/plot/zoomed_chart.h"
 #include "signal/signal_keys.h"
 
 namespace tavrin {

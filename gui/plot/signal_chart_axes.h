@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
-#include "gui/charts/ChartGeometry.h"
-#include "gui/charts/grid_step.h"
+#include "gui/plot/ChartGeometry.h"
+#include "gui/plot/grid_step.h"
 
 // Pieces shared by the time and spectrum charts of signals and projects.
 namespace tavrin::signal_chart {

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "gui/charts/ChartGeometry.h"
+#include "gui/plot/ChartGeometry.h"
 
 namespace tavrin {
 
