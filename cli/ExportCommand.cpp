@@ -7,6 +7,7 @@
 #include "cli/json_output.h"
 #include "cli/options.h"
 #include "filter/BKLFilter.h"
+#include "filter/filter_keys.h"
 #include "platform/DesignRecord.h"
 #include "platform/atomic_write.h"
 
@@ -15,26 +16,46 @@ namespace tavrin::cli {
 namespace {
 
 // The export command: the fixed-point coefficients of a filter file as the export window writes
-// them, on stdout, or written atomically to --out with one JSON object naming the file.
+// them, or with --double its double coefficients, in one of the texts engineers paste them into,
+// on stdout, or written atomically to --out with one JSON object naming the file.
 class ExportCommand : public Command {
 public:
     explicit ExportCommand(CLI::App& program) {
         CLI::App& c = *program.add_subcommand(
-            "export", "Print or write the fixed-point coefficients of a filter file (.filt).");
+            "export",
+            "Print or write the coefficients of a filter file (.filt): its fixed-point integers, "
+            "or with --double its double coefficients.");
         addPath(c, "filter", file_, "the filter file")->required();
         // In the order of FirExportFormat.
-        addChoice(c, "format", format_, {"csv", "c", "coe"},
-                  "one line of comma-separated integers, a C header or a .coe file");
+        addChoice(c, "format", format_, {"csv", "c", "coe", "py", "m", "json"},
+                  "csv: one line of comma-separated numbers; c: a C header with FIR_<NAME>_TAPS "
+                  "and a static const array fir_<name> (and fir_<name>_scale for integers); coe: "
+                  "a coefficient file, radix=10; and coefdata=...; (integers only); py: a Python "
+                  "list h = [...] (and scale = ... for integers); m: a MATLAB/Octave row vector "
+                  "h = [...]; (and scale = ...;); json: an object with name, taps, width (bits or "
+                  "\"double\") and \"coefficients\" with \"scale\", or \"double\" (default csv)");
+        c.add_flag("--double", double_,
+                   "export the double coefficients instead of the integers, each in the shortest "
+                   "form that reads back as the same double; the only way to export a Double "
+                   "design; not with --format coe");
         addText(c, "out", out_, "write to this file instead of printing");
     }
 
     int run(std::ostream& out) override {
+        const auto format = static_cast<FirExportFormat>(format_);
+        if (double_ && !exportTakesDoubles(format))
+            throw UsageError("--double: a coefficient file (--format coe) holds integers only");
         const auto filter = readDesignFile<BKLFilter>(*file_);
         if (!filter) return fail(*file_ + " is not a readable filter file");
         const FirExportText text =
-            firExportText(*filter, std::filesystem::path(*file_).stem().string(),
-                          static_cast<FirExportFormat>(format_));
-        if (!text.refusal.empty()) return fail(*file_ + ": " + text.refusal);
+            firExportText(*filter, std::filesystem::path(*file_).stem().string(), format,
+                          double_ ? FirExportNumbers::Doubles : FirExportNumbers::Integers);
+        if (!text.refusal.empty()) {
+            const bool doubleDesign = !double_ && holdsIndex(filter->filterWidth(), kWidthLast) &&
+                                      filter->filterWidth().integerValue() == kWidthDouble;
+            return fail(*file_ + ": " + text.refusal +
+                        (doubleDesign ? " (--double exports its double coefficients)" : ""));
+        }
         if (!out_) {
             out << text.text;
             return 0;
@@ -56,6 +77,7 @@ private:
 
     std::optional<std::string> file_;
     int format_ = 0;
+    bool double_ = false;
     std::optional<std::string> out_;
 };
 

@@ -339,6 +339,41 @@ class DesignFiles(unittest.TestCase):
         self.assertIn("not a readable design file", err)
 
 
+def record_lists(path):
+    """The lists of a filter file's record, read with plistlib: key -> list of numbers."""
+    with open(path, "rb") as f:
+        archive = plistlib.load(f)
+    objects = archive["$objects"]
+    record = objects[objects[archive["$top"]["root"].data]["NS.objects"][-1].data]
+    return lambda key: [objects[u.data] for u in objects[record[key].data]["NS.objects"]]
+
+
+def matlab_values(text):
+    """The variables a script of numeric assignments sets, read as MATLAB reads them: "%" starts a
+    comment, a line ending in "..." goes on, a line break inside brackets without it starts a new
+    row, and a statement without its final ";" would echo (refused here). name -> list of rows."""
+    values, statement = {}, ""
+    for line in text.splitlines():
+        line = line.split("%", 1)[0].rstrip()
+        if line.endswith("..."):
+            statement += line[:-3] + " "
+            continue
+        statement += line
+        if statement.count("[") > statement.count("]"):
+            statement += ";"
+            continue
+        if not statement.strip():
+            continue
+        name, value = (part.strip() for part in statement.split("=", 1))
+        statement = ""
+        if not value.endswith(";"):
+            raise ValueError("echoes: " + name)
+        value = value[:-1].strip()
+        rows = value[1:-1].split(";") if value.startswith("[") else [value]
+        values[name] = [[float(x) for x in row.replace(",", " ").split()] for row in rows]
+    return values
+
+
 class ExportCommand(unittest.TestCase):
     """The sample fixed-point filter of a seeded library, exported and read back against its record."""
 
@@ -348,16 +383,78 @@ class ExportCommand(unittest.TestCase):
         code, _, _ = design("filter", "--open", "lp300fc25", "--library", self.dir.name)
         self.assertEqual(code, 0)
         self.path = os.path.join(self.dir.name, "filter", "lp300fc25.filt")
-        with open(self.path, "rb") as f:
-            archive = plistlib.load(f)
-        objects = archive["$objects"]
-        record = objects[objects[archive["$top"]["root"].data]["NS.objects"][-1].data]
-        self.list_of = lambda key: [objects[u.data] for u in objects[record[key].data]["NS.objects"]]
+        self.list_of = record_lists(self.path)
+        # A sample of the Double width, copied in with the others.
+        self.double_path = os.path.join(self.dir.name, "filter", "bp50fc3fcntr15.filt")
 
-    def export(self, word):
-        code, out, err = run("export", self.path, "--format", word)
-        self.assertEqual((code, err), (0, ""), word)
+    def export(self, word, *more, path=None):
+        code, out, err = run("export", path or self.path, "--format", word, *more)
+        self.assertEqual((code, err), (0, ""), (word, more))
         return out
+
+    def test_py_m_and_json_read_back_as_the_record_with_or_without_double(self):
+        double_lists = record_lists(self.double_path)
+        cases = [  # file, --double or not, its lists, the width JSON names
+            (self.path, False, self.list_of, 16),
+            (self.path, True, self.list_of, 16),
+            (self.double_path, True, double_lists, "double"),
+        ]
+        for path, doubles, lists, width in cases:
+            with self.subTest(path=os.path.basename(path), double=doubles):
+                flag = ["--double"] if doubles else []
+                h = lists("filterCoefficients")
+                expected = h if doubles else lists("integerCoefficients")
+                number_type = float if doubles else int
+
+                obj = json.loads(self.export("json", *flag, path=path))
+                name = os.path.basename(path)[:-len(".filt")]
+                self.assertEqual((obj["name"], obj["taps"], obj["width"]), (name, len(h), width))
+                self.assertEqual(obj["double" if doubles else "coefficients"], expected)
+                self.assertNotIn("coefficients" if doubles else "double", obj)
+
+                script = {}
+                exec(self.export("py", *flag, path=path), script)
+                self.assertEqual(script["h"], expected)
+                self.assertEqual({type(x) for x in script["h"]}, {number_type})
+
+                matlab = matlab_values(self.export("m", *flag, path=path))
+                self.assertEqual(matlab["h"], [expected])  # one row
+
+                csv = [number_type(x) for x in self.export("csv", *flag, path=path).split(",")]
+                self.assertEqual(csv, expected)
+
+                if doubles:
+                    self.assertEqual({"scale"} & (set(obj) | set(script) | set(matlab)), set())
+                    continue
+                # The integers carry one scale in every format: h = q * scale within half a step.
+                scale = obj["scale"]
+                self.assertEqual((script["scale"], matlab["scale"]), (scale, [[scale]]))
+                for hn, q in zip(h, expected):
+                    self.assertLessEqual(abs(hn - q * scale), scale / 2)
+
+    def test_a_double_design_needs_double_and_mistakes_exit_2_in_one_line(self):
+        code, out, err = run("export", self.double_path, "--format", "json")
+        self.assertEqual((code, out), (1, ""))
+        self.assertEqual(len(err.strip().splitlines()), 1, err)
+        self.assertIn("--double", err)
+        for bad in (["--format", "xml"], ["--format", "coe", "--double"], ["--double", "--format", "coe"],
+                    ["--format", "py", "--double", "1"]):
+            code, out, err = run("export", self.double_path, *bad)
+            self.assertEqual((code, out), (2, ""), bad)
+            self.assertEqual(len(err.strip().splitlines()), 1, (bad, err))
+        # --out writes the same text and says where.
+        target = os.path.join(self.dir.name, "h.m")
+        code, result, _ = design("export", self.double_path, "--format", "m", "--double", "--out", target)
+        self.assertEqual((code, result), (0, {"exported": target}))
+        with open(target) as f:
+            self.assertEqual(f.read(), self.export("m", "--double", path=self.double_path))
+
+    def test_help_names_every_format_and_double(self):
+        code, out, _ = run("export", "--help")
+        self.assertEqual(code, 0)
+        self.assertIn("csv|c|coe|py|m|json", out)
+        for word in ("csv:", "c:", "coe:", "py:", "m:", "json:", "--double", "integers only"):
+            self.assertIn(word, out)
 
     def test_coe_file_has_a_comment_the_radix_and_the_integers_as_coefdata(self):
         lines = self.export("coe").splitlines()
