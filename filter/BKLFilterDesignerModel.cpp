@@ -223,7 +223,6 @@ void BKLFilterDesignerModel::firFilter() {
                                     0.0};
     std::copy(std::begin(header), std::end(header), nextPlotArray_.begin());
     dBmagAndPhaseArray_.swap(nextPlotArray_);
-    if (winFilterDesign_) winFilterDesign_->plotMagnitudeAndPhaseWithArray(dBmagAndPhaseArray_);
     filterCoefficients_ = c;
     filterPrecisionCoefficients_ = precision;
     integerCoefficients_ = integers;
@@ -239,6 +238,8 @@ void BKLFilterDesignerModel::firFilter() {
                  stopband_.attenuation,
                  requested_};
     requested_.reset();
+    // Told last, so that the window finds the whole design (its coefficients too) in place.
+    if (winFilterDesign_) winFilterDesign_->plotMagnitudeAndPhaseWithArray(dBmagAndPhaseArray_);
 }
 
 void BKLFilterDesignerModel::displayFilterDesignResults() {

@@ -56,6 +56,9 @@ public:
         return filterPrecisionCoefficients_;
     }
     const std::vector<std::int32_t>& integerCoefficients() const { return integerCoefficients_; }
+    // The record of the last successful design, with the request that produced it: what a save
+    // writes, and what the coefficient exports read.
+    BKLFilter designRecord() const;
     const Dictionary& filterResultsDictionary() const { return filterResultsDictionary_; }
     const Dictionary& filterRestorationDictionary() const { return filterRestorationDictionary_; }
     // The requirements of the last successful design, if it was made to some.
@@ -81,8 +84,6 @@ private:
     // A refused request: its note, without or with the limit it names; answers false.
     bool refuse(const std::string& text);
     bool refuse(const std::string& text, double limit);
-    // The record of the last successful design, with the request that produced it.
-    BKLFilter designRecord() const;
 
     // The request of the run that produced the stored results; a refused request leaves it.
     struct DesignedRequest {

@@ -237,6 +237,7 @@ std::optional<double> BKLWinFilterDesign::enteredValue(const QLineEdit* field, c
 void BKLWinFilterDesign::markStale() {
     ui_->viewFiltDesign->setStale(true);
     ui_->viewResult->setStale(true);
+    emit staleChanged(true);
 }
 
 void BKLWinFilterDesign::syncStepperToField() {
@@ -598,6 +599,8 @@ void BKLWinFilterDesign::plotMagnitudeAndPhaseWithArray(std::span<const double> 
     ui_->viewFiltDesign->setStale(false);
     if (!array.empty()) history_->noteDesigned();
     sendNewChart();
+    emit staleChanged(false);
+    emit designShown();
 }
 
 std::vector<double> BKLWinFilterDesign::theMagPhaseArray() const {

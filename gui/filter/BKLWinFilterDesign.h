@@ -89,6 +89,12 @@ public:
     int previousUnitsSelected() const { return previousUnitsSelected_; }
     const Dictionary& filterParameterDictionary() const { return filterParameterDictionary_; }
 
+signals:
+    // The design shown changed: a new design, or none after New.
+    void designShown();
+    // The charts began, or ceased, to be out of date.
+    void staleChanged(bool stale);
+
 private:
     void showStepperArrowsOnly();
     void connectControls();

@@ -39,7 +39,13 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
       winSigInspector_(windowWithMenus<BKLWinSigInspector>("SignalInspector", inspectorSigModel_)),
       winFiltInspector_(
           windowWithMenus<BKLWinFiltInspector>("FilterInspector", inspectorFiltModel_)),
-      winFirExport_(windowWithMenus<BKLWinFirExport>("FirExport", firExportModel_)) {
+      winFirExport_(windowWithMenus<BKLWinFirExport>("FirExport", firExportModel_)),
+      winFilterCoefficients_(windowWithMenus<BKLWinFilterCoefficients>(
+          "FilterCoefficients",
+          std::function<std::unique_ptr<BKLWinFilterCoefficients>()>([this] {
+              return std::make_unique<BKLWinFilterCoefficients>(filterDesignModel_,
+                                                                winFilterDesign());
+          }))) {
     filterDesignModel_.setLibrary(&library_);
     signalDesignModel_.setLibrary(&library_);
     projectModel_.setLibrary(&library_);
@@ -65,6 +71,8 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
               [this] { winSigInspector().showBKLWinSigInspector(); });
     addWindow(QStringLiteral("FIR Coefficient Export"), std::nullopt,
               [this] { winFirExport().showBKLWinFirExport(); });
+    addWindow(QStringLiteral("Filter Coefficients"), std::nullopt,
+              [this] { winFilterCoefficients().showBKLWinFilterCoefficients(); });
 
     menuController_.setPreferencesItem([this] { prefController_.setPrefControllerWin(); });
     std::optional<std::filesystem::path> manual;

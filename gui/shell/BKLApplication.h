@@ -13,6 +13,7 @@
 #include "gui/browse/BKLWinFiltInspector.h"
 #include "gui/browse/BKLWinFirExport.h"
 #include "gui/browse/BKLWinSigInspector.h"
+#include "gui/filter/BKLWinFilterCoefficients.h"
 #include "gui/filter/BKLWinFilterDesign.h"
 #include "gui/project/BKLWinProject.h"
 #include "gui/shell/BKLLazyWindow.h"
@@ -62,6 +63,7 @@ public:
     BKLWinSigInspector& winSigInspector() { return winSigInspector_.get(); }
     BKLWinFiltInspector& winFiltInspector() { return winFiltInspector_.get(); }
     BKLWinFirExport& winFirExport() { return winFirExport_.get(); }
+    BKLWinFilterCoefficients& winFilterCoefficients() { return winFilterCoefficients_.get(); }
     BKLMenuController& menuController() { return menuController_; }
     BKLPrefController& prefController() { return prefController_; }
     BKLQuitGuard& quitGuard() { return quitGuard_; }
@@ -79,8 +81,15 @@ private:
     // the question before quitting.
     template <class Window, class... Arguments>
     BKLLazyWindow<Window> windowWithMenus(const char* key, Arguments&... arguments) {
-        return BKLLazyWindow<Window>([this, key, &arguments...] {
-            auto window = std::make_unique<Window>(arguments...);
+        return windowWithMenus<Window>(
+            key, std::function<std::unique_ptr<Window>()>(
+                     [&arguments...] { return std::make_unique<Window>(arguments...); }));
+    }
+    template <class Window>
+    BKLLazyWindow<Window> windowWithMenus(const char* key,
+                                          std::function<std::unique_ptr<Window>()> make) {
+        return BKLLazyWindow<Window>([this, key, make] {
+            auto window = make();
             menuController_.installMenusIn(window->menuBar());
             windowPlacer_.manage(window.get(), QString::fromLatin1(key));
             if constexpr (requires { window->sheets(); })
@@ -114,6 +123,7 @@ private:
     BKLLazyWindow<BKLWinSigInspector> winSigInspector_;
     BKLLazyWindow<BKLWinFiltInspector> winFiltInspector_;
     BKLLazyWindow<BKLWinFirExport> winFirExport_;
+    BKLLazyWindow<BKLWinFilterCoefficients> winFilterCoefficients_;
 };
 
 }  // namespace tavrin
