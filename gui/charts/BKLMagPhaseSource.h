@@ -14,6 +14,13 @@ public:
     // The 2048 magnitudes in dB of the same design before quantisation, bin 0 first; empty when
     // there is none.
     virtual std::vector<double> theDoubleMagnitudeArray() const { return {}; }
+    // The coefficients h[0] .. h[N - 1] of the same design as drawn: the precision coefficients
+    // (the quantised values scaled back to the range of the double ones for a fixed-point
+    // width, the double ones for Double); empty when there is no design.
+    virtual std::vector<double> theCoefficients() const { return {}; }
+    // The double-precision coefficients of the same design before quantisation, as many as
+    // theCoefficients; empty when there is none (the views then show no overlay).
+    virtual std::vector<double> theDoubleCoefficients() const { return {}; }
 };
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <utility>
 
@@ -13,8 +14,78 @@ namespace tavrin {
 
 namespace {
 
-// How far the double-precision overlay moves towards white.
-constexpr double kOverlayLightening = 0.55;
+using chart_style::kOverlayLightening;
+
+// How far the marks of a stale view move towards white, as its curves do.
+constexpr double kStaleLightening = 0.6;
+
+bool isDerivedView(int chartType) {
+    return chartType >= kLinearMagnitudeChart && chartType < kChartTypeCount;
+}
+
+QPointF toDevice(const ChartPoint& p, double height) {
+    return {p.x, height - p.y};
+}
+
+// The stems and markers of one set in one stroke (and one fill for dots).
+void paintMarkers(QPainter& painter, const ChartMarkers& markers, double height) {
+    if (!markers.stems.empty()) {
+        QPainterPath path;
+        for (const ChartLine& line : markers.stems) {
+            path.moveTo(toDevice(line.from, height));
+            path.lineTo(toDevice(line.to, height));
+        }
+        painter.strokePath(path, chart_style::solidPen(markers.color, markers.lineWidth));
+    }
+    if (markers.points.empty()) return;
+    QPainterPath path;
+    const double r = markers.size;
+    for (const ChartPoint& p : markers.points) {
+        const QPointF c = toDevice(p, height);
+        if (markers.shape == MarkerShape::Cross) {
+            path.moveTo(c + QPointF(-r, -r));
+            path.lineTo(c + QPointF(r, r));
+            path.moveTo(c + QPointF(-r, r));
+            path.lineTo(c + QPointF(r, -r));
+        } else {
+            path.addEllipse(c, r, r);
+        }
+    }
+    if (markers.shape == MarkerShape::Dot) {
+        painter.fillPath(path, markers.color);
+    } else {
+        painter.strokePath(path, chart_style::solidPen(markers.color, markers.lineWidth));
+    }
+}
+
+// The chart, then the guides and markers over it inside the frame; a stale one muted, with its
+// note when it shows any data.
+void paintViewGeometry(QPainter& painter, FiltViewGeometry v, bool stale) {
+    const bool hasData = v.chart.curve.size() >= 2 ||
+                         std::any_of(v.markers.begin(), v.markers.end(),
+                                     [](const ChartMarkers& m) { return !m.points.empty(); });
+    if (stale) {
+        muteStaleCurves(v.chart);
+        v.guideColor = chart_style::lighter(v.guideColor, kStaleLightening);
+        for (ChartMarkers& m : v.markers) m.color = chart_style::lighter(m.color, kStaleLightening);
+    }
+    paintChart(painter, v.chart);
+    const double h = v.chart.height;
+    painter.save();
+    painter.setClipRect(QRectF(0.0, 0.0, v.chart.width, h));
+    if (!v.guides.empty()) {
+        QPainterPath path;
+        for (const std::vector<ChartPoint>& line : v.guides) {
+            if (line.empty()) continue;
+            path.moveTo(toDevice(line.front(), h));
+            for (std::size_t i = 1; i < line.size(); ++i) path.lineTo(toDevice(line[i], h));
+        }
+        painter.strokePath(path, chart_style::solidPen(v.guideColor, 1.0));
+    }
+    for (const ChartMarkers& m : v.markers) paintMarkers(painter, m, h);
+    painter.restore();
+    if (stale && hasData) paintStaleNote(painter, v.chart.width);
+}
 
 }  // namespace
 
@@ -28,8 +99,31 @@ BKLViewFiltDesign::BKLViewFiltDesign(QWidget* parent)
             &BKLViewFiltDesign::setShowsDoublePrecision);
     interaction_.addMenuAction(doublePrecisionAction_);
     interaction_.setExportChartName([this] {
-        return chartType_ == kPhaseChart ? QStringLiteral("phase") : QStringLiteral("magnitude");
+        switch (chartType_) {
+            case kPhaseChart:
+                return QStringLiteral("phase");
+            case kLinearMagnitudeChart:
+                return QStringLiteral("magnitude-linear");
+            case kImpulseChart:
+                return QStringLiteral("impulse");
+            case kStepChart:
+                return QStringLiteral("step");
+            case kGroupDelayChart:
+                return QStringLiteral("group-delay");
+            case kZerosChart:
+                return QStringLiteral("zeros");
+            default:
+                return QStringLiteral("magnitude");
+        }
     });
+}
+
+void BKLViewFiltDesign::updateDoublePrecisionText() {
+    const bool coefficients =
+        chartType_ == kImpulseChart || chartType_ == kStepChart || chartType_ == kZerosChart;
+    doublePrecisionAction_->setText(coefficients
+                                        ? QStringLiteral("Show Double-Precision Coefficients")
+                                        : QStringLiteral("Show Double-Precision Magnitude"));
 }
 
 void BKLViewFiltDesign::setMagPhaseSource(BKLMagPhaseSource* source) {
@@ -41,6 +135,7 @@ void BKLViewFiltDesign::newChartOfType(int chartType, const QString& freqUnits) 
     if (chartType != chartType_ || freqUnits != freqUnitsString_) forgetZoom();
     chartType_ = chartType;
     freqUnitsString_ = freqUnits;
+    updateDoublePrecisionText();
     update();
 }
 
@@ -57,14 +152,38 @@ void BKLViewFiltDesign::setToleranceScheme(std::optional<ToleranceScheme> scheme
     update();
 }
 
+void BKLViewFiltDesign::takeArrays() {
+    const BKLMagPhaseSource* source = winFilterDesign_;
+    std::vector<double> magPhase = source ? source->theMagPhaseArray() : std::vector<double>{};
+    std::vector<double> doubleMagnitude =
+        source && showsDoublePrecision_ ? source->theDoubleMagnitudeArray() : std::vector<double>{};
+    std::vector<double> coefficients = source ? source->theCoefficients() : std::vector<double>{};
+    std::vector<double> doubleCoefficients =
+        source && showsDoublePrecision_ ? source->theDoubleCoefficients() : std::vector<double>{};
+    if (magPhase != dBmagAndPhaseArray_ || doubleMagnitude != doubleMagnitudeArray_ ||
+        coefficients != coefficients_ || doubleCoefficients != doubleCoefficients_) {
+        viewData_.fill(std::nullopt);
+        dBmagAndPhaseArray_ = std::move(magPhase);
+        doubleMagnitudeArray_ = std::move(doubleMagnitude);
+        coefficients_ = std::move(coefficients);
+        doubleCoefficients_ = std::move(doubleCoefficients);
+    }
+    if (isDerivedView(chartType_) && !viewData_[chartType_]) {
+        viewData_[chartType_] = filtViewData(
+            chartType_,
+            {dBmagAndPhaseArray_, doubleMagnitudeArray_, coefficients_, doubleCoefficients_});
+    }
+}
+
+const FiltViewData* BKLViewFiltDesign::viewData() const {
+    if (!isDerivedView(chartType_) || !viewData_[chartType_]) return nullptr;
+    return &*viewData_[chartType_];
+}
+
 void BKLViewFiltDesign::paintEvent(QPaintEvent*) {
-    dBmagAndPhaseArray_ =
-        winFilterDesign_ ? winFilterDesign_->theMagPhaseArray() : std::vector<double>{};
+    takeArrays();
     // An empty chart (New) forgets its zoom: the next design shows whole.
-    if (dBmagAndPhaseArray_.empty()) forgetZoom();
-    doubleMagnitudeArray_ = winFilterDesign_ && showsDoublePrecision_
-                                ? winFilterDesign_->theDoubleMagnitudeArray()
-                                : std::vector<double>{};
+    if (dBmagAndPhaseArray_.empty() && coefficients_.empty()) forgetZoom();
     QPainter painter(this);
     paintChartImage(painter, width(), height(), devicePixelRatioF());
     interaction_.paintOverlay(painter);
@@ -72,6 +191,15 @@ void BKLViewFiltDesign::paintEvent(QPaintEvent*) {
 
 void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double height,
                                         double pixelRatio) const {
+    if (isDerivedView(chartType_)) {
+        const FiltViewData* data = viewData();
+        paintViewGeometry(painter,
+                          data ? filtViewGeometry(*data, freqUnitsString_.toStdString(), width,
+                                                  height, pixelRatio, zoom())
+                               : filtViewGeometry({}, {}, width, height, pixelRatio),
+                          isStale());
+        return;
+    }
     ChartGeometry geometry =
         filtDesignGeometry(dBmagAndPhaseArray_, chartType_, freqUnitsString_.toStdString(), width,
                            height, pixelRatio, zoom(), toleranceScheme_);
@@ -93,6 +221,10 @@ void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double 
 }
 
 std::optional<ChartMapping> BKLViewFiltDesign::chartMapping() const {
+    if (isDerivedView(chartType_)) {
+        const FiltViewData* data = viewData();
+        return data ? filtViewMapping(*data, width(), height(), zoom()) : std::nullopt;
+    }
     return filtDesignMapping(dBmagAndPhaseArray_, chartType_, width(), height(), zoom());
 }
 
@@ -101,10 +233,23 @@ void BKLViewFiltDesign::repaintChart() {
 }
 
 std::vector<ChartSample> BKLViewFiltDesign::curveSamples() const {
+    if (isDerivedView(chartType_)) {
+        const FiltViewData* data = viewData();
+        return data ? data->samples : std::vector<ChartSample>{};
+    }
     return filtDesignSamples(dBmagAndPhaseArray_, chartType_);
 }
 
 ChartAxisText BKLViewFiltDesign::xAxisText() const {
+    switch (chartType_) {
+        case kImpulseChart:
+        case kStepChart:
+            return {"n", "n", "", 0};
+        case kZerosChart:
+            return {"Re", "Re", "", 3};
+        default:
+            break;
+    }
     return {"f", "f", freqUnitsString_.toStdString(), 2};
 }
 
@@ -113,7 +258,22 @@ bool BKLViewFiltDesign::peaksAreHighest() const {
 }
 
 ChartAxisText BKLViewFiltDesign::yAxisText() const {
-    if (chartType_ == kPhaseChart) return {"", "phase", "Rad", 2};
+    switch (chartType_) {
+        case kPhaseChart:
+            return {"", "phase", "Rad", 2};
+        case kLinearMagnitudeChart:
+            return {"|H|", "magnitude", "", 4};
+        case kImpulseChart:
+            return {"h[n]", "h", "", 5};
+        case kStepChart:
+            return {"s[n]", "s", "", 5};
+        case kGroupDelayChart:
+            return {"τ", "group delay", "samples", 2};
+        case kZerosChart:
+            return {"Im", "Im", "", 3};
+        default:
+            break;
+    }
     return {"", "magnitude", "dB", 2};
 }
 

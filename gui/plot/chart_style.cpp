@@ -42,6 +42,14 @@ QColor staleTextColor() {
     return QColor::fromRgbF(0.55f, 0.55f, 0.55f);
 }
 
+QColor doubleZeroColor() {
+    return QColor::fromRgbF(0.80f, 0.33f, 0.0f);
+}
+
+QColor guideColor() {
+    return QColor::fromRgbF(0.3f, 0.3f, 0.3f);
+}
+
 QColor filterColor() {
     return QColor::fromRgbF(0.82f, 0.936f, 0.998f);
 }

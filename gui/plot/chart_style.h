@@ -17,6 +17,8 @@ inline constexpr double kToleranceLineWidth = 1.5;
 inline constexpr double kGridLineWidth = 0.375;
 // Left margin of horizontal-line labels and height of vertical-line labels, logical pixels.
 inline constexpr double kLabelInset = 5.0;
+// How far a double-precision overlay moves towards white (see lighter).
+inline constexpr double kOverlayLightening = 0.55;
 // Point size of the value charts' label face (one point is one logical pixel, as on the
 // original platform).
 inline constexpr int kLabelPixelSize = 12;
@@ -37,6 +39,10 @@ QColor toleranceColor();
 QColor warningRed();
 // Texts of a chart or panel that no longer matches its window's entries.
 QColor staleTextColor();
+// The double-precision zeros over the quantised ones on the zeros chart.
+QColor doubleZeroColor();
+// The unit circle and the axes of the z-plane.
+QColor guideColor();
 // Filter blocks of the block diagram.
 QColor filterColor();
 // Up- and down-sampler blocks of the block diagram.

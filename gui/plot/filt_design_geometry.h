@@ -20,6 +20,18 @@ inline constexpr std::size_t kPhaseStart = kMagnitudeStart + kMagPhasePoints;
 // Filter response chart types.
 inline constexpr int kMagnitudeChart = 0;
 inline constexpr int kPhaseChart = 1;
+// |H| on a linear scale, from the same response as the dB curve.
+inline constexpr int kLinearMagnitudeChart = 2;
+// h[n] as stems, n = 0 .. N - 1.
+inline constexpr int kImpulseChart = 3;
+// s[n] = sum of h[k] for k <= n, as a stair line.
+inline constexpr int kStepChart = 4;
+// The group delay in samples against frequency.
+inline constexpr int kGroupDelayChart = 5;
+// The zeros of the coefficients on the z-plane.
+inline constexpr int kZerosChart = 6;
+// How many chart types there are.
+inline constexpr int kChartTypeCount = 7;
 
 // One band of a tolerance scheme on the magnitude chart: frequencies in the plot array's unit
 // (the x of filtDesignSamples: 0 to fs/2 = plotArray[3], so 0..1 in Norm, else KHz or MHz), levels
