@@ -12,6 +12,9 @@
 #include <numbers>
 #include <vector>
 
+#include "filter/design_run.h"
+#include "filter/filter_keys.h"
+#include "filter/response.h"
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/charts/chart_paint.h"
 #include "gui/plot/filt_design_geometry.h"
@@ -101,6 +104,64 @@ void BM_ZoomToRepainted(benchmark::State& state) {
     if (!chart.view.zoom()) state.SkipWithError("no zoom");
 }
 BENCHMARK(BM_ZoomToRepainted)->Unit(benchmark::kMillisecond);
+
+// A design's arrays as the designer window hands them to the chart.
+class DesignSource : public BKLMagPhaseSource {
+public:
+    std::vector<double> plotArray, doubleMagnitudes, precision, doubles;
+    explicit DesignSource(std::size_t taps) {
+        DesignedCoefficients d;
+        designCoefficients(kLowPass, widthIndexOfBits(16), kKaiserWindow, 5.0, 0.3, 0.0, taps, d);
+        precision = d.precision;
+        doubles = d.c;
+        std::vector<double> magnitude(kResponseBins), phase(kResponseBins);
+        fftFilter(precision, magnitude, phase);
+        doubleMagnitudes.resize(kResponseBins);
+        fftFilter(doubles, doubleMagnitudes, {});
+        plotArray = test::plotArray(24.0, magnitude, phase);
+    }
+    std::vector<double> theMagPhaseArray() const override { return plotArray; }
+    std::vector<double> theDoubleMagnitudeArray() const override { return doubleMagnitudes; }
+    std::vector<double> theCoefficients() const override { return precision; }
+    std::vector<double> theDoubleCoefficients() const override { return doubles; }
+};
+
+// From a new design (255 taps and 253 in turn, so the view derives its arrays every time) to
+// the view repainted at 1920 x 1080, each chart type, with and without the double-precision
+// overlay.
+void BM_NewDesignToRepaintedView(benchmark::State& state) {
+    application();
+    DesignSource designs[2] = {DesignSource(255), DesignSource(253)};
+    struct Switching : BKLMagPhaseSource {
+        const DesignSource* now = nullptr;
+        std::vector<double> theMagPhaseArray() const override { return now->plotArray; }
+        std::vector<double> theDoubleMagnitudeArray() const override {
+            return now->doubleMagnitudes;
+        }
+        std::vector<double> theCoefficients() const override { return now->precision; }
+        std::vector<double> theDoubleCoefficients() const override { return now->doubles; }
+    } source;
+    source.now = &designs[0];
+    BKLViewFiltDesign view;
+    view.resize(1920, 1080);
+    view.setMagPhaseSource(&source);
+    view.newChartOfType(static_cast<int>(state.range(0)), "KHz");
+    view.setShowsDoublePrecision(state.range(1) != 0);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    int turn = 0;
+    for (auto _ : state) {
+        source.now = &designs[++turn % 2];
+        view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (view.curveSamples().empty()) state.SkipWithError("nothing drawn");
+}
+BENCHMARK(BM_NewDesignToRepaintedView)
+    ->ArgNames({"type", "overlay"})
+    ->ArgsProduct({{kMagnitudeChart, kPhaseChart, kLinearMagnitudeChart, kImpulseChart, kStepChart,
+                    kGroupDelayChart, kZerosChart},
+                   {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The geometry alone (grid rule, scales, labels, curve envelope), without pixels.
 void BM_FilterChartGeometry(benchmark::State& state) {

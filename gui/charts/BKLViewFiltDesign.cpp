@@ -1,9 +1,12 @@
 #include "gui/charts/BKLViewFiltDesign.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "gui/charts/chart_paint.h"
@@ -27,34 +30,74 @@ QPointF toDevice(const ChartPoint& p, double height) {
     return {p.x, height - p.y};
 }
 
-// The stems and markers of one set in one stroke (and one fill for dots).
-void paintMarkers(QPainter& painter, const ChartMarkers& markers, double height) {
-    if (!markers.stems.empty()) {
-        QPainterPath path;
-        for (const ChartLine& line : markers.stems) {
-            path.moveTo(toDevice(line.from, height));
-            path.lineTo(toDevice(line.to, height));
-        }
-        painter.strokePath(path, chart_style::solidPen(markers.color, markers.lineWidth));
-    }
-    if (markers.points.empty()) return;
+// A marker of the set as a path about (0, 0) in device orientation.
+QPainterPath markerPath(const ChartMarkers& markers, QPointF at) {
     QPainterPath path;
     const double r = markers.size;
-    for (const ChartPoint& p : markers.points) {
-        const QPointF c = toDevice(p, height);
-        if (markers.shape == MarkerShape::Cross) {
-            path.moveTo(c + QPointF(-r, -r));
-            path.lineTo(c + QPointF(r, r));
-            path.moveTo(c + QPointF(-r, r));
-            path.lineTo(c + QPointF(r, -r));
-        } else {
-            path.addEllipse(c, r, r);
-        }
+    if (markers.shape == MarkerShape::Cross) {
+        path.moveTo(at + QPointF(-r, -r));
+        path.lineTo(at + QPointF(r, r));
+        path.moveTo(at + QPointF(-r, r));
+        path.lineTo(at + QPointF(r, -r));
+    } else {
+        path.addEllipse(at, r, r);
     }
+    return path;
+}
+
+void paintMarker(QPainter& painter, const ChartMarkers& markers, QPointF at) {
+    const QPainterPath path = markerPath(markers, at);
     if (markers.shape == MarkerShape::Dot) {
         painter.fillPath(path, markers.color);
     } else {
         painter.strokePath(path, chart_style::solidPen(markers.color, markers.lineWidth));
+    }
+}
+
+// The stems and markers of one set. Vertical stems are filled rectangles and, on a raster
+// device, every marker is a copy of one drawn once: stroking hundreds of antialiased circles
+// would cost more than the rest of the chart.
+void paintMarkers(QPainter& painter, const ChartMarkers& markers, double height) {
+    QPainterPath slanted;
+    for (const ChartLine& line : markers.stems) {
+        const QPointF from = toDevice(line.from, height);
+        const QPointF to = toDevice(line.to, height);
+        if (from.x() == to.x()) {
+            const double half = 0.5 * markers.lineWidth;
+            painter.fillRect(QRectF(QPointF(from.x() - half, std::min(from.y(), to.y())),
+                                    QPointF(from.x() + half, std::max(from.y(), to.y()))),
+                             markers.color);
+        } else {
+            slanted.moveTo(from);
+            slanted.lineTo(to);
+        }
+    }
+    if (!slanted.isEmpty())
+        painter.strokePath(slanted, chart_style::solidPen(markers.color, markers.lineWidth));
+    if (markers.points.empty()) return;
+    if (painter.paintEngine()->type() != QPaintEngine::Raster) {
+        for (const ChartPoint& p : markers.points)
+            paintMarker(painter, markers, toDevice(p, height));
+        return;
+    }
+    const double ratio = painter.device()->devicePixelRatioF();
+    const double reach = markers.size + markers.lineWidth;
+    const int side = static_cast<int>(std::ceil(2.0 * reach * ratio)) + 2;
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.setDevicePixelRatio(ratio);
+    sprite.fill(Qt::transparent);
+    const double middle = 0.5 * side / ratio;
+    {
+        QPainter draw(&sprite);
+        draw.setRenderHint(QPainter::Antialiasing, true);
+        paintMarker(draw, markers, QPointF(middle, middle));
+    }
+    for (const ChartPoint& p : markers.points) {
+        // Whole device pixels, so the copy is not resampled.
+        const QPointF at = toDevice(p, height);
+        const QPointF corner(std::round((at.x() - middle) * ratio) / ratio,
+                             std::round((at.y() - middle) * ratio) / ratio);
+        painter.drawImage(corner, sprite);
     }
 }
 
