@@ -48,6 +48,10 @@ const std::map<std::string_view, Picture> kPictures = {
     {"fir-export", shots::firExport},
     {"filter-zoom", shots::filterZoom},
     {"filter-requirements", shots::filterRequirements},
+    {"filter-impulse",
+     [](tavrin::BKLApplication& a, const QString& f) { return shots::filterView(a, 3, f); }},
+    {"filter-zeros",
+     [](tavrin::BKLApplication& a, const QString& f) { return shots::filterView(a, 6, f); }},
     {"preferences", shots::preferences},
 };
 
@@ -60,6 +64,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr,
                      "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate|"
                      "signal-inspector|filter-inspector|fir-export|filter-zoom|filter-requirements|"
+                     "filter-impulse|filter-zeros|"
                      "preferences] "
                      "PATH.png\n");
         return 2;

@@ -43,7 +43,8 @@ BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const Desi
                             "12-bit,11-bit,10-bit,9-bit,8-bit")),
       windowTypeTitle_(titles("Rectangular,Blackman,Hamming,Hann,Blackman-Harris,Cosine,Nutall,"
                               "Blackman-Nutall,Flat Top,Kaiser,Chebyshev")),
-      chartTypeTitle_(titles("Magnitude,Phase")),
+      chartTypeTitle_(titles("Magnitude,Phase,Magnitude (linear),Impulse Response,Step Response,"
+                             "Group Delay,Zeros")),
       methodTitle_(titles("Kaiser (shortest),Rectangular,Blackman,Hamming,Hann,Blackman-Harris,"
                           "Cosine,Nutall,Blackman-Nutall,Flat Top")) {
     ui_->setupUi(this);
@@ -616,6 +617,16 @@ std::vector<double> BKLWinFilterDesign::theDoubleMagnitudeArray() const {
         fftFilter(c, doubleMagnitudeArray_, {});
     }
     return doubleMagnitudeArray_;
+}
+
+std::vector<double> BKLWinFilterDesign::theCoefficients() const {
+    if (dBmagAndPhaseArray_.empty()) return {};
+    return filterDesignModel_.filterPrecisionCoefficients();
+}
+
+std::vector<double> BKLWinFilterDesign::theDoubleCoefficients() const {
+    if (dBmagAndPhaseArray_.empty()) return {};
+    return filterDesignModel_.filterCoefficients();
 }
 
 void BKLWinFilterDesign::restoreFilterParameters(const Dictionary& parameters) {

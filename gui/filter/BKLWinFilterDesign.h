@@ -54,6 +54,9 @@ public:
     std::vector<double> theMagPhaseArray() const override;
     // The magnitudes of the last design's unquantised coefficients, worked out when first asked.
     std::vector<double> theDoubleMagnitudeArray() const override;
+    // The coefficients of the design shown, as drawn (quantised) and before quantisation.
+    std::vector<double> theCoefficients() const override;
+    std::vector<double> theDoubleCoefficients() const override;
 
     // Fills the popups and resets the stepper and length; with flag false only
     // the first time.

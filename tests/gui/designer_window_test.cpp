@@ -125,7 +125,8 @@ TEST_F(DesignerWindowTest, StartsWithItsTitlesDefaultsAndHints) {
          "Rectangular,Blackman,Hamming,Hann,Blackman-Harris,Cosine,Nutall,Blackman-Nutall,Flat "
          "Top,Kaiser,Chebyshev",
          0},
-        {"chartTypePopUp", "Magnitude,Phase", 0},
+        {"chartTypePopUp",
+         "Magnitude,Phase,Magnitude (linear),Impulse Response,Step Response,Group Delay,Zeros", 0},
     };
     for (const auto& p : popups) {
         QComboBox* popup = control<QComboBox>(p.popup);
@@ -747,6 +748,36 @@ TEST_F(RequirementsWindowTest, RequirementsAreSavedWithTheDesignAndComeBackOnOpe
     EXPECT_EQ(text("stopEdgeField"), "0.3");
     EXPECT_EQ(text("attenuationField"), "60");
     EXPECT_FALSE(window.isWindowModified());
+}
+
+TEST_F(DesignerWindowTest, TheResponsePopUpShowsEveryViewOfTheDesignAndItsCoefficients) {
+    enterDesign(Norm, LowPass, Hamming, "", "0.3");
+    choose("bitWidthPopUp", 5);
+    pressDesign();
+    ASSERT_FALSE(window.theMagPhaseArray().empty());
+    EXPECT_EQ(window.theCoefficients(), model.filterPrecisionCoefficients());
+    EXPECT_EQ(window.theDoubleCoefficients(), model.filterCoefficients());
+    const char* const names[] = {"magnitude", "phase", "magnitude-linear", "impulse",
+                                 "step", "group-delay", "zeros"};
+    QImage previous;
+    for (int type = 0; type < 7; ++type) {
+        SCOPED_TRACE(names[type]);
+        QComboBox* popup = control<QComboBox>("chartTypePopUp");
+        popup->setFocus();
+        popup->setCurrentIndex(type == 0 ? 1 : type - 1);
+        QTest::keyClick(popup, type == 0 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(chart()->chartType(), type);
+        EXPECT_EQ(chart()->interaction().exportBaseName(), names[type]);
+        const QImage shown = chart()->grab().toImage();
+        // Pulled at the paint: every view reads out samples of this design.
+        EXPECT_FALSE(chart()->curveSamples().empty());
+        EXPECT_NE(shown, previous);
+        previous = shown;
+    }
+    // New empties every view.
+    window.newMenuItem();
+    test::answerReplaceQuestion("Discard");
+    EXPECT_TRUE(window.theCoefficients().empty());
 }
 
 }  // namespace
