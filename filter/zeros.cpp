@@ -1,6 +1,7 @@
 #include "filter/zeros.h"
 
 #include <Eigen/Eigenvalues>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -69,6 +70,69 @@ Complex polish(std::span<const double> p, Complex z) {
     return z;
 }
 
+// p(z) / p'(z), the Newton step at z. Beyond the unit circle it is taken from the reversed
+// polynomial at 1/z, so that z^N never overflows for the large zeros of tiny end taps.
+Complex newtonStep(std::span<const double> p, Complex z) {
+    if (std::abs(z) <= 1.0) {
+        Complex value, slope;
+        evaluate(p, z, value, slope);
+        return slope == 0.0 ? Complex(0.0) : value / slope;
+    }
+    const Complex w = 1.0 / z;
+    const std::size_t n = p.size() - 1;
+    Complex value = p[n], slope = 0.0;
+    for (std::size_t k = n; k-- > 0;) {
+        slope = slope * w + value;
+        value = value * w + p[k];
+    }
+    // p(z) = z^n q(w) with q reversed: p / p' = z q / (n q - w q').
+    const Complex below = static_cast<double>(n) * value - w * slope;
+    return below == 0.0 ? Complex(0.0) : z * value / below;
+}
+
+// All zeros of p at once by the Aberth–Ehrlich iteration, started on a circle of the zeros'
+// geometric mean modulus: about n^2 work per sweep and a few sweeps, where the eigenvalues of the
+// companion matrix cost n^3. False when it has not converged; the zeros are then not to be used.
+bool aberthZeros(std::span<const double> p, std::vector<Complex>& zeros) {
+    constexpr int kSweeps = 120;
+    constexpr double kConverged = 1e-14;
+    constexpr double kTwoPi = 6.283185307179586;
+    const std::size_t n = p.size() - 1;
+    double radius = std::pow(std::abs(p[n] / p[0]), 1.0 / static_cast<double>(n));
+    if (!std::isfinite(radius) || radius == 0.0) radius = 1.0;
+    std::vector<Complex> z(n);
+    for (std::size_t k = 0; k < n; ++k)
+        z[k] = std::polar(radius, kTwoPi * static_cast<double>(k) / static_cast<double>(n) + 0.4);
+    std::vector<bool> done(n, false);
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        bool settled = true;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (done[k]) continue;
+            const Complex ratio = newtonStep(p, z[k]);
+            Complex repulsion = 0.0;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j == k) continue;
+                // 1 / d as conj(d) / |d|^2: the zeros never meet, and this spares the scaled
+                // complex division.
+                const Complex d = z[k] - z[j];
+                repulsion += std::conj(d) / std::norm(d);
+            }
+            const Complex step = ratio / (1.0 - ratio * repulsion);
+            if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) return false;
+            z[k] -= step;
+            if (std::abs(step) <= kConverged * std::max(1.0, std::abs(z[k])))
+                done[k] = true;
+            else
+                settled = false;
+        }
+        if (settled) {
+            zeros.insert(zeros.end(), z.begin(), z.end());
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::complex<double>> coefficientZeros(std::span<const double> h) {
@@ -84,6 +148,10 @@ std::vector<std::complex<double>> coefficientZeros(std::span<const double> h) {
     const std::span<const double> p = h.subspan(first, last - first);
     const auto degree = static_cast<Eigen::Index>(p.size() - 1);
     if (degree == 0) return zeros;
+    if (aberthZeros(p, zeros)) {
+        for (std::size_t k = h.size() - last; k < zeros.size(); ++k) zeros[k] = polish(p, zeros[k]);
+        return zeros;
+    }
 
     // Companion matrix of the monic p / p[0]: its first row holds -p[k] / p[0], ones below the
     // diagonal, so it is already upper Hessenberg and its characteristic polynomial is p / p[0].
