@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <algorithm>
-#include <charconv>
 
+#include "browse/export_literals.h"
 #include "browse/fir_export_text.h"
 #include "filter/BKLFilterDesignerModel.h"
 #include "gui/filter/BKLWinFilterDesign.h"
@@ -22,9 +22,7 @@ namespace {
 
 // A double in the shortest text that reads back as the same number.
 QString shortest(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return QString::fromLatin1(text, static_cast<int>(end - text));
+    return QString::fromStdString(shortestReal(value));
 }
 
 const char* const kColumnTitles[] = {"n", "Double", "Quantised", "Integer"};

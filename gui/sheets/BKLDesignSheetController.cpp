@@ -61,6 +61,16 @@ void BKLDesignSheetController::updateTitle() {
                                 : design);
 }
 
+void BKLDesignSheetController::whenNextSaveEnds(QObject* context,
+                                                std::function<void(bool saved)> done) {
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(this, &BKLDesignSheetController::saveEnded, context,
+                    [once, done = std::move(done)](bool saved) {
+                        disconnect(*once);
+                        done(saved);
+                    });
+}
+
 void BKLDesignSheetController::replaceDesignAfterAsking(std::function<void()> replace) {
     if (!design_.isModified || !design_.isModified()) {
         replace();
@@ -81,12 +91,9 @@ void BKLDesignSheetController::replaceDesignAfterAsking(std::function<void()> re
         if (alert->clickedButton() == discard) {
             replace();
         } else if (alert->clickedButton() == save) {
-            auto once = std::make_shared<QMetaObject::Connection>();
-            *once = connect(this, &BKLDesignSheetController::saveEnded, this,
-                            [once, replace](bool saved) {
-                                disconnect(*once);
-                                if (saved) replace();
-                            });
+            whenNextSaveEnds(this, [replace](bool saved) {
+                if (saved) replace();
+            });
             saveMenuItem();
         }
     });

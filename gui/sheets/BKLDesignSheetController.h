@@ -80,6 +80,8 @@ public:
     // Runs replace at once when the design is not modified; otherwise first asks Save, Discard or
     // Cancel, and runs it after a save that succeeded or on Discard.
     void replaceDesignAfterAsking(std::function<void()> replace);
+    // Calls done once, when the next save flow ends, saved or not; nothing after context is gone.
+    void whenNextSaveEnds(QObject* context, std::function<void(bool saved)> done);
     // Opens the named design of the window's folder, the alert telling when it cannot be read.
     void openDesignNamed(const std::string& name);
     // Saves under the current name without the overwrite question, or asks a name when the design

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTimer>
-#include <memory>
 
 #include "gui/sheets/BKLDesignSheetController.h"
 #include "gui/widgets/BKLEntryHistory.h"
@@ -110,9 +109,7 @@ void BKLQuitGuard::saveNext() {
         return;
     }
     BKLDesignSheetController* sheets = pending_.first().sheets;
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(sheets, &BKLDesignSheetController::saveEnded, this, [this, once](bool saved) {
-        disconnect(*once);
+    sheets->whenNextSaveEnds(this, [this](bool saved) {
         if (pending_.isEmpty()) return;
         pending_.removeFirst();
         // A save the user cancelled or that failed keeps the application open.

@@ -130,7 +130,8 @@ void BKLEntryHistory::commit(const QString& commandName) {
     Entries now = entries();
     if (now != committed_) {
         const QString name = commandName.isEmpty() ? stepName(committed_, now) : commandName;
-        undoStack_->push(new EntryChange(*this, {committed_, std::nullopt}, {now, std::nullopt}, name));
+        lastStep_ = new EntryChange(*this, {committed_, std::nullopt}, {now, std::nullopt}, name);
+        undoStack_->push(lastStep_);
         committed_ = std::move(now);
     }
     updateModified();
@@ -146,8 +147,8 @@ bool BKLEntryHistory::replaceDesign(const QString& commandName,
     if (!replaced) return false;
     committed_ = entries();
     document_ = {hooks_.designName(), committed_};
-    undoStack_->push(
-        new EntryChange(*this, std::move(before), {committed_, document_}, commandName));
+    lastStep_ = new EntryChange(*this, std::move(before), {committed_, document_}, commandName);
+    undoStack_->push(lastStep_);
     updateModified();
     return true;
 }
@@ -163,10 +164,9 @@ void BKLEntryHistory::absorb() {
     committed_ = entries();
     // The step that led here redoes into the entries as the design left them.
     const int last = undoStack_->index() - 1;
-    if (last >= 0 && last == undoStack_->count() - 1) {
-        const QUndoCommand* step = undoStack_->command(last);
-        const_cast<EntryChange*>(static_cast<const EntryChange*>(step))->takeAfter(committed_);
-    }
+    if (lastStep_ && last >= 0 && last == undoStack_->count() - 1 &&
+        undoStack_->command(last) == lastStep_)
+        lastStep_->takeAfter(committed_);
     updateModified();
 }
 

@@ -110,6 +110,8 @@ private:
     Document document_;
     QList<Entries> designed_;
     QMap<QString, QString> titles_;
+    // The step pushed last, compared with the stack's top before it is touched.
+    EntryChange* lastStep_ = nullptr;
     bool restoring_ = false;
     bool modified_ = false;
 };
