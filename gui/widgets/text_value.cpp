@@ -46,10 +46,4 @@ std::optional<double> numberOfFieldText(std::string_view text) {
     return value;
 }
 
-double doubleValueOfText(std::string_view text) {
-    const std::string terminated(text.substr(0, text.find('\0')));
-    if (startsHexadecimal(terminated)) return 0.0;
-    return strtod_l(terminated.c_str(), nullptr, cLocale());
-}
-
 }  // namespace tavrin

@@ -5,11 +5,6 @@
 
 namespace tavrin {
 
-// The number a text field holds, read as the platform's doubleValue reads it: leading blanks
-// skipped, the longest leading decimal number parsed in the C locale ("nan" and "inf" included,
-// an overflow giving ±inf), the rest ignored; a text that starts with no number reads as 0.
-double doubleValueOfText(std::string_view text);
-
 // The number an entry field holds when its whole text is one: blanks around it allowed, a
 // decimal comma read as a decimal point, an empty text read as 0. None when anything else
 // stands in it ("4x", "4,5,6", "1 2", a hexadecimal number).
