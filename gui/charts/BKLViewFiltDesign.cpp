@@ -137,6 +137,8 @@ BKLViewFiltDesign::BKLViewFiltDesign(QWidget* parent)
       doublePrecisionAction_(new QAction(QStringLiteral("Show Double-Precision Magnitude"), this)),
       interaction_(this, *this, QStringLiteral("Filter response")) {
     setFocusPolicy(Qt::StrongFocus);
+    // Every picture fills the whole view, so the window's background need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     doublePrecisionAction_->setCheckable(true);
     connect(doublePrecisionAction_, &QAction::toggled, this,
             &BKLViewFiltDesign::setShowsDoublePrecision);

@@ -61,6 +61,7 @@ void paintUnderCurve(QPainter& painter, const ChartGeometry& geometry) {
     under.width = geometry.width;
     under.height = geometry.height;
     under.curveColor = geometry.underCurveColor;
+    under.curveDrawing = geometry.curveDrawing;
     under.curve = geometry.underCurve;
     paintCurve(painter, under);
 }
@@ -71,6 +72,7 @@ void paintHighlights(QPainter& painter, const ChartGeometry& geometry) {
     stretch.width = geometry.width;
     stretch.height = geometry.height;
     stretch.curveColor = geometry.highlightColor;
+    stretch.curveDrawing = geometry.curveDrawing;
     for (const std::vector<ChartPoint>& points : geometry.highlights) {
         stretch.curve = points;
         paintCurve(painter, stretch);

@@ -80,6 +80,9 @@ void addCurve(std::span<const double> values, double xSpacing, double yScale, do
                      static_cast<float>(values[i]) * yScale + yOffset};
     }
     g.curve = curveEnvelope(points, pixelRatio);
+    // Computed ink costs a third of stroking the curve's segments, which matters to a chart
+    // redrawn at every step of a drag; the curve is a function of x, so its spans are exact.
+    g.curveDrawing = ChartGeometry::CurveDrawing::Coverage;
 }
 
 void addVerticalGrid(const VerticalAxis& axis, double yScale, ChartGeometry& g) {

@@ -569,9 +569,11 @@ std::vector<double> knottedArray(double fsOver2) {
     return plotArray(fsOver2, magnitude, phase);
 }
 
-// Whether a pixel shows the warning colour itself (not a blend with white or the curve's blue).
+// Whether a pixel shows the warning colour, alone or antialiased with white: red well above
+// green and blue, which stay level (not the tolerance lines' orange, the curve's blue or a
+// blend of the curve and the warning).
 bool warning(QRgb p) {
-    return near(p, chart_style::warningRed(), 40);
+    return qRed(p) - std::max(qGreen(p), qBlue(p)) > 70 && std::abs(qGreen(p) - qBlue(p)) < 30;
 }
 
 TEST(BKLViewFiltDesign, OnlyTheViolatingStretchesAreDrawnInTheWarningColour) {
@@ -607,7 +609,8 @@ TEST(BKLViewFiltDesign, OnlyTheViolatingStretchesAreDrawnInTheWarningColour) {
             const double x0 = m->x.toPixel(from), x1 = m->x.toPixel(to);
             for (int x = 0; x < w; ++x) {
                 allowed[x] = allowed[x] || (x >= x0 - 3 && x <= x1 + 3);
-                expected[x] = expected[x] || (x >= x0 + 2 && x <= x1 - 2);
+                // A run's antialiased ends blend into the curve beneath them.
+                expected[x] = expected[x] || (x >= x0 + 3 && x <= x1 - 3);
             }
         }
         for (int x = 0; x < w; ++x) {
