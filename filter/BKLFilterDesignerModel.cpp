@@ -5,6 +5,7 @@
 #include <iterator>
 #include <span>
 
+#include "filter/design_ranges.h"
 #include "filter/filter_keys.h"
 #include "filter/ideal_response.h"
 #include "filter/quantisation.h"
@@ -111,8 +112,8 @@ bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double
     const double fs = thetaSamplingFreq_;
 
     // Every test below is written as the condition a valid request meets, so that a NaN fails it.
-    double low = 0.01;
-    double high = 0.99;
+    double low = kLowestCutoff;
+    double high = kHighestCutoff;
     bool normalised = true;
     if (units == kFilterUnitsNorm) {
         thetaCutoffFreqNormalized_ = cutoff;
@@ -125,8 +126,8 @@ bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double
             const double half = fs * 0.5;
             thetaCutoffFreqNormalized_ = cutoff / half;
             if (type == kBandPass) thetaCenterFreqNormalized_ = centre / half;
-            low = half * 0.01;
-            high = half * 0.99;
+            low = half * kLowestCutoff;
+            high = half * kHighestCutoff;
         }
     }
     // The cutoff as the user entered it, normalised: the range tests below all use it.
@@ -136,8 +137,8 @@ bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double
     note("", std::nullopt, false);
     if (!std::isfinite(fs) || (units != kFilterUnitsNorm && !(fs > 0.0)))
         return refuse("VALID RANGE: fsampling > 0");
-    if (!(userCutoff >= 0.01)) return refuse("VALID RANGE: fcutoff ≥ ", low);
-    if (!(userCutoff <= 0.99)) return refuse("VALID RANGE: fcutoff ≤ ", high);
+    if (!(userCutoff >= kLowestCutoff)) return refuse(kCutoffAtLeastNote, low);
+    if (!(userCutoff <= kHighestCutoff)) return refuse(kCutoffAtMostNote, high);
     if (window == kKaiserWindow) {
         if (!(betaUpsilon_ > 0.0)) return refuse("VALID RANGE: β > 0");
         if (!(betaUpsilon_ <= kKaiserBetaLimit))
@@ -153,14 +154,12 @@ bool BKLFilterDesignerModel::checkParametersWithCutoffFreq(double cutoff, double
     }
     if (type == kBandPass) {
         const double userCentre = thetaCenterFreqNormalized_;
-        if (!(userCentre - userCutoff >= 0.01))
-            return refuse("VALID RANGE: (fcenter - fcutoff) ≥ ", low);
-        if (!(userCentre + userCutoff <= 0.99))
-            return refuse("VALID RANGE: (fcenter + fcutoff) ≤ ", high);
+        if (!(userCentre - userCutoff >= kLowestCutoff)) return refuse(kBandLowAtLeastNote, low);
+        if (!(userCentre + userCutoff <= kHighestCutoff)) return refuse(kBandHighAtMostNote, high);
     } else if (!std::isfinite(centre)) {
-        return refuse("VALID RANGE: (fcenter - fcutoff) ≥ ", low);
+        return refuse(kBandLowAtLeastNote, low);
     }
-    if (!isOddLengthInRange(filterLengthN_)) return refuse("VALID RANGE: 25 ≤ N ≤ 255 (odd)");
+    if (!isOddLengthInRange(filterLengthN_)) return refuse(kLengthRangeNote);
     return true;
 }
 

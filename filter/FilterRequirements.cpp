@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filter/BKLFilter.h"
+#include "filter/design_ranges.h"
 #include "filter/design_run.h"
 #include "filter/windows.h"
 #include "platform/Fft.h"
@@ -104,7 +105,7 @@ Placement placement(const FilterRequirements& r, int taps) {
     const bool band = r.filterType == kBandPass;
     const double low = band ? p.centre - p.cutoff : p.cutoff;
     const double high = band ? p.centre + p.cutoff : p.cutoff;
-    return low >= 0.01 && high <= 0.99 && prototype > 0.0 ? p : mid;
+    return low >= kLowestCutoff && high <= kHighestCutoff && prototype > 0.0 ? p : mid;
 }
 
 int odd(int n) {
@@ -234,7 +235,7 @@ std::string checkRequirements(const FilterRequirements& r) {
     const Placement p = midpoints(r);
     const double low = band ? p.centre - p.cutoff : p.cutoff;
     const double high = band ? p.centre + p.cutoff : p.cutoff;
-    if (!(low >= 0.01 && high <= 0.99))
+    if (!(low >= kLowestCutoff && high <= kHighestCutoff))
         return "VALID RANGE: transition midpoints within 0.01 to 0.99 (the designer's cutoff "
                "range)";
     return {};

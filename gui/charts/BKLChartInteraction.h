@@ -53,6 +53,8 @@ public:
 
     // Back to the chart's own view.
     void resetZoom();
+    // Takes the crosshair and readout away until the pointer or a key brings them back.
+    void hideReadout();
     // Zooms by `factor` (< 1 in, > 1 out) about the point at (x, y) in chart coordinates.
     void zoomAbout(double x, double y, double factor);
 
@@ -92,7 +94,6 @@ private:
     QRectF readoutBox(const QPointF& crosshair) const;
     // The pixels the crosshair and readout cover now, to repaint them alone.
     QRegion overlayRegion() const;
-    void hideReadout();
     void zoomToDragged();
     void panBy(const QPointF& from, const QPointF& to);
     bool keyPress(int key, Qt::KeyboardModifiers modifiers);

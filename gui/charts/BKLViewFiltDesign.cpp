@@ -135,7 +135,8 @@ void paintViewGeometry(QPainter& painter, FiltViewGeometry v, bool stale) {
 BKLViewFiltDesign::BKLViewFiltDesign(QWidget* parent)
     : QWidget(parent),
       doublePrecisionAction_(new QAction(QStringLiteral("Show Double-Precision Magnitude"), this)),
-      interaction_(this, *this, QStringLiteral("Filter response")) {
+      interaction_(this, *this, QStringLiteral("Filter response")),
+      handles_(this, *this, interaction_) {
     setFocusPolicy(Qt::StrongFocus);
     // Every picture fills the whole view, so the window's background need not be painted first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -231,6 +232,7 @@ void BKLViewFiltDesign::paintEvent(QPaintEvent*) {
     if (dBmagAndPhaseArray_.empty() && coefficients_.empty()) forgetZoom();
     QPainter painter(this);
     paintChartImage(painter, width(), height(), devicePixelRatioF());
+    handles_.paintOverlay(painter);
     interaction_.paintOverlay(painter);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui/charts/BKLChartHandles.h"
 #include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLMagPhaseSource.h"
 #include "gui/charts/ChartInteractive.h"
@@ -58,6 +59,8 @@ public:
     const std::optional<ToleranceScheme>& toleranceScheme() const { return toleranceScheme_; }
 
     BKLChartInteraction& interaction() { return interaction_; }
+    // The values of the design that can be dragged on the magnitude charts.
+    BKLChartHandles& handles() { return handles_; }
 
     // What the interaction reads and sets; see ChartInteractive.
     void paintChartImage(QPainter& painter, double width, double height,
@@ -97,6 +100,7 @@ private:
     std::optional<ToleranceScheme> toleranceScheme_;
     QAction* doublePrecisionAction_;
     BKLChartInteraction interaction_;
+    BKLChartHandles handles_;
 };
 
 }  // namespace tavrin

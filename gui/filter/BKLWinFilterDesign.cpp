@@ -9,8 +9,10 @@
 #include <cmath>
 #include <limits>
 
+#include "filter/design_ranges.h"
 #include "filter/filter_keys.h"
 #include "filter/response.h"
+#include "gui/plot/chart_handles.h"
 #include "gui/widgets/entry_field.h"
 #include "gui/widgets/text_value.h"
 #include "gui/widgets/popup_titles.h"
@@ -28,6 +30,26 @@ constexpr int kStepperIncrement = 2;
 constexpr int kStepperWidth = 22;
 // The first size of the window takes at most this share of the screen's free area.
 constexpr double kLargestScreenShare = 0.8;
+// Names of the values the chart lets the user drag, as their steps are named.
+const char* const kCutoffHandle = "Cutoff";
+const char* const kLowerBandEdgeHandle = "Lower Band Edge";
+const char* const kUpperBandEdgeHandle = "Upper Band Edge";
+const char* const kAttenuationHandle = "Attenuation As";
+// A limit is approached by at most this many steps of the chart's grid from inside.
+constexpr int kLimitSearchSteps = 8;
+// Halvings of a move that gives no design, towards the last one that did.
+constexpr int kRefusalBisections = 6;
+
+// The value nearest to `limit` on the grid of `step` at the side `inward` (+1: above, -1:
+// below) that `valid` accepts; the limit itself when it passes.
+template <typename Valid>
+double insideLimit(double limit, int inward, double step, const Valid& valid) {
+    if (valid(limit)) return limit;
+    double v = inward > 0 ? std::ceil(limit / step) * step : std::floor(limit / step) * step;
+    v = snappedToStep(v, step);
+    for (int i = 0; i < kLimitSearchSteps && !valid(v); ++i) v = snappedToStep(v + inward * step, step);
+    return v;
+}
 
 }  // namespace
 
@@ -52,6 +74,7 @@ BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const Desi
     sheets_ = new BKLDesignSheetController(this, library, sheetDesign());
     filterDesignModel_.setWindow(this);
     ui_->viewFiltDesign->setMagPhaseSource(this);
+    ui_->viewFiltDesign->handles().setOwner(this);
     // Exported pictures and curves are named after the design.
     ui_->viewFiltDesign->interaction().setExportDesignName(
         [this] { return QString::fromStdString(filterFilename().value_or("")); });
@@ -64,6 +87,7 @@ BKLWinFilterDesign::BKLWinFilterDesign(BKLFilterDesignerModel& model, const Desi
 }
 
 BKLWinFilterDesign::~BKLWinFilterDesign() {
+    ui_->viewFiltDesign->handles().setOwner(nullptr);
     history_->stopListening();
     filterDesignModel_.setWindow(nullptr);
 }
@@ -338,6 +362,10 @@ void BKLWinFilterDesign::updateUnitsAndHiddenFields() {
 void BKLWinFilterDesign::pressDesignFilterBut() {
     history_->commit();
     markStale();
+    designEntries();
+}
+
+void BKLWinFilterDesign::designEntries() {
     requested_.reset();
     if (requirementsOn()) {
         designToRequirements();
@@ -361,6 +389,233 @@ void BKLWinFilterDesign::pressDesignFilterBut() {
     p[keys::kFpFilterLength] = Object::real(*length);
     p[keys::kFpBetaUpsilon] = Object::real(*beta);
     if (p.size() == 9) filterDesignModel_.designFilterWithParameters(p);
+}
+
+std::optional<double> BKLWinFilterDesign::halfSamplingFreq() const {
+    if (ui_->unitsPopUp->currentIndex() == kFilterUnitsNorm) return 1.0;
+    const std::optional<double> fs = fieldNumber(ui_->thetaSamplingField);
+    if (!fs || !(*fs > 0.0) || !std::isfinite(*fs)) return std::nullopt;
+    return *fs * 0.5;
+}
+
+std::vector<ChartHandle> BKLWinFilterDesign::chartHandles() const {
+    const int chart = ui_->chartTypePopUp->currentIndex();
+    if ((chart != kMagnitudeChart && chart != kLinearMagnitudeChart) ||
+        dBmagAndPhaseArray_.empty() || !halfSamplingFreq())
+        return {};
+    return requirementsOn() ? requirementHandles(chart == kMagnitudeChart) : cutoffHandles();
+}
+
+std::vector<ChartHandle> BKLWinFilterDesign::cutoffHandles() const {
+    const std::optional<double> cutoff = fieldNumber(ui_->thetaCutoffField);
+    if (!cutoff) return {};
+    if (ui_->filterTypePopUp->currentIndex() != kBandPass)
+        return {{kCutoffHandle, HandleAxis::Frequency, *cutoff}};
+    const std::optional<double> centre = fieldNumber(ui_->thetaCenterField);
+    if (!centre) return {};
+    return {{kLowerBandEdgeHandle, HandleAxis::Frequency, *centre - *cutoff},
+            {kUpperBandEdgeHandle, HandleAxis::Frequency, *centre + *cutoff}};
+}
+
+QLineEdit* BKLWinFilterDesign::requirementField(const std::string& handle) const {
+    const bool band = ui_->filterTypePopUp->currentIndex() == kBandPass;
+    const std::pair<const char*, QLineEdit*> fields[] = {
+        {band ? "Lower Pass Edge" : "Pass Edge", ui_->passEdgeField},
+        {"Upper Pass Edge", ui_->passEdgeHighField},
+        {band ? "Lower Stop Edge" : "Stop Edge", ui_->stopEdgeField},
+        {"Upper Stop Edge", ui_->stopEdgeHighField},
+        {kAttenuationHandle, ui_->attenuationField}};
+    for (const auto& [name, field] : fields)
+        if (handle == name) return field;
+    return nullptr;
+}
+
+std::vector<ChartHandle> BKLWinFilterDesign::requirementHandles(bool withLevel) const {
+    const int type = ui_->filterTypePopUp->currentIndex();
+    const double top = *halfSamplingFreq();
+    // In order of frequency: the stopband below, the passband, the stopband above.
+    std::vector<const char*> names;
+    if (type == kLowPass) names = {"Pass Edge", "Stop Edge"};
+    if (type == kHighPass) names = {"Stop Edge", "Pass Edge"};
+    if (type == kBandPass)
+        names = {"Lower Stop Edge", "Lower Pass Edge", "Upper Pass Edge", "Upper Stop Edge"};
+    std::vector<ChartHandle> handles;
+    for (const char* name : names) {
+        const std::optional<double> edge = fieldNumber(requirementField(name));
+        if (!edge) return {};
+        handles.push_back({name, HandleAxis::Frequency, *edge});
+    }
+    const std::optional<double> attenuation = fieldNumber(ui_->attenuationField);
+    if (withLevel && attenuation) {
+        // Across the stopband above (a high pass: below) the passband.
+        const bool below = type == kHighPass;
+        const double edge = below ? handles.front().value : handles.back().value;
+        handles.push_back({kAttenuationHandle, HandleAxis::Level, -*attenuation,
+                           below ? 0.0 : edge, below ? edge : top});
+    }
+    return handles;
+}
+
+void BKLWinFilterDesign::beginHandleDrag(std::size_t) {
+    // Whatever was typed and not yet committed is a step before the drag's own.
+    history_->commit();
+    dragging_ = true;
+}
+
+void BKLWinFilterDesign::moveHandle(std::size_t index, double value, double step) {
+    const std::vector<ChartHandle> handles = chartHandles();
+    if (index >= handles.size() || !std::isfinite(value) || !(step > 0.0)) return;
+    const ChartHandle& handle = handles[index];
+    const bool requirements = requirementsOn();
+    std::optional<RangeLimit> limit;
+    const double target = requirements ? value : cutoffWithinRange(handle, value, step, limit);
+    const auto designAt = [&](double v) {
+        return requirements ? designRequirementAt(handle, v, step) : designCutoffAt(handle, v);
+    };
+    if (designAt(target)) {
+        if (limit) displayNoteField(limit->note, limit->value, true);
+        return;
+    }
+    // Refused there: the nearest value towards the last design that designs, with the reason.
+    const std::string why = ui_->noteField->text().toStdString();
+    double good = handle.value;
+    double bad = target;
+    bool goodShown = false;
+    for (int i = 0; i < kRefusalBisections; ++i) {
+        const double middle = snappedToStep((good + bad) / 2, step);
+        if (middle == good || middle == bad) break;
+        goodShown = designAt(middle);
+        (goodShown ? good : bad) = middle;
+    }
+    if (!goodShown) designAt(good);
+    displayNoteField(why, std::nullopt, false);
+}
+
+double BKLWinFilterDesign::cutoffWithinRange(const ChartHandle& handle, double value, double step,
+                                             std::optional<RangeLimit>& limit) const {
+    const double half = *halfSamplingFreq();
+    const bool norm = ui_->unitsPopUp->currentIndex() == kFilterUnitsNorm;
+    // As the model reads the fields: through their text, normalised by fs / 2.
+    const auto normalised = [&](double v) {
+        const double typed =
+            numberOfFieldText(QString::number(v, 'g', 15).toStdString()).value_or(v);
+        return norm ? typed : typed / half;
+    };
+    const double low = norm ? kLowestCutoff : half * kLowestCutoff;
+    const double high = norm ? kHighestCutoff : half * kHighestCutoff;
+    if (handle.name == kCutoffHandle) {
+        const auto within = [&](double v) {
+            const double n = normalised(v);
+            return n >= kLowestCutoff && n <= kHighestCutoff;
+        };
+        if (!(normalised(value) >= kLowestCutoff)) {
+            limit = RangeLimit{kCutoffAtLeastNote, low};
+            return insideLimit(low, +1, step, within);
+        }
+        if (!(normalised(value) <= kHighestCutoff)) {
+            limit = RangeLimit{kCutoffAtMostNote, high};
+            return insideLimit(high, -1, step, within);
+        }
+        return value;
+    }
+    const bool lower = handle.name == kLowerBandEdgeHandle;
+    const double other = otherBandEdge(lower);
+    const auto band = [&](double edge) {
+        const double lo = lower ? edge : other;
+        const double hi = lower ? other : edge;
+        const double c = normalised((lo + hi) / 2);
+        const double w = normalised((hi - lo) / 2);
+        return w >= kLowestCutoff && w <= kHighestCutoff && c - w >= kLowestCutoff &&
+               c + w <= kHighestCutoff;
+    };
+    const int away = lower ? -1 : +1;  // away from the other edge
+    if (lower && !(normalised(value) >= kLowestCutoff)) {
+        limit = RangeLimit{kBandLowAtLeastNote, low};
+        return insideLimit(low, +1, step, band);
+    }
+    if (!lower && !(normalised(value) <= kHighestCutoff)) {
+        limit = RangeLimit{kBandHighAtMostNote, high};
+        return insideLimit(high, -1, step, band);
+    }
+    if (!band(value)) {
+        // The edges come no nearer than twice the least half width.
+        limit = RangeLimit{kCutoffAtLeastNote, low};
+        return insideLimit(other + away * 2 * low, away, step, band);
+    }
+    return value;
+}
+
+double BKLWinFilterDesign::otherBandEdge(bool lower) const {
+    const double centre = fieldNumber(ui_->thetaCenterField).value_or(0.0);
+    const double halfWidth = fieldNumber(ui_->thetaCutoffField).value_or(0.0);
+    return lower ? centre + halfWidth : centre - halfWidth;
+}
+
+bool BKLWinFilterDesign::designCutoffAt(const ChartHandle& handle, double value) {
+    if (handle.name == kCutoffHandle) {
+        setFieldValue(ui_->thetaCutoffField, value);
+    } else {
+        // A band edge moves alone: the other stays where it is.
+        const bool lower = handle.name == kLowerBandEdgeHandle;
+        const double other = otherBandEdge(lower);
+        const double lo = lower ? value : other;
+        const double hi = lower ? other : value;
+        setFieldValue(ui_->thetaCenterField, (lo + hi) / 2);
+        setFieldValue(ui_->thetaCutoffField, (hi - lo) / 2);
+    }
+    const int before = designsShown_;
+    designEntries();
+    return designsShown_ != before && filterDesignModel_.validResultsFlag();
+}
+
+bool BKLWinFilterDesign::designRequirementAt(const ChartHandle& handle, double value,
+                                             double step) {
+    QLineEdit* field = requirementField(handle.name);
+    if (!field) return false;
+    // The attenuation field holds minus the level the handle stands at.
+    const double snapped = snappedToStep(value, step);
+    setFieldValue(field, handle.axis == HandleAxis::Level ? -snapped : snapped);
+    // The requirements' own rules first, which cost no design.
+    if (!enteredRequirements()) return false;
+    const std::optional<FilterRequirements> shown = requested_;
+    const int before = designsShown_;
+    designEntries();
+    if (designsShown_ != before && filterDesignModel_.validResultsFlag() && requested_) return true;
+    requested_ = shown;
+    return false;
+}
+
+void BKLWinFilterDesign::endHandleDrag(std::size_t index, bool merge) {
+    dragging_ = false;
+    const std::vector<ChartHandle> handles = chartHandles();
+    const QString name =
+        index < handles.size() ? QString::fromStdString(handles[index].name) : QString();
+    if (!dBmagAndPhaseArray_.empty() && !ui_->viewFiltDesign->isStale())
+        history_->noteDesigned();
+    history_->commit((merge ? QStringLiteral("Move of %1") : QStringLiteral("Drag of %1")).arg(name),
+                     merge ? QStringLiteral("handle ") + name : QString());
+}
+
+void BKLWinFilterDesign::stepLength(int notches) {
+    if (requirementsOn()) {
+        displayNoteField(
+            "The length follows the requirements: clear “Design to requirements” to set it",
+            std::nullopt, false);
+        return;
+    }
+    const std::optional<double> length = fieldNumber(ui_->filterLengthField);
+    if (!length || !std::isfinite(*length)) return;
+    const int now = static_cast<int>(std::round(*length));
+    const int next = std::clamp(now + kStepperIncrement * notches, kStepperMinimum, kStepperMaximum);
+    if (next == now) {
+        displayNoteField(kLengthRangeNote, std::nullopt, false);
+        return;
+    }
+    history_->commit();
+    ui_->filterLengthField->setText(QString::number(next));
+    syncStepperToField();
+    designEntries();
+    history_->commit({}, QStringLiteral("wheel length"));
 }
 
 bool BKLWinFilterDesign::requirementsOn() const {
@@ -417,8 +672,9 @@ void BKLWinFilterDesign::designToRequirements() {
     if (!requirements) return;
     requested_ = requirements;
     filterDesignModel_.designFilterToRequirements(*requirements);
-    // The entries the design filled in are its outcome, not a step of the user's.
-    history_->absorb();
+    // The entries the design filled in are its outcome, not a step of the user's; a drag's are
+    // taken into its own step when it ends.
+    if (!dragging_) history_->absorb();
 }
 
 void BKLWinFilterDesign::showRequirements(const FilterRequirements& r) {
@@ -598,7 +854,8 @@ void BKLWinFilterDesign::plotMagnitudeAndPhaseWithArray(std::span<const double> 
     dBmagAndPhaseArray_.assign(array.begin(), array.end());
     doubleMagnitudeArray_.clear();
     ui_->viewFiltDesign->setStale(false);
-    if (!array.empty()) history_->noteDesigned();
+    if (!array.empty()) ++designsShown_;
+    if (!array.empty() && !dragging_) history_->noteDesigned();
     sendNewChart();
     emit staleChanged(false);
     emit designShown();

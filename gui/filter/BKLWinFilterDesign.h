@@ -11,6 +11,7 @@
 #include "filter/FilterRequirements.h"
 #include "filter/BKLFilterDesignerWindow.h"
 #include "gui/charts/BKLMagPhaseSource.h"
+#include "gui/charts/ChartHandleOwner.h"
 #include "gui/plot/filt_design_geometry.h"
 #include "gui/sheets/BKLDesignSheetController.h"
 #include "gui/widgets/BKLEntryHistory.h"
@@ -33,7 +34,8 @@ namespace tavrin {
 // open, save and save as run through the shared sheets.
 class BKLWinFilterDesign : public QMainWindow,
                            public BKLFilterDesignerWindow,
-                           public BKLMagPhaseSource {
+                           public BKLMagPhaseSource,
+                           public ChartHandleOwner {
     Q_OBJECT
 
 public:
@@ -57,6 +59,15 @@ public:
     // The coefficients of the design shown, as drawn (quantised) and before quantisation.
     std::vector<double> theCoefficients() const override;
     std::vector<double> theDoubleCoefficients() const override;
+
+    // On the magnitude charts: the cutoff (a band pass's two edges) or, with requirements, their
+    // edges and As; each move redesigns, each gesture is one step ("Drag of Cutoff").
+    std::vector<ChartHandle> chartHandles() const override;
+    void beginHandleDrag(std::size_t index) override;
+    void moveHandle(std::size_t index, double value, double step) override;
+    void endHandleDrag(std::size_t index, bool merge) override;
+    // Steps the length by 2 a notch within 25 to 255 and redesigns.
+    void stepLength(int notches) override;
 
     // Fills the popups and resets the stepper and length; with flag false only
     // the first time.
@@ -118,6 +129,28 @@ private:
     std::optional<double> enteredValue(const QLineEdit* field, const QLabel* name);
     // Chart and results no longer match the entries, until the next design.
     void markStale();
+    // Designs from the entries shown, by the window method or to the requirements.
+    void designEntries();
+    // The frequency unit's half sampling rate (1 in Norm); none while fs is not a number > 0.
+    std::optional<double> halfSamplingFreq() const;
+    std::vector<ChartHandle> cutoffHandles() const;
+    std::vector<ChartHandle> requirementHandles(bool withLevel) const;
+    // The field a requirement handle moves (As: the attenuation, as minus its level).
+    QLineEdit* requirementField(const std::string& handle) const;
+    // A limit of the designer's range a handle met: its note and the limit in the user's unit.
+    struct RangeLimit {
+        const char* note;
+        double value;
+    };
+    // The value nearest to `value` on the grid of `step` that the designer's range allows the
+    // cutoff (or band edge) `handle`, and the limit it met, if any.
+    double cutoffWithinRange(const ChartHandle& handle, double value, double step,
+                             std::optional<RangeLimit>& limit) const;
+    // The band edge that stays while the lower (or upper) one is dragged.
+    double otherBandEdge(bool lower) const;
+    // Puts the handle's value into its fields and designs; whether a valid design was shown.
+    bool designCutoffAt(const ChartHandle& handle, double value);
+    bool designRequirementAt(const ChartHandle& handle, double value, double step);
     // The stepper steps from the length typed in the field.
     void syncStepperToField();
     void sendNewChart();
@@ -152,6 +185,10 @@ private:
     Dictionary filterParameterDictionary_;
     // The requirements of the design being run; none for a design by the window method.
     std::optional<FilterRequirements> requested_;
+    // A handle is being moved: the designs on the way are not steps of their own.
+    bool dragging_ = false;
+    // Counts the designs shown, to tell a design from a refusal.
+    int designsShown_ = 0;
 };
 
 }  // namespace tavrin

@@ -16,13 +16,23 @@ namespace tavrin {
 // (name and saved entries) on either side.
 class BKLEntryHistory::EntryChange : public QUndoCommand {
 public:
-    EntryChange(BKLEntryHistory& history, State before, State after, const QString& text)
+    EntryChange(BKLEntryHistory& history, State before, State after, const QString& text,
+                QString mergeKey = {})
         : QUndoCommand(text),
           history_(history),
           before_(std::move(before)),
-          after_(std::move(after)) {}
+          after_(std::move(after)),
+          mergeKey_(std::move(mergeKey)) {}
 
     void undo() override { history_.apply(before_); }
+    // Steps with a merge key are of one kind; mergeWith tells them apart by the key.
+    int id() const override { return mergeKey_.isEmpty() ? -1 : 1; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const EntryChange*>(other);
+        if (next->mergeKey_ != mergeKey_) return false;
+        after_ = next->after_;
+        return true;
+    }
     // What the step ended in once its design filled in the entries it derives.
     void takeAfter(const Entries& after) { after_.entries = after; }
     // The first redo is the push: the window already shows the entries after.
@@ -38,6 +48,7 @@ private:
     BKLEntryHistory& history_;
     State before_;
     State after_;
+    QString mergeKey_;
     bool pushed_ = true;
 };
 
@@ -125,13 +136,17 @@ void BKLEntryHistory::apply(const State& state) {
     updateModified();
 }
 
-void BKLEntryHistory::commit(const QString& commandName) {
+void BKLEntryHistory::commit(const QString& commandName, const QString& mergeKey) {
     if (restoring_) return;
     Entries now = entries();
     if (now != committed_) {
         const QString name = commandName.isEmpty() ? stepName(committed_, now) : commandName;
-        lastStep_ = new EntryChange(*this, {committed_, std::nullopt}, {now, std::nullopt}, name);
-        undoStack_->push(lastStep_);
+        auto* step = new EntryChange(*this, {committed_, std::nullopt}, {now, std::nullopt}, name,
+                                     mergeKey);
+        const int before = undoStack_->index();
+        undoStack_->push(step);
+        // A step merged into the one before is gone; that one is still the last.
+        if (undoStack_->index() != before) lastStep_ = step;
         committed_ = std::move(now);
     }
     updateModified();

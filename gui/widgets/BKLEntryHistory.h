@@ -51,8 +51,10 @@ public:
     Entries entries() const;
     // Records the change from the last committed entries to those shown as one step, named
     // "Change of <title>" after the one entry that changed (or commandName when given); nothing
-    // when nothing changed, or while entries are being put back.
-    void commit(const QString& commandName = {});
+    // when nothing changed, or while entries are being put back. A step with a mergeKey joins
+    // the step before it when that one was committed with the same key and nothing came
+    // between: a run of key presses or wheel notches is one step.
+    void commit(const QString& commandName = {}, const QString& mergeKey = {});
     // Runs replace, which puts a new design in place of the one shown (New, Open) and answers
     // whether it did; when it did, that is one step that undo takes back whole, name and saved
     // state included, and the entries shown count as saved. Nothing replace changes is committed.

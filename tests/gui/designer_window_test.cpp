@@ -24,6 +24,7 @@
 #include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/charts/BKLViewResults.h"
+#include "gui/plot/chart_handles.h"
 #include "gui/plot/chart_style.h"
 #include "gui/filter/BKLWinFilterDesign.h"
 
@@ -778,6 +779,216 @@ TEST_F(DesignerWindowTest, TheResponsePopUpShowsEveryViewOfTheDesignAndItsCoeffi
     window.newMenuItem();
     test::answerReplaceQuestion("Discard");
     EXPECT_TRUE(window.theCoefficients().empty());
+}
+
+// Shaping the design on its chart: real presses, moves and releases at the handles' pixels.
+class DragTest : public RequirementsWindowTest {
+protected:
+    ChartMapping mapping() {
+        const auto m = chart()->chartMapping();
+        EXPECT_TRUE(m.has_value());
+        return m.value_or(ChartMapping{});
+    }
+    // The widget point of frequency f (chart units) halfway up the chart.
+    QPoint at(double f) {
+        return QPoint(static_cast<int>(std::lround(mapping().x.toPixel(f))), chart()->height() / 2);
+    }
+    // A drag from frequency `from` through `steps` moves to `to`.
+    void drag(double from, double to, int steps = 5) {
+        QTest::mousePress(chart(), Qt::LeftButton, {}, at(from));
+        const QPoint a = at(from), b = at(to);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(chart(), a + (b - a) * i / steps);
+        QTest::mouseRelease(chart(), Qt::LeftButton, {}, b);
+    }
+    double number(const char* name) { return text(name).toDouble(); }
+    double pixel() { return pixelValue(mapping().x); }
+    std::string undoText() { return window.undoStack()->undoText().toStdString(); }
+    std::string noteText() { return note().toStdString(); }
+    // Designs and paints, as the user sees it before taking a handle.
+    void designShown() {
+        pressDesign();
+        chart()->repaint();
+    }
+};
+
+TEST_F(DragTest, TheCutoffFollowsThePointerAndOneUndoTakesTheDragBack) {
+    enterDesign(Norm, LowPass, Hamming, "", "0.25", {}, "51");
+    designShown();
+    const std::vector<double> before = window.theMagPhaseArray();
+    const int steps = window.undoStack()->count();
+    QTest::mousePress(chart(), Qt::LeftButton, {}, at(0.25));
+    EXPECT_TRUE(chart()->handles().isDragging());
+    for (const double f : {0.3, 0.35, 0.42}) {
+        QTest::mouseMove(chart(), at(f));
+        // Every move redesigns: fields, chart and results follow.
+        EXPECT_NEAR(number("thetaCutoffField"), f, pixel());
+        EXPECT_FALSE(chart()->isStale());
+        EXPECT_NEAR(model.thetaCutoffFreqNormalized(), number("thetaCutoffField"), 1e-12);
+    }
+    QTest::mouseRelease(chart(), Qt::LeftButton, {}, at(0.42));
+    EXPECT_NE(window.theMagPhaseArray(), before);
+    EXPECT_EQ(window.undoStack()->count(), steps + 1);
+    EXPECT_EQ(undoText(), "Drag of Cutoff");
+    EXPECT_TRUE(window.isWindowModified());
+    window.undoStack()->undo();
+    EXPECT_EQ(text("thetaCutoffField"), "0.25");
+    EXPECT_EQ(window.theMagPhaseArray(), before);
+    window.undoStack()->redo();
+    EXPECT_NEAR(number("thetaCutoffField"), 0.42, pixel());
+    EXPECT_FALSE(chart()->isStale());
+}
+
+TEST_F(DragTest, ABandEdgeMovesAloneAndEveryHandleStopsAtItsLimitWithItsNote) {
+    const struct {
+        FilterType type;
+        Units units;
+        const char* fs;
+        const char* cutoff;
+        const char* centre;
+        double from, to;  // chart units
+        double stopsAt;   // where the dragged value must end up
+        const char* note;
+    } cases[] = {
+        {LowPass, Norm, "", "0.25", "", 0.25, -0.1, 0.01, "VALID RANGE: fcutoff ≥  0.010"},
+        {HighPass, KHz, "48", "6", "", 6.0, 30.0, 23.76, "VALID RANGE: fcutoff ≤  23.760"},
+        {LowPass, KHz, "48", "6", "", 6.0, -3.0, 0.24, "VALID RANGE: fcutoff ≥  0.240"},
+        {BandPass, Norm, "", "0.1", "0.5", 0.4, -0.2, 0.01,
+         "VALID RANGE: (fcenter - fcutoff) ≥  0.010"},
+        {BandPass, Norm, "", "0.1", "0.5", 0.6, 1.2, 0.99,
+         "VALID RANGE: (fcenter + fcutoff) ≤  0.990"},
+        // The lower edge dragged onto the upper stops two least half widths below it.
+        {BandPass, Norm, "", "0.1", "0.5", 0.4, 0.9, 0.58, "VALID RANGE: fcutoff ≥  0.010"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cutoff) + " to " + std::to_string(c.to));
+        enterDesign(c.units, c.type, Hamming, c.fs, c.cutoff, c.centre, "255");
+        designShown();
+        ASSERT_FALSE(chart()->isStale()) << note().toStdString();
+        const bool band = c.type == BandPass;
+        const bool lower = band && c.from < 0.5;
+        const double other = lower ? 0.6 : 0.4;
+        // Within the range first: a band edge moves, the other stays.
+        const double inside = c.from + (c.to > c.from ? 1 : -1) * 0.05 * (c.units == KHz ? 24 : 1);
+        QTest::mousePress(chart(), Qt::LeftButton, {}, at(c.from));
+        QTest::mouseMove(chart(), at(inside));
+        const auto dragged = [&] {
+            const double w = number("thetaCutoffField"), m = number("thetaCenterField");
+            return band ? (lower ? m - w : m + w) : w;
+        };
+        EXPECT_NEAR(dragged(), inside, pixel());
+        if (band) {
+            const double w = number("thetaCutoffField"), m = number("thetaCenterField");
+            EXPECT_NEAR(lower ? m + w : m - w, other, 1e-12);
+        }
+        // Past the limit: held at it, the design still valid, the note naming the limit.
+        QTest::mouseMove(chart(), at(c.to));
+        QTest::mouseRelease(chart(), Qt::LeftButton, {}, at(c.to));
+        EXPECT_NEAR(dragged(), c.stopsAt, 2 * pixel());
+        EXPECT_EQ(noteText(), c.note);
+        EXPECT_FALSE(chart()->isStale());
+        EXPECT_TRUE(model.validResultsFlag());
+        window.undoStack()->undo();
+        EXPECT_EQ(text("thetaCutoffField"), c.cutoff);
+    }
+    // Where a short filter has no 3 dB point any more, the drag stops at the last design.
+    enterDesign(Norm, LowPass, Hamming, "", "0.25", {}, "51");
+    designShown();
+    drag(0.25, 0.0);
+    EXPECT_EQ(noteText(), "WARNING: Increase Filter Length (3dB Point Not Found)");
+    EXPECT_GT(number("thetaCutoffField"), 0.01);
+    EXPECT_LT(number("thetaCutoffField"), 0.05);
+    EXPECT_TRUE(model.validResultsFlag());
+    EXPECT_NEAR(model.thetaCutoffFreqNormalized(), number("thetaCutoffField"), 1e-12);
+}
+
+TEST_F(DragTest, AltWheelStepsTheLengthAndTheKeysMoveTheSelectedHandle) {
+    enterDesign(Norm, LowPass, Hamming, "", "0.25", {}, "51");
+    designShown();
+    const auto altWheel = [this](int notches) {
+        const QPointF p = at(0.5);
+        QWheelEvent e(p, chart()->mapToGlobal(p), {}, QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::AltModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart(), &e);
+    };
+    altWheel(1);
+    EXPECT_EQ(text("filterLengthField"), "53");
+    EXPECT_EQ(model.filterCoefficients().size(), 53u);
+    altWheel(2);
+    EXPECT_EQ(text("filterLengthField"), "57");
+    EXPECT_EQ(control<QSpinBox>("filterLengthStepper")->value(), 57);
+    // The notches in a row are one step.
+    window.undoStack()->undo();
+    EXPECT_EQ(text("filterLengthField"), "51");
+    altWheel(-20);
+    EXPECT_EQ(text("filterLengthField"), "25");
+    altWheel(-1);
+    EXPECT_EQ(noteText(), "VALID RANGE: 25 ≤ N ≤ 255 (odd)");
+
+    // Tab selects the handle, the arrows move it by a pixel (Shift: ten), Tab again moves on.
+    chart()->setFocus();
+    QTest::keyClick(chart(), Qt::Key_Tab);
+    EXPECT_EQ(chart()->handles().selectedHandle(), "Cutoff");
+    EXPECT_TRUE(chart()->hasFocus());
+    QTest::keyClick(chart(), Qt::Key_Right);
+    EXPECT_NEAR(number("thetaCutoffField"), 0.25 + pixel(), pixel() / 2);
+    QTest::keyClick(chart(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NEAR(number("thetaCutoffField"), 0.25 + 11 * pixel(), pixel());
+    EXPECT_FALSE(chart()->isStale());
+    EXPECT_EQ(undoText(), "Move of Cutoff");
+    window.undoStack()->undo();
+    EXPECT_EQ(text("thetaCutoffField"), "0.25");
+    QTest::keyClick(chart(), Qt::Key_Tab);
+    EXPECT_TRUE(chart()->handles().selectedHandle().empty());
+    EXPECT_FALSE(chart()->hasFocus());
+}
+
+TEST_F(DragTest, ATouchDragMovesTheCutoffAsTheMouseDoes) {
+    enterDesign(Norm, LowPass, Hamming, "", "0.25", {}, "51");
+    designShown();
+    QPointingDevice* screen = QTest::createTouchDevice();
+    QTest::touchEvent(chart(), screen).press(0, at(0.25));
+    QTest::touchEvent(chart(), screen).move(0, at(0.3));
+    QTest::touchEvent(chart(), screen).move(0, at(0.35));
+    QTest::touchEvent(chart(), screen).release(0, at(0.35));
+    EXPECT_NEAR(number("thetaCutoffField"), 0.35, pixel());
+    EXPECT_EQ(undoText(), "Drag of Cutoff");
+}
+
+TEST_F(DragTest, RequirementEdgesRedesignToTheRequirementsAndStopAtTheirRules) {
+    enterLowPass("0.2", "0.3", "0.1", "60");
+    designShown();
+    ASSERT_FALSE(chart()->isStale()) << note().toStdString();
+    const int taps = text("filterLengthField").toInt();
+    // A narrower transition needs a longer filter.
+    drag(0.3, 0.25);
+    EXPECT_NEAR(number("stopEdgeField"), 0.25, pixel());
+    EXPECT_GT(text("filterLengthField").toInt(), taps);
+    EXPECT_EQ(undoText(), "Drag of Stop Edge");
+    EXPECT_FALSE(chart()->isStale());
+    // The stop edge cannot cross the pass edge.
+    drag(0.25, 0.1);
+    EXPECT_GT(number("stopEdgeField"), 0.2);
+    EXPECT_LT(number("stopEdgeField"), 0.25);
+    EXPECT_FALSE(chart()->isStale());
+    EXPECT_TRUE(note().startsWith("VALID RANGE: stop edge > pass edge") ||
+                note().startsWith("ERROR - "))
+        << note().toStdString();
+    window.undoStack()->undo();
+    window.undoStack()->undo();
+    EXPECT_EQ(text("stopEdgeField"), "0.3");
+    EXPECT_EQ(text("filterLengthField").toInt(), taps);
+
+    // The As level, dragged down, asks for more attenuation.
+    const ChartMapping m = mapping();
+    const QPoint level(static_cast<int>(m.x.toPixel(0.6)),
+                       chart()->height() - static_cast<int>(std::lround(m.y.toPixel(-60.0))));
+    QTest::mousePress(chart(), Qt::LeftButton, {}, level);
+    QTest::mouseMove(chart(), level + QPoint(0, 30));
+    QTest::mouseRelease(chart(), Qt::LeftButton, {}, level + QPoint(0, 30));
+    EXPECT_GT(number("attenuationField"), 60.0);
+    EXPECT_GT(text("filterLengthField").toInt(), taps);
+    EXPECT_EQ(undoText(), "Drag of Attenuation As");
 }
 
 }  // namespace
