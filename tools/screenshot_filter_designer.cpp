@@ -53,6 +53,12 @@ const std::map<std::string_view, Picture> kPictures = {
     {"filter-zeros",
      [](tavrin::BKLApplication& a, const QString& f) { return shots::filterView(a, 6, f); }},
     {"preferences", shots::preferences},
+    {"filter-drag-1",
+     [](tavrin::BKLApplication& a, const QString& f) { return shots::filterDrag(a, 1, f); }},
+    {"filter-drag-2",
+     [](tavrin::BKLApplication& a, const QString& f) { return shots::filterDrag(a, 2, f); }},
+    {"filter-drag-3",
+     [](tavrin::BKLApplication& a, const QString& f) { return shots::filterDrag(a, 3, f); }},
 };
 
 }  // namespace
@@ -64,7 +70,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr,
                      "usage: tavrin-screenshot [--window signal|sum-and-filter|multirate|"
                      "signal-inspector|filter-inspector|fir-export|filter-zoom|filter-requirements|"
-                     "filter-impulse|filter-zeros|"
+                     "filter-impulse|filter-zeros|filter-drag-1|filter-drag-2|filter-drag-3|"
                      "preferences] "
                      "PATH.png\n");
         return 2;

@@ -20,6 +20,8 @@ bool firExport(BKLApplication& application, const QString& path);
 bool filterZoom(BKLApplication& application, const QString& path);
 // The filter designer with a design made to requirements, its scheme and margins.
 bool filterRequirements(BKLApplication& application, const QString& path);
+// The filter designer while its cutoff is dragged: frame 1 hovers over it, 2 and 3 drag it.
+bool filterDrag(BKLApplication& application, int frame, const QString& path);
 // The filter designer showing the response view of that type (3 impulse, 6 zeros, ...).
 bool filterView(BKLApplication& application, int chartType, const QString& path);
 // The preferences window with the registered defaults.

@@ -72,7 +72,10 @@ bool BKLChartHandles::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             hoverAt(at);
-            return false;
+            // Over a handle its own label shows, not the readout.
+            if (hovered_.empty()) return false;
+            interaction_.hideReadout();
+            return true;
         }
         case QEvent::MouseButtonPress: {
             const auto* e = static_cast<QMouseEvent*>(event);

@@ -476,8 +476,9 @@ void BKLWinFilterDesign::moveHandle(std::size_t index, double value, double step
         if (limit) displayNoteField(limit->note, limit->value, true);
         return;
     }
-    // Refused there: the nearest value towards the last design that designs, with the reason.
-    const std::string why = ui_->noteField->text().toStdString();
+    // Refused there: the nearest value towards the last design that designs, with the reason
+    // refused nearest to it, which is the limit it met.
+    std::string why = ui_->noteField->text().toStdString();
     double good = handle.value;
     double bad = target;
     bool goodShown = false;
@@ -485,6 +486,7 @@ void BKLWinFilterDesign::moveHandle(std::size_t index, double value, double step
         const double middle = snappedToStep((good + bad) / 2, step);
         if (middle == good || middle == bad) break;
         goodShown = designAt(middle);
+        if (!goodShown) why = ui_->noteField->text().toStdString();
         (goodShown ? good : bad) = middle;
     }
     if (!goodShown) designAt(good);
