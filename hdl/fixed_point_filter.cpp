@@ -12,9 +12,11 @@ namespace tavrin {
 namespace {
 
 // Outputs computed together, so that their sums stay in registers across the taps.
-constexpr std::size_t kBlock = 16;
+constexpr std::size_t kBlock = 32;
 // Sums below this magnitude are exact in a double.
 constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+// Samples filtered at a time.
+constexpr std::size_t kChunk = 4096;
 // Samples of the random input the report measures the noise on.
 constexpr std::size_t kReportSamples = 16384;
 
@@ -33,29 +35,44 @@ int widthHolding(std::int64_t v) {
     return static_cast<int>(std::bit_width(magnitude)) + 1;
 }
 
+// Four doubles, one register of the wider instruction sets (two of the narrower).
+using Lanes = double __attribute__((vector_size(32)));
+
 // One output per sample, computed in doubles: exact while every partial sum is below 2^53. xp
-// holds N - 1 zeros, then the samples; sign is +1 (symmetric pairs), -1 (antisymmetric) or 0
-// (no symmetry: every tap on its own).
-__attribute__((target_clones("avx2", "default"))) void accumulateInDoubles(
-    std::span<const double> h, int sign, std::span<const double> xp, std::span<double> y) {
+// holds N - 1 zeros, then the samples. Sign +1 adds the two samples that meet a symmetric pair
+// of taps, -1 subtracts them (antisymmetric), 0 takes every tap on its own. Thirty-two outputs
+// are summed at once, in registers, each tap's samples read as four lanes.
+template <int Sign>
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void accumulateInDoubles(
+    std::span<const double> h, std::span<const double> xp, std::span<double> y) {
     const std::size_t n = h.size();
     const std::size_t count = y.size();
-    const std::size_t pairs = sign == 0 ? 0 : n / 2;
+    const std::size_t pairs = Sign == 0 ? 0 : n / 2;
     std::size_t i = 0;
+    constexpr std::size_t kGroups = kBlock / 4;
     for (; i + kBlock <= count; i += kBlock) {
-        double sum[kBlock] = {};
+        Lanes sum[kGroups] = {};
         for (std::size_t k = 0; k < pairs; ++k) {
-            const double c = h[k];
+            const Lanes c = Lanes{} + h[k];
             const double* late = xp.data() + i + n - 1 - k;
             const double* early = xp.data() + i + k;
-            for (std::size_t j = 0; j < kBlock; ++j) sum[j] += c * (late[j] + sign * early[j]);
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                Lanes a, b;
+                __builtin_memcpy(&a, late + 4 * g, sizeof a);
+                __builtin_memcpy(&b, early + 4 * g, sizeof b);
+                sum[g] += c * (Sign > 0 ? a + b : a - b);
+            }
         }
         for (std::size_t k = pairs; k < n - pairs; ++k) {
-            const double c = h[k];
+            const Lanes c = Lanes{} + h[k];
             const double* at = xp.data() + i + n - 1 - k;
-            for (std::size_t j = 0; j < kBlock; ++j) sum[j] += c * at[j];
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                Lanes a;
+                __builtin_memcpy(&a, at + 4 * g, sizeof a);
+                sum[g] += c * a;
+            }
         }
-        for (std::size_t j = 0; j < kBlock; ++j) y[i + j] = sum[j];
+        __builtin_memcpy(y.data() + i, sum, sizeof sum);
     }
     for (; i < count; ++i) {
         double sum = 0.0;
@@ -182,17 +199,27 @@ void accumulate(const FixedPointFilter& filter, std::span<const std::int64_t> x,
         accumulateInIntegers(filter.taps, xp, y);
         return;
     }
-    std::vector<double> h(filter.taps.begin(), filter.taps.end());
-    std::vector<double> xp(n - 1 + x.size(), 0.0);
-    std::transform(x.begin(), x.end(), xp.begin() + static_cast<std::ptrdiff_t>(n - 1),
-                   [](std::int64_t v) { return static_cast<double>(v); });
-    const int sign = filter.symmetry == TapSymmetry::Symmetric       ? 1
-                     : filter.symmetry == TapSymmetry::Antisymmetric ? -1
-                                                                     : 0;
-    std::vector<double> sums(x.size());
-    accumulateInDoubles(h, sign, xp, sums);
-    std::transform(sums.begin(), sums.end(), y.begin(),
-                   [](double v) { return static_cast<std::int64_t>(v); });
+    // Chunk by chunk, each with the N - 1 samples before it, so the buffers stay in the cache.
+    const std::vector<double> h(filter.taps.begin(), filter.taps.end());
+    std::vector<double> xp(n - 1 + kChunk);
+    std::vector<double> sums(kChunk);
+    for (std::size_t start = 0; start < x.size(); start += kChunk) {
+        const std::size_t count = std::min(kChunk, x.size() - start);
+        for (std::size_t j = 0; j + 1 < n; ++j) {
+            const std::size_t back = n - 1 - j;
+            xp[j] = start >= back ? static_cast<double>(x[start - back]) : 0.0;
+        }
+        for (std::size_t j = 0; j < count; ++j) xp[n - 1 + j] = static_cast<double>(x[start + j]);
+        const std::span<const double> window(xp.data(), n - 1 + count);
+        const std::span<double> out(sums.data(), count);
+        if (filter.symmetry == TapSymmetry::Symmetric)
+            accumulateInDoubles<1>(h, window, out);
+        else if (filter.symmetry == TapSymmetry::Antisymmetric)
+            accumulateInDoubles<-1>(h, window, out);
+        else
+            accumulateInDoubles<0>(h, window, out);
+        for (std::size_t j = 0; j < count; ++j) y[start + j] = static_cast<std::int64_t>(sums[j]);
+    }
 }
 
 std::vector<std::int64_t> filterSamples(const FixedPointFilter& filter,
