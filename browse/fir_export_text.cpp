@@ -9,6 +9,7 @@
 
 #include "browse/BKLInspectorFiltModel.h"
 #include "browse/export_literals.h"
+#include "filter/coefficient_lists.h"
 #include "filter/filter_keys.h"
 
 namespace tavrin {
@@ -17,31 +18,6 @@ namespace {
 
 constexpr std::size_t kIntegersPerLine = 8;
 constexpr std::size_t kRealsPerLine = 4;
-
-// The coefficients as integers; nullopt unless every element is a whole number that fits.
-std::optional<std::vector<std::int64_t>> wholeCoefficients(const Object& list) {
-    if (!list.isArray() || list.arrayValue().empty()) return std::nullopt;
-    std::vector<std::int64_t> values;
-    for (const Object& element : list.arrayValue()) {
-        const double x = element.doubleValue();
-        if (!element.isNumber() || !std::isfinite(x) || x != std::floor(x) || std::fabs(x) > 9.0e18)
-            return std::nullopt;
-        values.push_back(element.isInteger() ? element.integerValue()
-                                             : static_cast<std::int64_t>(x));
-    }
-    return values;
-}
-
-// The coefficients as doubles; nullopt unless every element is a finite number.
-std::optional<std::vector<double>> realCoefficients(const Object& list) {
-    if (!list.isArray() || list.arrayValue().empty()) return std::nullopt;
-    std::vector<double> values;
-    for (const Object& element : list.arrayValue()) {
-        if (!element.isNumber() || !std::isfinite(element.doubleValue())) return std::nullopt;
-        values.push_back(element.doubleValue());
-    }
-    return values;
-}
 
 // How a list of numbers is laid out: separator between two numbers on a line, lineBreak between
 // the last of one line and the next line, which opens with lineStart; perLine 0 keeps one line.

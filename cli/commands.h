@@ -36,5 +36,6 @@ std::unique_ptr<Command> addFilterCommand(CLI::App& program);
 std::unique_ptr<Command> addInspectCommand(CLI::App& program);
 std::unique_ptr<Command> addProjectCommand(CLI::App& program);
 std::unique_ptr<Command> addSignalCommand(CLI::App& program);
+std::unique_ptr<Command> addSimulateCommand(CLI::App& program);
 
 }  // namespace tavrin::cli

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         all["project"] = addProjectCommand(program);
         all["inspect"] = addInspectCommand(program);
         all["export"] = addExportCommand(program);
+        all["simulate"] = addSimulateCommand(program);
         return all;
     }();
     try {
