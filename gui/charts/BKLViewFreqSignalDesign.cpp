@@ -18,12 +18,25 @@ void BKLViewFreqSignalDesign::newFreqDomainChart() {
     update();
 }
 
+void BKLViewFreqSignalDesign::holdRange(bool held) {
+    if (held) {
+        const auto mapping = interactive_.chartMapping();
+        if (interactive_.isZoomed() || !mapping) return;
+        heldRange_ = visibleRange(*mapping, width(), height());
+        interactive_.setVisibleRange(heldRange_);
+        return;
+    }
+    if (heldRange_ && interactive_.zoom() == heldRange_) interactive_.setVisibleRange(std::nullopt);
+    heldRange_.reset();
+}
+
 void BKLViewFreqSignalDesign::paintEvent(QPaintEvent*) {
     const auto units = interactive_.axisUnits();
     freqArray_ = winSignalDesign_ ? winSignalDesign_->theFreqArray() : std::vector<double>{};
     interactive_.keepZoomIfUnitsStay(units);
     QPainter painter(this);
     interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
+    handles_.paintOverlay(painter);
     interaction_.paintOverlay(painter);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
+#include "gui/charts/BKLChartHandles.h"
 #include "gui/charts/BKLChartInteraction.h"
 #include "gui/charts/BKLSignalArraySource.h"
 #include "gui/charts/FreqChartInteractive.h"
@@ -30,9 +32,16 @@ public:
     void setStale(bool stale) { interactive_.setStale(stale); }
     bool isStale() const { return interactive_.isStale(); }
 
+    // Holds the range shown while a handle is dragged, so that the chart does not rescale under
+    // the pointer as the design's highest frequency moves; let go, the chart shows its own view
+    // again. A zoom of the user's own is left as it is.
+    void holdRange(bool held);
+
     // The readout, zoom and context menu, and what they read of this chart.
     BKLChartInteraction& interaction() { return interaction_; }
     FreqChartInteractive& interactive() { return interactive_; }
+    // The tone frequencies that can be dragged on the spectrum.
+    BKLChartHandles& handles() { return handles_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +51,9 @@ private:
     BKLSignalArraySource* winSignalDesign_ = nullptr;
     FreqChartInteractive interactive_{*this, freqArray_, kSignalDesignHalf, "|X|", "|X|"};
     BKLChartInteraction interaction_{this, interactive_, QStringLiteral("Signal spectrum")};
+    BKLChartHandles handles_{this, interactive_, interaction_};
+    // The range holdRange set, while it holds.
+    std::optional<ChartRange> heldRange_;
 };
 
 }  // namespace tavrin

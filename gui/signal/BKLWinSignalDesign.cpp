@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <cmath>
 
+#include "gui/charts/BKLViewFreqSignalDesign.h"
 #include "gui/widgets/entry_field.h"
 #include "gui/widgets/text_value.h"
 #include "gui/widgets/popup_titles.h"
@@ -24,6 +25,8 @@ constexpr int kStepperWidth = 22;
 constexpr std::size_t kParameterCount = 10;
 // The first size takes at most this share of the screen in each direction.
 constexpr double kScreenShare = 0.8;
+// Halvings towards the last valid design when a dragged tone's value is refused.
+constexpr int kRefusalBisections = 8;
 
 // What each function is called beside the function stepper.
 const char* const kFunctionNames[kFunctionCount] = {
@@ -150,6 +153,7 @@ BKLWinSignalDesign::BKLWinSignalDesign(BKLSignalDesignerModel& model, const Desi
     signalDesignModel_.setWindow(this);
     ui_->viewTimeSignalDesign->setSignalArraySource(this);
     ui_->viewFreqSignalDesign->setSignalArraySource(this);
+    ui_->viewFreqSignalDesign->handles().setOwner(this);
     // Exported pictures and curves are named after the design.
     const auto designName = [this] { return QString::fromStdString(signalFilename().value_or("")); };
     ui_->viewTimeSignalDesign->interaction().setExportDesignName(designName);
@@ -171,6 +175,7 @@ BKLWinSignalDesign::BKLWinSignalDesign(BKLSignalDesignerModel& model, const Desi
 }
 
 BKLWinSignalDesign::~BKLWinSignalDesign() {
+    ui_->viewFreqSignalDesign->handles().setOwner(nullptr);
     history_->stopListening();
     signalDesignModel_.setWindow(nullptr);
 }
@@ -356,6 +361,10 @@ void BKLWinSignalDesign::updateUnitsAndHiddenFields() {
 
 void BKLWinSignalDesign::pressDesignSignalBut() {
     history_->commit();
+    designEntries();
+}
+
+void BKLWinSignalDesign::designEntries() {
     markStale();
     std::string refusal;
     const auto fs = enteredValue(ui_->freqSampField, ui_->nameFreqSamp, refusal);
@@ -379,6 +388,86 @@ void BKLWinSignalDesign::pressDesignSignalBut() {
     p[keys::kSpYStep] = Object::real(static_cast<double>(functionIndex()));
     for (std::size_t i = 0; i < fields.size(); ++i) p[keys::kSpParms[i]] = Object::real(parms[i]);
     if (p.size() == kParameterCount) signalDesignModel_.designSignalWithParameters(p);
+}
+
+std::optional<double> BKLWinSignalDesign::fieldNumber(const QLineEdit* field) {
+    const std::optional<double> value = numberOfFieldText(field->text().toStdString());
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+std::vector<int> BKLWinSignalDesign::toneParameters() const {
+    const std::optional<double> fs = fieldNumber(ui_->freqSampField);
+    if (freqArray_.empty() || !fs || !(*fs > 0.0)) return {};
+    std::vector<int> tones;
+    const auto fields = parameterFields();
+    for (const int i : frequencyParameters(functionIndex()))
+        if (fieldNumber(fields[i])) tones.push_back(i);
+    return tones;
+}
+
+double BKLWinSignalDesign::chartUnitsPerFieldUnit() const {
+    const double shown = signalDesignModel_.designedParameters().freqUnits.doubleValue();
+    return shown == ui_->freqUnitsPopUp->currentIndex() ? 1.0 : unitFactor(static_cast<int>(shown));
+}
+
+std::vector<ChartHandle> BKLWinSignalDesign::chartHandles() const {
+    const auto fields = parameterFields();
+    const double scale = chartUnitsPerFieldUnit();
+    std::vector<ChartHandle> handles;
+    for (const int i : toneParameters()) {
+        handles.push_back({parmTitle_[i].value(functionIndex()).toStdString(),
+                           HandleAxis::Frequency, *fieldNumber(fields[i]) * scale});
+    }
+    return handles;
+}
+
+void BKLWinSignalDesign::beginHandleDrag(std::size_t) {
+    // Whatever was typed and not yet committed is a step before the drag's own.
+    history_->commit();
+    dragging_ = true;
+    ui_->viewFreqSignalDesign->holdRange(true);
+}
+
+void BKLWinSignalDesign::moveHandle(std::size_t index, double value, double step) {
+    const std::vector<int> tones = toneParameters();
+    if (index >= tones.size() || !std::isfinite(value) || !(step > 0.0)) return;
+    QLineEdit* field = parameterFields()[tones[index]];
+    const double scale = chartUnitsPerFieldUnit();
+    double good = fieldNumber(field).value_or(0.0);
+    double bad = value / scale;
+    if (designToneAt(field, bad)) return;
+    // Refused there: the nearest value towards the last design that designs, with the reason.
+    const std::string why = ui_->noteField->text().toStdString();
+    const double fieldStep = step / scale;
+    bool goodShown = false;
+    for (int i = 0; i < kRefusalBisections; ++i) {
+        const double middle = snappedToStep((good + bad) / 2, fieldStep);
+        if (middle == good || middle == bad) break;
+        goodShown = designToneAt(field, middle);
+        (goodShown ? good : bad) = middle;
+    }
+    if (!goodShown) designToneAt(field, good);
+    displayNoteField(why, std::nullopt, false);
+}
+
+bool BKLWinSignalDesign::designToneAt(QLineEdit* field, double value) {
+    setFieldValue(field, value);
+    const int before = designsShown_;
+    designEntries();
+    return designsShown_ != before;
+}
+
+void BKLWinSignalDesign::endHandleDrag(std::size_t index, bool merge) {
+    dragging_ = false;
+    ui_->viewFreqSignalDesign->holdRange(false);
+    const std::vector<ChartHandle> handles = chartHandles();
+    const QString name =
+        index < handles.size() ? QString::fromStdString(handles[index].name) : QString();
+    if (!freqArray_.empty() && !ui_->viewFreqSignalDesign->isStale()) history_->noteDesigned();
+    history_->commit(
+        (merge ? QStringLiteral("Move of %1") : QStringLiteral("Drag of %1")).arg(name),
+        merge ? QStringLiteral("handle ") + name : QString());
 }
 
 void BKLWinSignalDesign::clearSignalParameters() {
@@ -449,7 +538,8 @@ void BKLWinSignalDesign::displayNoteField(const std::string& text, std::optional
 void BKLWinSignalDesign::plotTimeWithArray(std::span<const double> array) {
     timeArray_.assign(array.begin(), array.end());
     ui_->viewTimeSignalDesign->setStale(false);
-    if (!array.empty()) history_->noteDesigned();
+    if (!array.empty()) ++designsShown_;
+    if (!array.empty() && !dragging_) history_->noteDesigned();
     ui_->viewTimeSignalDesign->newTimeDomainChart();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/charts/BKLSignalArraySource.h"
+#include "gui/charts/ChartHandleOwner.h"
 #include "gui/sheets/BKLDesignSheetController.h"
 #include "gui/widgets/BKLEntryHistory.h"
 #include "platform/DesignLibrary.h"
@@ -28,10 +29,11 @@ namespace tavrin {
 // The signal designer window: the function and its six parameters, relabelled for each function,
 // converted when a unit changes and handed to the model as a parameter dictionary; the model's
 // notes, waveform and spectrum shown in the note line and the two charts. New, open, save and
-// save as run through the shared sheets.
+// save as run through the shared sheets. The tone frequencies can be dragged on the spectrum.
 class BKLWinSignalDesign : public QMainWindow,
                            public BKLSignalDesignerWindow,
-                           public BKLSignalArraySource {
+                           public BKLSignalArraySource,
+                           public ChartHandleOwner {
     Q_OBJECT
 
 public:
@@ -47,6 +49,16 @@ public:
     void restoreSignalParameters(const Dictionary& parameters) override;
     std::vector<double> theTimeArray() const override;
     std::vector<double> theFreqArray() const override;
+
+    // One Frequency handle per tone of the function (fₐ; fₐ₁ and fₐ₂), named as its field is
+    // titled, while a design is shown and fs is valid. A move sets the field and designs, held
+    // inside the function's valid range; a whole drag is one step.
+    std::vector<ChartHandle> chartHandles() const override;
+    void beginHandleDrag(std::size_t index) override;
+    void moveHandle(std::size_t index, double value, double step) override;
+    void endHandleDrag(std::size_t index, bool merge) override;
+    // A signal has no length to step: Alt+wheel does nothing here.
+    void stepLength(int) override {}
 
     // Fills both unit pop-ups (MHz and V selected) and relabels; with flag false only when they
     // are not filled yet.
@@ -87,6 +99,17 @@ private:
     void fitToScreen();
     BKLDesignSheetController::Design sheetDesign();
     BKLEntryHistory* makeHistory();
+    // Designs from the entries, without committing them first.
+    void designEntries();
+    // The number a field holds, when it holds one that is finite.
+    static std::optional<double> fieldNumber(const QLineEdit* field);
+    // The parameters (0-based) of the tones chartHandles offers, in its order.
+    std::vector<int> toneParameters() const;
+    // The spectrum's frequency unit per unit of the fields: 1, but for a unit change whose
+    // design was refused, which leaves the chart in the old unit.
+    double chartUnitsPerFieldUnit() const;
+    // Puts value into field and designs; whether a design was shown.
+    bool designToneAt(QLineEdit* field, double value);
     // Whether the charts show a valid design of the entries, after designing when they changed.
     bool designForSave();
     // The blank window of New.
@@ -117,6 +140,10 @@ private:
     std::vector<double> timeArray_;
     std::vector<double> freqArray_;
     Dictionary signalParameterDictionary_;
+    // A handle is being moved: the designs on the way are not steps of their own.
+    bool dragging_ = false;
+    // Counts the designs shown, to tell a design from a refusal.
+    int designsShown_ = 0;
 };
 
 }  // namespace tavrin

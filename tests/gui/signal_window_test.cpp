@@ -9,7 +9,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "gui/charts/BKLViewFreqSignalDesign.h"
 #include "gui/charts/BKLViewFuncSignalDesign.h"
 #include "gui/charts/BKLViewTimeSignalDesign.h"
+#include "gui/plot/chart_handles.h"
 #include "gui/plot/freq_signal_geometry.h"
 #include "gui/plot/time_signal_geometry.h"
 #include "gui/signal/BKLWinSignalDesign.h"
@@ -538,6 +541,147 @@ TEST_F(SignalWindowTest, TheWheelChangesAPopupOrStepperOnlyWhileItHasTheFocus) {
     units->setFocus();
     wheel(units);
     EXPECT_EQ(units->currentIndex(), kSignalMHz);
+}
+
+// A tone's frequency dragged on the spectrum: real presses, moves and releases at its pixels.
+class SpectrumDragTest : public SignalWindowTest {
+protected:
+    ChartMapping mapping() {
+        const auto m = freqChart()->interactive().chartMapping();
+        EXPECT_TRUE(m.has_value());
+        return m.value_or(ChartMapping{});
+    }
+    // The widget point of frequency f (chart units) halfway up the spectrum.
+    QPoint at(double f) {
+        return {static_cast<int>(std::lround(mapping().x.toPixel(f))), freqChart()->height() / 2};
+    }
+    double pixel() { return pixelValue(mapping().x); }
+    // The text of parameter field i (1-based).
+    QString parm(int i) { return text(QString("parm%1Field").arg(i).toUtf8().constData()); }
+    // Designs and paints, as the user sees it before taking a handle.
+    void designShown() {
+        pressDesign();
+        freqChart()->repaint();
+    }
+    // The frequency of the spectrum's largest bin.
+    double peak() {
+        const auto spectrum = window.theFreqArray();
+        const auto largest = std::max_element(spectrum.begin() + 8, spectrum.end());
+        return static_cast<double>(largest - spectrum.begin() - 8) * spectrum[0] / 16384.0;
+    }
+    std::vector<std::string> handleNames() {
+        std::vector<std::string> names;
+        for (const ChartHandle& h : window.chartHandles()) names.push_back(h.name);
+        return names;
+    }
+};
+
+TEST_F(SpectrumDragTest, TheToneFollowsThePointerAndOneUndoTakesTheDragBack) {
+    enter(kCosineFunction, "1", {"1", "0.1", "0", "0", "0"});
+    designShown();
+    const std::vector<double> before = window.theFreqArray();
+    const double scale = mapping().x.scale;
+    const int steps = window.undoStack()->count();
+    QTest::mousePress(freqChart(), Qt::LeftButton, {}, at(0.1));
+    ASSERT_TRUE(freqChart()->handles().isDragging());
+    for (const double f : {0.12, 0.15, 0.18}) {
+        QTest::mouseMove(freqChart(), at(f));
+        // Every move designs, and the spectrum, repainted, keeps its scale under the pointer.
+        freqChart()->repaint();
+        EXPECT_NEAR(parm(2).toDouble(), f, pixel());
+        EXPECT_NEAR(peak(), f, pixel());
+        EXPECT_FALSE(freqChart()->isStale() || timeChart()->isStale());
+        EXPECT_EQ(mapping().x.scale, scale);
+    }
+    QTest::mouseRelease(freqChart(), Qt::LeftButton, {}, at(0.18));
+    EXPECT_EQ(window.undoStack()->count(), steps + 1);
+    EXPECT_EQ(window.undoStack()->undoText().toStdString(), "Drag of fₐ");
+    // Let go, the spectrum fits the new tone again.
+    freqChart()->repaint();
+    EXPECT_FALSE(freqChart()->interactive().isZoomed());
+    EXPECT_NE(mapping().x.scale, scale);
+
+    window.undoStack()->undo();
+    EXPECT_EQ(parm(2), "0.1");
+    EXPECT_EQ(window.theFreqArray(), before);
+    window.undoStack()->redo();
+    EXPECT_NEAR(parm(2).toDouble(), 0.18, pixel());
+    EXPECT_FALSE(freqChart()->isStale());
+}
+
+TEST_F(SpectrumDragTest, ADraggedToneStopsInsideItsValidRangeWithTheNoteOfTheLimit) {
+    const struct {
+        int function;
+        QStringList parms;  // fs 1 MHz
+        int dragged;        // the parameter of the tone dragged (1-based)
+        double to;          // past the limit
+        double limit;       // the tone stops just inside it
+        double stopsIn;     // +1: the tone stops above the limit, -1 below
+        const char* note;
+    } cases[] = {
+        {kCosineFunction, {"1", "0.3", "0", "0", "0"}, 2, 0.6, 0.5, -1,
+         "VALID RANGE: fₐ <  0.500"},
+        {kSineFunction, {"1", "0.3", "0", "0", "0"}, 2, -0.1, 0.0, +1,
+         "VALID RANGE: fₐ > 0"},
+        {kCosineSumFunction, {"1", "0.1", "0", "3", "0", "0"}, 2, 0.3, 0.5 / 3, -1,
+         "VALID RANGE: M * fₐ <  0.500"},
+        {kTwoSinesFunction, {"1", "0.1", "1", "0.3", "0", "0"}, 4, 0.6, 0.5, -1,
+         "VALID RANGE: fₐ <  0.500"},
+        {kMixerFunction, {"1", "0.1", "1", "0.2", "0", "0"}, 4, 0.45, 0.4, -1,
+         "VALID RANGE: fₐ₁ + fₐ₂ <  0.500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "parameter " << c.dragged << " of " << c.function);
+        enter(c.function, "1", c.parms);
+        designShown();
+        ASSERT_FALSE(freqChart()->isStale()) << note().toStdString();
+        const QString from = parm(c.dragged);
+        // The parameters other than the one dragged.
+        const auto others = [&] {
+            QStringList texts = parmTexts().split('|');
+            texts.removeAt(c.dragged - 1);
+            return texts.join('|').toStdString();
+        };
+        const std::string before = others();
+        QTest::mousePress(freqChart(), Qt::LeftButton, {}, at(from.toDouble()));
+        QTest::mouseMove(freqChart(), at(c.to));
+        QTest::mouseRelease(freqChart(), Qt::LeftButton, {}, at(c.to));
+        const double stopped = parm(c.dragged).toDouble();
+        EXPECT_GT(c.stopsIn * (stopped - c.limit), 0.0) << stopped;
+        EXPECT_NEAR(stopped, c.limit, 2 * pixel());
+        EXPECT_EQ(note().toStdString(), c.note);
+        // The design shown is the one at the stop, and the other tone never moved.
+        EXPECT_FALSE(freqChart()->isStale());
+        EXPECT_EQ(model.designedParameters().parm[c.dragged - 1], stopped);
+        EXPECT_EQ(others(), before);
+        window.undoStack()->undo();
+        EXPECT_EQ(parm(c.dragged), from);
+    }
+}
+
+TEST_F(SpectrumDragTest, EachToneOffersOneHandleInTheSpectrumsUnitWhileADesignIsShown) {
+    enter(kTwoCosinesFunction, "1", {"1", "0.1", "1", "0.3", "0", "0"});
+    EXPECT_TRUE(window.chartHandles().empty());  // no design yet
+    designShown();
+    EXPECT_EQ(handleNames(), (std::vector<std::string>{"fₐ₁", "fₐ₂"}));
+    choose("freqUnitsPopUp", kSignalKHz);
+    freqChart()->repaint();
+    EXPECT_EQ(window.chartHandles().at(1).value, 300.0);
+    EXPECT_EQ(freqChart()->interactive().xAxisText().unit, "KHz");
+    // A unit change whose design is refused leaves the spectrum in the old unit: so do the
+    // handles.
+    type("parm1Field", "0");
+    type("parm3Field", "0");
+    choose("freqUnitsPopUp", kSignalMHz);
+    ASSERT_TRUE(freqChart()->isStale());
+    EXPECT_EQ(parm(4), "0.3");
+    EXPECT_EQ(window.chartHandles().at(1).value, 300.0);
+    // None without a valid fs, and none for a function without a tone.
+    type("freqSampField", "abc");
+    EXPECT_TRUE(window.chartHandles().empty());
+    enter(kRectangleFunction, "1", {"1", "5", "0", "0"});
+    designShown();
+    EXPECT_TRUE(window.chartHandles().empty());
 }
 
 }  // namespace
