@@ -188,7 +188,8 @@ void BKLChartHandles::release(const QPointF& widgetPoint) {
 }
 
 bool BKLChartHandles::keyPress(int key, Qt::KeyboardModifiers modifiers) {
-    if (dragged_) return false;
+    // A drag keeps its view: Escape would reset a zoom under it.
+    if (dragged_) return key == Qt::Key_Escape;
     const bool shift = modifiers & Qt::ShiftModifier;
     switch (key) {
         case Qt::Key_Tab:
