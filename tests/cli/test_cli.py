@@ -374,8 +374,8 @@ def matlab_values(text):
     return values
 
 
-class ExportCommand(unittest.TestCase):
-    """The sample fixed-point filter of a seeded library, exported and read back against its record."""
+class SeededFilter:
+    """The sample fixed-point filter of a seeded library, and a sample of the Double width."""
 
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -386,6 +386,10 @@ class ExportCommand(unittest.TestCase):
         self.list_of = record_lists(self.path)
         # A sample of the Double width, copied in with the others.
         self.double_path = os.path.join(self.dir.name, "filter", "bp50fc3fcntr15.filt")
+
+
+class ExportCommand(SeededFilter, unittest.TestCase):
+    """The sample fixed-point filter exported and read back against its record."""
 
     def export(self, word, *more, path=None):
         code, out, err = run("export", path or self.path, "--format", word, *more)
@@ -477,6 +481,103 @@ class ExportCommand(unittest.TestCase):
             self.assertLessEqual(abs(h - q * scale), scale / 2)
         self.assertAlmostEqual(scale * max(abs(q) for q in integers), max(abs(h) for h in doubles),
                                delta=scale / 2)
+
+
+class HardwareExport(SeededFilter, unittest.TestCase):
+    """The sample 16-bit filter as a Verilog or VHDL folder, and through the bit-true model."""
+
+    def test_a_folder_holds_the_sources_stimuli_expected_outputs_and_readme(self):
+        for word, module, bench in (("verilog", "fir_lp300fc25.v", "fir_lp300fc25_tb.v"),
+                                    ("vhdl", "fir_lp300fc25.vhd", "fir_lp300fc25_tb.vhd")):
+            with self.subTest(word=word):
+                target = os.path.join(self.dir.name, word)
+                code, result, err = design("export", self.path, "--format", word, "--out", target,
+                                           "--input-width", "12", "--output-width", "14",
+                                           "--rounding", "half-up", "--overflow", "wrap")
+                self.assertEqual((code, err), (0, ""))
+                self.assertEqual((result["exported"], result["module"]), (target, "fir_lp300fc25"))
+                report = result["report"]
+                self.assertEqual(report["multipliers"], (len(self.list_of("integerCoefficients")) + 1) // 2)
+                self.assertGreater(report["latency"], 4)
+                self.assertGreater(report["sqnr_db"], 40)
+                names = set(os.listdir(target))
+                self.assertLessEqual({module, bench, "README.md"}, names)
+                for stimulus in ("impulse", "step", "random", "chirp"):
+                    with open(os.path.join(target, "stimulus_%s.hex" % stimulus)) as f:
+                        inputs = f.read().split()
+                    with open(os.path.join(target, "expected_%s.hex" % stimulus)) as f:
+                        outputs = f.read().split()
+                    self.assertEqual(len(inputs), len(outputs))
+                    self.assertEqual({len(x) for x in inputs}, {3})   # 12 bits
+                    self.assertEqual({len(y) for y in outputs}, {4})  # 14 bits
+                with open(os.path.join(target, "README.md")) as f:
+                    readme = f.read()
+                self.assertIn("iverilog" if word == "verilog" else "ghdl", readme)
+                # A folder that holds something is kept, unless --force replaces it.
+                code, out, err = run("export", self.path, "--format", word, "--out", target)
+                self.assertEqual((code, out), (1, ""))
+                self.assertIn("not empty", err)
+                self.assertIn("--force", err)
+                code, _, _ = run("export", self.path, "--format", word, "--out", target, "--force")
+                self.assertEqual(code, 0)
+
+    def test_simulate_gives_the_taps_for_an_impulse_and_the_report(self):
+        samples = os.path.join(self.dir.name, "impulse.csv")
+        taps = self.list_of("integerCoefficients")
+        with open(samples, "w") as f:
+            f.write("1\n" + ",".join(["0"] * (len(taps) - 1)) + "\n")
+        # 48 bits hold the accumulator: the outputs are its exact values, the taps themselves.
+        code, result, err = design("simulate", self.path, "--input-width", "16", "--output-width",
+                                   "48", "--in", samples)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(result["output"], taps)
+        self.assertEqual(result["report"]["output_shift"], 0)
+        self.assertFalse(result["report"]["overflow_possible"])
+        code, result, _ = design("simulate", self.path)
+        self.assertEqual((code, len(result["output"])), (0, 1024))
+        self.assertGreater(result["report"]["accumulator_width"], 16)
+
+    def test_bad_widths_files_and_designs_are_refused_in_one_line(self):
+        bad_samples = os.path.join(self.dir.name, "bad.csv")
+        with open(bad_samples, "w") as f:
+            f.write("1\n2,x\n")
+        wide = os.path.join(self.dir.name, "wide.csv")
+        with open(wide, "w") as f:
+            f.write("40000\n")
+        target = os.path.join(self.dir.name, "hw")
+        cases = [  # arguments, exit status, words the message holds
+            (["simulate", self.path, "--input-width", "1"], 2, "input-width"),
+            (["simulate", self.path, "--input-width", "33"], 2, "input-width"),
+            (["simulate", self.path, "--output-width", "1"], 2, "output-width"),
+            (["simulate", self.path, "--rounding", "up"], 2, "rounding"),
+            (["simulate", self.path, "--in", bad_samples], 1, "line 2"),
+            (["simulate", self.path, "--in", wide], 1, "-32768 to 32767"),
+            (["simulate", self.double_path], 1, "choose a fixed-point width"),
+            (["export", self.double_path, "--format", "vhdl", "--out", target], 1,
+             "choose a fixed-point width"),
+            (["export", self.path, "--format", "verilog"], 2, "--out"),
+            (["export", self.path, "--format", "csv", "--input-width", "12"], 2, "verilog or vhdl"),
+            (["simulate", self.path, "--output-shift", "60"], 1, "accumulator width"),
+        ]
+        for args, status, words in cases:
+            with self.subTest(args=args):
+                code, out, err = run(*args)
+                self.assertEqual((code, out), (status, ""), err)
+                self.assertEqual(len(err.strip().splitlines()), 1, err)
+                self.assertIn(words, err)
+        self.assertFalse(os.path.exists(target))
+
+    def test_a_write_that_fails_half_way_leaves_nothing(self):
+        target = os.path.join(self.dir.name, "cut")
+
+        def small_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+        code, out, err = run("export", self.path, "--format", "verilog", "--out", target,
+                             preexec_fn=small_files)
+        self.assertEqual((code, out), (1, ""), err)
+        self.assertEqual([n for n in os.listdir(self.dir.name) if "cut" in n], [])
 
 
 if __name__ == "__main__":
