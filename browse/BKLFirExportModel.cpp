@@ -35,6 +35,21 @@ const std::vector<BKLInspectFilt>& BKLFirExportModel::getFirExportFileArray() {
 BKLFirExportModel::Outcome BKLFirExportModel::openFilterFile(
     const std::string& filterFileName, const std::filesystem::path& exportPath,
     FirExportFormat format) {
+    const auto design = readFilterDesign(filterFileName);
+    if (!design)
+        return {false,
+                "the filter file \u201C" + filterFileName + "\u201D is missing or cannot be read"};
+    const FirExportText text = firExportText(design->filter, design->name, format);
+    if (!text.refusal.empty()) return {false, text.refusal};
+    std::error_code ec;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.text.data());
+    if (!writeFileAtomically(std::span(bytes, text.text.size()), exportPath, ec))
+        return {false, writeFailureText(ec)};
+    return {true, {}};
+}
+
+std::optional<BKLFirExportModel::FilterDesign> BKLFirExportModel::readFilterDesign(
+    const std::string& filterFileName) const {
     const std::string extension = DesignLibrary::extension(DesignFolder::Filter);
     const bool named =
         filterFileName.size() > extension.size() && filterFileName.ends_with(extension);
@@ -42,18 +57,10 @@ BKLFirExportModel::Outcome BKLFirExportModel::openFilterFile(
         named ? filterFileName.substr(0, filterFileName.size() - extension.size()) : filterFileName;
     const auto path = library_.designPath(DesignFolder::Filter, designName);
     // The double coefficients give the header its scale; the rounded ones serve no export.
-    const auto filter =
+    auto filter =
         path ? readDesignFile<BKLFilter>(*path, {"filterPrecisionCoefficients"}) : std::nullopt;
-    if (!filter)
-        return {false,
-                "the filter file \u201C" + filterFileName + "\u201D is missing or cannot be read"};
-    const FirExportText text = firExportText(*filter, designName, format);
-    if (!text.refusal.empty()) return {false, text.refusal};
-    std::error_code ec;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.text.data());
-    if (!writeFileAtomically(std::span(bytes, text.text.size()), exportPath, ec))
-        return {false, writeFailureText(ec)};
-    return {true, {}};
+    if (!filter) return std::nullopt;
+    return FilterDesign{designName, std::move(*filter)};
 }
 
 }  // namespace tavrin

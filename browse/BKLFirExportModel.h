@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "browse/BKLInspectFilt.h"
 #include "browse/fir_export_text.h"
+#include "filter/BKLFilter.h"
 #include "platform/DesignLibrary.h"
 
 namespace tavrin {
@@ -18,6 +20,12 @@ public:
     struct Outcome {
         bool written = false;
         std::string reason;
+    };
+
+    // A saved filter design: its name (the file name without its extension) and its record.
+    struct FilterDesign {
+        std::string name;
+        BKLFilter filter;
     };
 
     explicit BKLFirExportModel(const DesignLibrary& library);
@@ -33,6 +41,9 @@ public:
     Outcome openFilterFile(const std::string& filterFileName,
                            const std::filesystem::path& exportPath,
                            FirExportFormat format = FirExportFormat::Csv);
+    // The design in the filter file of that name (extension included), with every key an
+    // export reads; none when the file is missing or cannot be read.
+    std::optional<FilterDesign> readFilterDesign(const std::string& filterFileName) const;
 
     const std::vector<std::string>& validFilterFileNames() const { return validFilterFileNames_; }
 

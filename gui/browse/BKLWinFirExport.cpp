@@ -1,5 +1,6 @@
 #include "gui/browse/BKLWinFirExport.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -8,6 +9,7 @@
 #include <QTableView>
 #include <array>
 
+#include "gui/browse/BKLHardwareExportDialog.h"
 #include "ui_BKLWinFirExport.h"
 
 namespace tavrin {
@@ -48,7 +50,8 @@ QString sentence(const std::string& reason) {
 BKLWinFirExport::BKLWinFirExport(BKLFirExportModel& model, QWidget* parent)
     : BKLBrowseWindow(kNotifyNewFiltFile, parent),
       ui_(std::make_unique<Ui::BKLWinFirExport>()),
-      firExportModel_(model) {
+      firExportModel_(model),
+      hardwareFolder_(QDir::homePath()) {
     ui_->setupUi(this);
     setUpTable(ui_->table,
                {{"filename", QStringLiteral("Filter File")},
@@ -57,7 +60,10 @@ BKLWinFirExport::BKLWinFirExport(BKLFirExportModel& model, QWidget* parent)
                 {"width", QStringLiteral("Width")}},
                rowsOf(firFilterArray_));
     ui_->exportBut->setToolTip(QStringLiteral("Export Coefficients of Selected Filter"));
+    ui_->hardwareBut->setToolTip(
+        QStringLiteral("Write a Verilog or VHDL filter of the selected design, with a testbench"));
     connect(ui_->exportBut, &QPushButton::clicked, this, &BKLWinFirExport::pressExportBut);
+    connect(ui_->hardwareBut, &QPushButton::clicked, this, &BKLWinFirExport::pressHardwareBut);
     connect(ui_->table, &QTableView::activated, this, &BKLWinFirExport::pressExportBut);
     // Files may have been added from outside while the user was away.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
@@ -116,13 +122,38 @@ void BKLWinFirExport::alertInvalidCoefficients() {
                                         "(Not Floating Point)"));
 }
 
-void BKLWinFirExport::pressExportBut() {
+bool BKLWinFirExport::selectFixedPointDesign() {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return alertInvalidSelection();
+    if (rows.isEmpty()) {
+        alertInvalidSelection();
+        return false;
+    }
     const BKLInspectFilt& row = firFilterArray_.at(static_cast<std::size_t>(rows.front().row()));
     selectedDotFiltFileName_ = row.text("filename");
-    if (row.text("width") == "Double") return alertInvalidCoefficients();
-    runSavePanel();
+    if (row.text("width") != "Double") return true;
+    alertInvalidCoefficients();
+    return false;
+}
+
+void BKLWinFirExport::pressExportBut() {
+    if (selectFixedPointDesign()) runSavePanel();
+}
+
+void BKLWinFirExport::pressHardwareBut() {
+    if (!selectFixedPointDesign()) return;
+    auto design = firExportModel_.readFilterDesign(selectedDotFiltFileName_);
+    if (!design)
+        return showAlert(QStringLiteral("The filter file \"%1\" is missing or cannot be read.")
+                             .arg(QString::fromStdString(selectedDotFiltFileName_)),
+                         QString());
+    auto* dialog =
+        new BKLHardwareExportDialog(std::move(design->filter), design->name, hardwareFolder_, this);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        hardwareFolder_ = dialog->folder();
+        dialog->deleteLater();
+    });
+    dialog->open();
 }
 
 void BKLWinFirExport::runSavePanel() {

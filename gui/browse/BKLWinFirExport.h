@@ -22,8 +22,9 @@ namespace tavrin {
 
 // The FIR coefficient export: lists the saved filter designs, and writes the fixed-point
 // coefficients of the selected one to a file named in a save dialog (CSV by default, or a C
-// header or a coefficient file). The list follows every filter save and every return to the
-// application, keeping the selected design selected.
+// header or a coefficient file), or takes it to hardware (a Verilog or VHDL filter with its
+// testbench). The list follows every filter save and every return to the application, keeping
+// the selected design selected.
 class BKLWinFirExport : public BKLBrowseWindow {
     Q_OBJECT
 
@@ -40,6 +41,8 @@ public:
     void updateTableDisplay() override;
 
     void pressExportBut();
+    // Opens the hardware export dialog of the selected fixed-point design.
+    void pressHardwareBut();
     // The save dialog ended: accepted with the chosen path and format, or cancelled.
     void savePanelDidEnd(bool accepted, const QString& path, FirExportFormat format);
     // The replace alert ended: its first button exports, the other writes nothing.
@@ -55,6 +58,9 @@ private:
     QMessageBox* makeAlert(const QString& message, const QString& informative);
     void showAlert(const QString& message, const QString& informative);
     void runSavePanel();
+    // Takes the selected row's file name when it is a fixed-point design; otherwise shows why
+    // not and answers false.
+    bool selectFixedPointDesign();
     void alertReplaceFile();
     void exportSelectedFilter();
     // The file name of the selected row; empty when none is selected.
@@ -67,6 +73,8 @@ private:
     std::string selectedDotFiltFileName_;
     std::filesystem::path selectedDotCsvPath_;
     FirExportFormat format_ = FirExportFormat::Csv;
+    // Where the hardware export's save dialog opens: the home folder, then the last one used.
+    QString hardwareFolder_;
 };
 
 }  // namespace tavrin

@@ -3,16 +3,22 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,10 +29,13 @@
 #include "filter/BKLFilter.h"
 #include "filter/BKLFilterDesignerModel.h"
 #include "filter/filter_keys.h"
+#include "gui/browse/BKLHardwareExportDialog.h"
 #include "gui/browse/BKLWinFiltInspector.h"
 #include "gui/browse/BKLWinFirExport.h"
 #include "gui/browse/BKLWinSigInspector.h"
+#include "gui/plot/chart_style.h"
 #include "gui/shell/BKLApplication.h"
+#include "hdl/filter_hdl.h"
 #include "platform/DesignRecord.h"
 #include "signal/BKLSignal.h"
 #include "signal/BKLSignalDesignerModel.h"
@@ -448,6 +457,291 @@ TEST_F(ExportTest, TheListFollowsSavesAndReturnsToTheApplicationKeepingTheSelect
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(table->model()->rowCount(), 4);
     EXPECT_EQ(table->selectionModel()->selectedRows()[0].data().toString(), "lp.filt");
+}
+
+// The hardware export dialog of the selected design, driven through its controls.
+class HardwareExportTest : public ExportTest {
+protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        hardwareBut = window.findChild<QPushButton*>("hardwareBut");
+        ASSERT_NE(hardwareBut, nullptr);
+    }
+
+    // Selects the design and presses Export to Hardware; the dialog it opened, if any.
+    BKLHardwareExportDialog* openDialog(const std::string& fileName = "lp.filt") {
+        selectFile(fileName);
+        QTest::mouseClick(hardwareBut, Qt::LeftButton);
+        return qobject_cast<BKLHardwareExportDialog*>(QApplication::activeModalWidget());
+    }
+    template <class Control>
+    static Control* control(QWidget* dialog, const char* name) {
+        auto* found = dialog->findChild<Control*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static QString report(QWidget* dialog, const char* name) {
+        return control<QLabel>(dialog, name)->text();
+    }
+    // Presses the dialog's Export… and answers the save dialog with the folder name it proposes
+    // (checked against `proposed`) in the test folder, or with `name` when given.
+    void exportAs(QWidget* dialog, const QString& proposed, const QString& name = {}) {
+        QTest::mouseClick(control<QPushButton>(dialog, "exportBut"), Qt::LeftButton);
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(panel, nullptr) << "no save dialog";
+        EXPECT_EQ(panel->parentWidget(), dialog);
+        EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(QFileInfo(panel->selectedFiles().value(0)).fileName(), proposed);
+        panel->setDirectory(dir.path());
+        panel->selectFile(dir.filePath(name.isEmpty() ? proposed : name));
+        QMetaObject::invokeMethod(panel, "accept");
+        QApplication::processEvents();
+    }
+    // What filterHdl makes of the saved design under format.
+    FilterHdl hardwareOf(const FixedPointFormat& format) {
+        const auto design = model.readFilterDesign("lp.filt");
+        EXPECT_TRUE(design.has_value());
+        return design ? filterHdl(design->filter, design->name, format) : FilterHdl{};
+    }
+    static std::vector<std::string> filesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    QPushButton* hardwareBut = nullptr;
+};
+
+TEST_F(HardwareExportTest, TheButtonAlertsAsExportDoesWithoutASelectionOrForADoubleDesign) {
+    EXPECT_EQ(hardwareBut->toolTip(),
+              "Write a Verilog or VHDL filter of the selected design, with a testbench");
+    QTest::mouseClick(hardwareBut, Qt::LeftButton);
+    ASSERT_NE(activeAlert(), nullptr);
+    EXPECT_EQ(activeAlert()->text(), "A Row must first be selected");
+    clickAlertButton("OK");
+    QApplication::processEvents();
+
+    EXPECT_EQ(openDialog("dbl.filt"), nullptr);
+    ASSERT_NE(activeAlert(), nullptr);
+    EXPECT_EQ(activeAlert()->informativeText(),
+              "Filter Coefficient Width must be an Integer Value\n(Not Floating Point)");
+    EXPECT_EQ(window.findChild<BKLHardwareExportDialog*>(), nullptr);
+    clickAlertButton("OK");
+}
+
+TEST_F(HardwareExportTest, TheReportFollowsEveryOptionBeforeAnythingIsWritten) {
+    BKLHardwareExportDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), &window);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    auto* inputWidth = control<QSpinBox>(dialog, "inputWidthField");
+    auto* outputWidth = control<QSpinBox>(dialog, "outputWidthField");
+    auto* outputShift = control<QSpinBox>(dialog, "outputShiftField");
+    auto* rounding = control<QComboBox>(dialog, "roundingPopup");
+    auto* overflow = control<QComboBox>(dialog, "overflowPopup");
+    auto* language = control<QComboBox>(dialog, "languagePopup");
+    EXPECT_EQ(language->currentText(), "Verilog module + testbench");
+    EXPECT_EQ(language->itemText(1), "VHDL entity + testbench");
+    EXPECT_EQ(inputWidth->value(), 16);
+    EXPECT_EQ(outputWidth->value(), 16);
+    EXPECT_EQ(outputShift->text(), "Automatic");
+    EXPECT_EQ(rounding->currentText(), "Convergent");
+    EXPECT_EQ(overflow->currentText(), "Saturate");
+
+    struct Case {
+        const char* what;
+        int input, output, shift;  // a shift below 0 is Automatic
+        int roundingIndex, overflowIndex;
+        Rounding rounding;
+        Overflow overflowRule;
+    };
+    const Case cases[] = {
+        {"defaults", 16, 16, -1, 2, 0, Rounding::Convergent, Overflow::Saturate},
+        {"a wider output", 16, 24, -1, 2, 0, Rounding::Convergent, Overflow::Saturate},
+        {"a wider input", 24, 16, -1, 0, 1, Rounding::Truncate, Overflow::Wrap},
+        {"a shift that keeps the gain", 16, 16, 15, 1, 1, Rounding::HalfUp, Overflow::Wrap},
+    };
+    std::vector<FixedPointReport> shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inputWidth->setValue(c.input);
+        outputWidth->setValue(c.output);
+        outputShift->setValue(c.shift);
+        rounding->setCurrentIndex(c.roundingIndex);
+        overflow->setCurrentIndex(c.overflowIndex);
+        FixedPointFormat format{c.input, c.output, c.rounding, c.overflowRule, std::nullopt};
+        if (c.shift >= 0) format.outputShift = c.shift;
+        const FilterHdl expected = hardwareOf(format);
+        ASSERT_TRUE(expected.design.has_value()) << expected.refusal;
+        const FixedPointReport& r = expected.report;
+        EXPECT_EQ(report(dialog, "accumulatorValue"), QString("%1 bits").arg(r.accumulatorWidth));
+        EXPECT_EQ(report(dialog, "shiftValue"), QString("%1 bits").arg(r.outputShift));
+        EXPECT_EQ(report(dialog, "multipliersValue"), "13") << "25 symmetric taps pair up";
+        EXPECT_EQ(report(dialog, "latencyValue"),
+                  QString("%1 clocks").arg(hdlLatency(expected.design->filter)));
+        EXPECT_EQ(report(dialog, "sqnrValue"), QString::number(r.sqnrDb, 'f', 1) + " dB");
+        const QColor overflowColour =
+            control<QLabel>(dialog, "overflowValue")->palette().color(QPalette::WindowText);
+        EXPECT_EQ(report(dialog, "overflowValue").startsWith("possible"), r.overflowPossible);
+        EXPECT_EQ(overflowColour == chart_style::warningRed(), r.overflowPossible);
+        shown.push_back(r);
+    }
+    EXPECT_GT(shown[1].sqnrDb, shown[0].sqnrDb) << "8 more output bits";
+    EXPECT_EQ(shown[2].accumulatorWidth, shown[0].accumulatorWidth + 8);
+    EXPECT_FALSE(shown[0].overflowPossible) << "the automatic shift keeps the top bits";
+    ASSERT_TRUE(shown[3].overflowPossible) << "a Hamming low pass has a worst-case gain above 1";
+    EXPECT_TRUE(report(dialog, "overflowValue").contains("-32768 to 32767"))
+        << report(dialog, "overflowValue").toStdString();
+
+    // The field follows typing, digit by digit.
+    outputShift->setValue(-1);
+    outputWidth->setFocus();
+    outputWidth->selectAll();
+    QTest::keyClicks(outputWidth, "24");
+    EXPECT_EQ(report(dialog, "sqnrValue"), QString::number(shown[1].sqnrDb, 'f', 1) + " dB");
+
+    // A shift the accumulator cannot give: Export waits for one it can.
+    inputWidth->setValue(32);
+    outputShift->setValue(outputShift->maximum());
+    const int acc32 =
+        hardwareOf({32, 24, Rounding::Truncate, Overflow::Saturate, {}}).report.accumulatorWidth;
+    EXPECT_EQ(outputShift->value(), acc32 - 1);
+    inputWidth->setValue(2);
+    auto* exportBut = control<QPushButton>(dialog, "exportBut");
+    EXPECT_FALSE(exportBut->isEnabled());
+    EXPECT_TRUE(control<QLabel>(dialog, "refusalLabel")->text().contains("below the accumulator"))
+        << control<QLabel>(dialog, "refusalLabel")->text().toStdString();
+    outputShift->setValue(-1);
+    EXPECT_TRUE(exportBut->isEnabled());
+    EXPECT_TRUE(control<QLabel>(dialog, "refusalLabel")->isHidden());
+
+    EXPECT_EQ(filesIn(base), std::vector<std::string>{"Tavrin"}) << "nothing is written yet";
+}
+
+TEST_F(HardwareExportTest, TheKeyboardReachesEveryControlReturnExportsEscapeCancels) {
+    BKLHardwareExportDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    const char* order[] = {"languagePopup",    "inputWidthField", "outputWidthField",
+                           "outputShiftField", "roundingPopup",   "overflowPopup",
+                           "cancelBut",        "exportBut"};
+    control<QWidget>(dialog, order[0])->setFocus();
+    for (const char* name : order) {
+        auto* expected = control<QWidget>(dialog, name);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus, expected)
+            << name << " has not the focus, " << qPrintable(focus->objectName()) << " has";
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // Each option's label takes its control's mnemonic.
+    const std::pair<Qt::Key, const char*> mnemonics[] = {
+        {Qt::Key_L, "languagePopup"},    {Qt::Key_I, "inputWidthField"},
+        {Qt::Key_U, "outputWidthField"}, {Qt::Key_H, "outputShiftField"},
+        {Qt::Key_R, "roundingPopup"},    {Qt::Key_V, "overflowPopup"}};
+    for (const auto& [key, name] : mnemonics) {
+        QTest::keyClick(dialog, key, Qt::AltModifier);
+        EXPECT_TRUE(control<QWidget>(dialog, name)->hasFocus()) << name;
+    }
+
+    QTest::keyClick(control<QSpinBox>(dialog, "inputWidthField"), Qt::Key_Return);
+    auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(panel, nullptr) << "Return presses Export…";
+    panel->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog) << "the dialog stays after a cancel";
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(filesIn(base), std::vector<std::string>{"Tavrin"});
+}
+
+TEST_F(HardwareExportTest, ANewFolderGetsTheModuleTestbenchHexFilesAndReadme) {
+    BKLHardwareExportDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    control<QSpinBox>(dialog, "inputWidthField")->setValue(12);
+    control<QSpinBox>(dialog, "outputWidthField")->setValue(20);
+    exportAs(dialog, "fir_lp-verilog");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a written folder closes the dialog";
+    const fs::path verilog = base / "fir_lp-verilog";
+    ASSERT_TRUE(fs::is_directory(verilog));
+    std::vector<std::string> expected = {"README.md", "fir_lp.v", "fir_lp_tb.v"};
+    for (const char* stimulus : {"chirp", "impulse", "random", "step"})
+        for (const char* kind : {"expected_", "stimulus_"})
+            expected.push_back(std::string(kind) + stimulus + ".hex");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(verilog), expected);
+    const std::string readme = readFile(verilog / "README.md");
+    EXPECT_NE(readme.find("input: 12 bits, output: 20 bits"), std::string::npos) << readme;
+    EXPECT_NE(readFile(verilog / "fir_lp.v").find("module fir_lp"), std::string::npos);
+
+    // The next export opens where the last one went, and proposes the language's folder.
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    control<QComboBox>(dialog, "languagePopup")->setCurrentIndex(1);
+    QTest::mouseClick(control<QPushButton>(dialog, "exportBut"), Qt::LeftButton);
+    auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(QFileInfo(panel->selectedFiles().value(0)).fileName(), "fir_lp-vhdl");
+    QMetaObject::invokeMethod(panel, "accept");
+    QApplication::processEvents();
+    EXPECT_TRUE(fs::exists(base / "fir_lp-vhdl" / "fir_lp.vhd"));
+    EXPECT_TRUE(fs::exists(base / "fir_lp-vhdl" / "fir_lp_tb.vhd"));
+    EXPECT_EQ(filesIn(verilog), expected) << "the Verilog folder is left as it was";
+}
+
+TEST_F(HardwareExportTest, AFolderHoldingFilesIsReplacedOnlyWhenAskedAnEmptyOneAtOnce) {
+    const fs::path target = base / "fir_lp-verilog";
+    fs::create_directories(target);
+    std::ofstream(target / "notes.txt") << "mine";
+    BKLHardwareExportDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    exportAs(dialog, "fir_lp-verilog");
+    QMessageBox* alert = activeAlert();
+    ASSERT_NE(alert, nullptr) << "choosing the folder again asks, rather than opening it";
+    EXPECT_EQ(alert->text(), "\"fir_lp-verilog\" already exists. Do you want to replace it?");
+    EXPECT_TRUE(alert->informativeText().contains(dir.path()))
+        << alert->informativeText().toStdString();
+    ASSERT_NE(alert->defaultButton(), nullptr);
+    EXPECT_EQ(alert->defaultButton()->text(), "Cancel");
+    clickAlertButton("Cancel");
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    EXPECT_EQ(filesIn(target), std::vector<std::string>{"notes.txt"});
+
+    exportAs(dialog, "fir_lp-verilog");
+    clickAlertButton("Replace");
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(fs::exists(target / "notes.txt"));
+    EXPECT_TRUE(fs::exists(target / "fir_lp.v"));
+
+    fs::create_directories(base / "empty");
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    exportAs(dialog, "fir_lp-verilog", "empty");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "an empty folder is not asked about";
+    EXPECT_TRUE(fs::exists(base / "empty" / "fir_lp_tb.v"));
+}
+
+TEST_F(HardwareExportTest, AFailedWriteShowsTheReasonAndKeepsTheDialog) {
+    std::ofstream(base / "taken") << "a file";
+    BKLHardwareExportDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    exportAs(dialog, "fir_lp-verilog", "taken");
+    ASSERT_NE(activeAlert(), nullptr);
+    EXPECT_TRUE(activeAlert()->text().contains(dir.filePath("taken")))
+        << activeAlert()->text().toStdString();
+    EXPECT_TRUE(activeAlert()->informativeText().endsWith("exists and is not a folder."))
+        << activeAlert()->informativeText().toStdString();
+    clickAlertButton("OK");
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    EXPECT_EQ(readFile(base / "taken"), "a file");
 }
 
 TEST_F(BrowseTest, TheWindowMenuShowsTheThreeWindows) {
