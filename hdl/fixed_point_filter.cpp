@@ -16,7 +16,7 @@ constexpr std::size_t kBlock = 32;
 // Sums below this magnitude are exact in a double.
 constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
 // Samples filtered at a time.
-constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kChunk = 1024;
 // Samples of the random input the report measures the noise on.
 constexpr std::size_t kReportSamples = 16384;
 
@@ -38,13 +38,40 @@ int widthHolding(std::int64_t v) {
 // Four doubles, one register of the wider instruction sets (two of the narrower).
 using Lanes = double __attribute__((vector_size(32)));
 
+// A chunk's samples four times over, each copy one sample further on, so that four samples
+// from any offset start on a 32-byte boundary of one copy: no read straddles two cache lines.
+class ShiftedSamples {
+public:
+    void fill(std::span<const double> xp) {
+        size_ = xp.size();
+        stride_ = (size_ + 3) & ~std::size_t{3};
+        storage_.assign(4 * stride_ + 4, 0.0);
+        const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
+        base_ = storage_.data() + ((32 - address % 32) % 32) / sizeof(double);
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::size_t m = 0; m + r < size_; ++m) base_[r * stride_ + m] = xp[m + r];
+    }
+    std::size_t size() const { return size_; }
+    // The samples from offset on, at an address that is a multiple of 32 bytes.
+    const double* at(std::size_t offset) const {
+        const std::size_t r = offset & 3;
+        return base_ + r * stride_ + (offset - r);
+    }
+
+private:
+    std::vector<double> storage_;
+    double* base_ = nullptr;
+    std::size_t stride_ = 0;
+    std::size_t size_ = 0;
+};
+
 // One output per sample, computed in doubles: exact while every partial sum is below 2^53. xp
 // holds N - 1 zeros, then the samples. Sign +1 adds the two samples that meet a symmetric pair
 // of taps, -1 subtracts them (antisymmetric), 0 takes every tap on its own. Thirty-two outputs
 // are summed at once, in registers, each tap's samples read as four lanes.
 template <int Sign>
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void accumulateInDoubles(
-    std::span<const double> h, std::span<const double> xp, std::span<double> y) {
+    std::span<const double> h, const ShiftedSamples& xp, std::span<double> y) {
     const std::size_t n = h.size();
     const std::size_t count = y.size();
     const std::size_t pairs = Sign == 0 ? 0 : n / 2;
@@ -54,8 +81,8 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void accumulateInDou
         Lanes sum[kGroups] = {};
         for (std::size_t k = 0; k < pairs; ++k) {
             const Lanes c = Lanes{} + h[k];
-            const double* late = xp.data() + i + n - 1 - k;
-            const double* early = xp.data() + i + k;
+            const double* late = xp.at(i + n - 1 - k);
+            const double* early = xp.at(i + k);
             for (std::size_t g = 0; g < kGroups; ++g) {
                 Lanes a, b;
                 __builtin_memcpy(&a, late + 4 * g, sizeof a);
@@ -65,7 +92,7 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void accumulateInDou
         }
         for (std::size_t k = pairs; k < n - pairs; ++k) {
             const Lanes c = Lanes{} + h[k];
-            const double* at = xp.data() + i + n - 1 - k;
+            const double* at = xp.at(i + n - 1 - k);
             for (std::size_t g = 0; g < kGroups; ++g) {
                 Lanes a;
                 __builtin_memcpy(&a, at + 4 * g, sizeof a);
@@ -76,7 +103,7 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void accumulateInDou
     }
     for (; i < count; ++i) {
         double sum = 0.0;
-        for (std::size_t k = 0; k < n; ++k) sum += h[k] * xp[i + n - 1 - k];
+        for (std::size_t k = 0; k < n; ++k) sum += h[k] * *xp.at(i + n - 1 - k);
         y[i] = sum;
     }
 }
@@ -202,6 +229,7 @@ void accumulate(const FixedPointFilter& filter, std::span<const std::int64_t> x,
     // Chunk by chunk, each with the N - 1 samples before it, so the buffers stay in the cache.
     const std::vector<double> h(filter.taps.begin(), filter.taps.end());
     std::vector<double> xp(n - 1 + kChunk);
+    ShiftedSamples shifted;
     std::vector<double> sums(kChunk);
     for (std::size_t start = 0; start < x.size(); start += kChunk) {
         const std::size_t count = std::min(kChunk, x.size() - start);
@@ -210,14 +238,14 @@ void accumulate(const FixedPointFilter& filter, std::span<const std::int64_t> x,
             xp[j] = start >= back ? static_cast<double>(x[start - back]) : 0.0;
         }
         for (std::size_t j = 0; j < count; ++j) xp[n - 1 + j] = static_cast<double>(x[start + j]);
-        const std::span<const double> window(xp.data(), n - 1 + count);
+        shifted.fill(std::span<const double>(xp.data(), n - 1 + count));
         const std::span<double> out(sums.data(), count);
         if (filter.symmetry == TapSymmetry::Symmetric)
-            accumulateInDoubles<1>(h, window, out);
+            accumulateInDoubles<1>(h, shifted, out);
         else if (filter.symmetry == TapSymmetry::Antisymmetric)
-            accumulateInDoubles<-1>(h, window, out);
+            accumulateInDoubles<-1>(h, shifted, out);
         else
-            accumulateInDoubles<0>(h, window, out);
+            accumulateInDoubles<0>(h, shifted, out);
         for (std::size_t j = 0; j < count; ++j) y[start + j] = static_cast<std::int64_t>(sums[j]);
     }
 }
