@@ -11,18 +11,7 @@
 
 namespace {
 
-// A 101-tap 16-bit Kaiser low pass at 6 KHz of a 48 KHz sampling rate.
-tavrin::Dictionary lowPassDesign() {
-    using tavrin::Object;
-    namespace keys = tavrin::keys;
-    return {
-        {keys::kFpUnits, Object::integer(1)},        {keys::kFpFilterType, Object::integer(0)},
-        {keys::kFpFilterWidth, Object::integer(5)},  {keys::kFpWindowType, Object::integer(9)},
-        {keys::kFpSamplingFreq, Object::real(48.0)}, {keys::kFpCutoffFreq, Object::real(6.0)},
-        {keys::kFpCenterFreq, Object::real(0.0)},    {keys::kFpFilterLength, Object::real(101.0)},
-        {keys::kFpBetaUpsilon, Object::real(6.0)}};
-}
-
+// One mouse event at `at` in the chart.
 void send(QWidget* chart, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
     QMouseEvent event(type, at, chart->mapToGlobal(at),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
@@ -36,7 +25,8 @@ bool tavrin::screenshots::filterDrag(BKLApplication& tavrin, int frame, const QS
     tavrin::BKLWinFilterDesign& window = tavrin.winFilterDesign();
     window.resize(1100, 640);
     tavrin.start();
-    window.restoreFilterParameters(lowPassDesign());
+    // A 101-tap 16-bit Kaiser low pass.
+    window.restoreFilterParameters(lowPassAt6KHz(5, kKaiserWindow, 101.0, 6.0));
     window.pressDesignFilterBut();
     auto* chart = window.findChild<tavrin::BKLViewFiltDesign*>("viewFiltDesign");
     if (!chart) return false;

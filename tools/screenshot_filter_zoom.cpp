@@ -11,27 +11,12 @@
 #include "gui/shell/BKLApplication.h"
 #include "tools/screenshots.h"
 
-namespace {
-
-// A 51-tap Hamming low pass at 6 KHz of a 48 KHz sampling rate, in double precision.
-tavrin::Dictionary lowPassDesign() {
-    using tavrin::Object;
-    namespace keys = tavrin::keys;
-    return {
-        {keys::kFpUnits, Object::integer(1)},        {keys::kFpFilterType, Object::integer(0)},
-        {keys::kFpFilterWidth, Object::integer(0)},  {keys::kFpWindowType, Object::integer(2)},
-        {keys::kFpSamplingFreq, Object::real(48.0)}, {keys::kFpCutoffFreq, Object::real(6.0)},
-        {keys::kFpCenterFreq, Object::real(0.0)},    {keys::kFpFilterLength, Object::real(51.0)},
-        {keys::kFpBetaUpsilon, Object::real(0.0)}};
-}
-
-}  // namespace
-
 bool tavrin::screenshots::filterZoom(BKLApplication& tavrin, const QString& path) {
     tavrin::BKLWinFilterDesign& window = tavrin.winFilterDesign();
     window.resize(1100, 640);
     tavrin.start();
-    window.restoreFilterParameters(lowPassDesign());
+    // A 51-tap Hamming low pass in double precision.
+    window.restoreFilterParameters(lowPassAt6KHz(kWidthDouble, 2, 51.0, 0.0));
     window.pressDesignFilterBut();
     auto* chart = window.findChild<tavrin::BKLViewFiltDesign*>("viewFiltDesign");
     if (!chart) return false;

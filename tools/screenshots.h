@@ -3,10 +3,15 @@
 #include <QString>
 
 #include "gui/shell/BKLApplication.h"
+#include "platform/Object.h"
 
 // The pictures tavrin-screenshot can take, one source file each: every one shows its window
 // with a real design and saves it as a PNG at path; false when the file cannot be written.
 namespace tavrin::screenshots {
+
+// The request of a low pass at 6 KHz of a 48 KHz sampling rate: its width index, window,
+// length and window parameter.
+Dictionary lowPassAt6KHz(int widthIndex, int window, double taps, double parameter);
 
 bool signalDesigner(BKLApplication& application, const QString& path);
 // The project window as kind 1 (Sum & Filter) or 2 (Multirate), running the library's sample
