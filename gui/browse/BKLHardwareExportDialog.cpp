@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "gui/plot/chart_style.h"
+#include "gui/widgets/export_alerts.h"
 #include "gui/widgets/wheel_needs_focus.h"
 #include "ui_BKLHardwareExportDialog.h"
 
@@ -92,14 +93,6 @@ QString overflowText(const FixedPointReport& report, int outputWidth) {
         .arg(report.worstOutputHigh)
         .arg(-most - 1)
         .arg(most);
-}
-
-// A reason as a sentence of its own: a capital first letter and a full stop.
-QString sentence(const std::string& reason) {
-    QString text = QString::fromStdString(reason);
-    if (text.isEmpty()) return text;
-    text[0] = text[0].toUpper();
-    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
 }
 
 QString pathText(const fs::path& path) {
@@ -188,7 +181,7 @@ void BKLHardwareExportDialog::showRefusal(const std::string& refusal) {
     QPalette refusalPalette = palette();
     refusalPalette.setColor(QPalette::WindowText, chart_style::warningRed());
     ui_->refusalLabel->setPalette(refusalPalette);
-    ui_->refusalLabel->setText(sentence(refusal));
+    ui_->refusalLabel->setText(reasonSentence(refusal));
     ui_->refusalLabel->show();
     ui_->exportBut->setEnabled(false);
 }
@@ -232,34 +225,16 @@ void BKLHardwareExportDialog::savePanelDidEnd(bool accepted, const QString& path
     writePackage(false);
 }
 
-QMessageBox* BKLHardwareExportDialog::makeAlert(const QString& message,
-                                                const QString& informative) {
-    auto* alert = new QMessageBox(this);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(message);
-    alert->setInformativeText(informative);
-    alert->setWindowModality(Qt::WindowModal);
-    connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
-    return alert;
-}
-
 void BKLHardwareExportDialog::alertReplaceFolder() {
     const QString name = pathText(packagePath_.filename());
-    QMessageBox* alert =
-        makeAlert(QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(name),
-                  QStringLiteral("A folder named \"%1\" already exists in \"%2\" and holds files. "
-                                 "Replacing it will delete everything in it.")
-                      .arg(name, pathText(packagePath_.parent_path())));
-    QPushButton* replace = alert->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
-    QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    // Replacing takes a deliberate click: Return and Escape both keep the folder.
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
-    connect(alert, &QDialog::finished, this, [this, alert, replace] {
-        alertDidEnd(alert->clickedButton() == replace ? kAlertFirstButtonReturn
-                                                      : kAlertSecondButtonReturn);
-    });
-    alert->open();
+    askToReplace(this,
+                 QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(name),
+                 QStringLiteral("A folder named \"%1\" already exists in \"%2\" and holds files. "
+                                "Replacing it will delete everything in it.")
+                     .arg(name, pathText(packagePath_.parent_path())),
+                 [this](bool replace) {
+                     alertDidEnd(replace ? kAlertFirstButtonReturn : kAlertSecondButtonReturn);
+                 });
 }
 
 void BKLHardwareExportDialog::alertDidEnd(int returnCode) {
@@ -270,9 +245,10 @@ void BKLHardwareExportDialog::writePackage(bool force) {
     const std::string reason = writeHdlPackage(*hardware_.design, language(), packagePath_, force);
     if (reason.empty()) return accept();
     QMessageBox* alert =
-        makeAlert(QStringLiteral("The hardware description could not be written to \"%1\".")
-                      .arg(pathText(packagePath_)),
-                  sentence(reason));
+        warningAlert(this,
+                     QStringLiteral("The hardware description could not be written to \"%1\".")
+                         .arg(pathText(packagePath_)),
+                     reasonSentence(reason));
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     alert->open();
 }

@@ -10,7 +10,6 @@
 #include "hdl/filter_hdl.h"
 #include "hdl/hdl_package.h"
 
-class QMessageBox;
 
 namespace Ui {
 class BKLHardwareExportDialog;
@@ -56,7 +55,6 @@ private:
     // The folder name the save dialog proposes: the module's name and its language.
     QString proposedFolderName() const;
     void runSavePanel();
-    QMessageBox* makeAlert(const QString& message, const QString& informative);
     void alertReplaceFolder();
     void writePackage(bool force);
 

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "gui/browse/BKLHardwareExportDialog.h"
+#include "gui/widgets/export_alerts.h"
 #include "ui_BKLWinFirExport.h"
 
 namespace tavrin {
@@ -35,14 +36,6 @@ FirExportFormat formatOfNameFilter(const QString& nameFilter) {
 
 QString pathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
-}
-
-// A reason as a sentence of its own: a capital first letter and a full stop.
-QString sentence(const std::string& reason) {
-    QString text = QString::fromStdString(reason);
-    if (text.isEmpty()) return text;
-    text[0] = text[0].toUpper();
-    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
 }
 
 }  // namespace
@@ -97,18 +90,8 @@ void BKLWinFirExport::selectRowOfFile(const std::string& fileName) {
     }
 }
 
-QMessageBox* BKLWinFirExport::makeAlert(const QString& message, const QString& informative) {
-    auto* alert = new QMessageBox(this);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(message);
-    alert->setInformativeText(informative);
-    alert->setWindowModality(Qt::WindowModal);
-    connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
-    return alert;
-}
-
 void BKLWinFirExport::showAlert(const QString& message, const QString& informative) {
-    QMessageBox* alert = makeAlert(message, informative);
+    QMessageBox* alert = warningAlert(this, message, informative);
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     alert->open();
 }
@@ -187,21 +170,14 @@ void BKLWinFirExport::savePanelDidEnd(bool accepted, const QString& path, FirExp
 
 void BKLWinFirExport::alertReplaceFile() {
     const QString file = QString::fromStdString(selectedDotCsvPath_.filename().string());
-    QMessageBox* alert =
-        makeAlert(QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(file),
-                  QStringLiteral("A file named \"%1\" already exists in \"%2\". Replacing it will "
-                                 "overwrite its contents.")
-                      .arg(file, pathText(selectedDotCsvPath_.parent_path())));
-    QPushButton* replace = alert->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
-    QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    // Overwriting takes a deliberate click: Return and Escape both keep the file.
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
-    connect(alert, &QDialog::finished, this, [this, alert, replace] {
-        alertDidEnd(alert->clickedButton() == replace ? kAlertFirstButtonReturn
-                                                      : kAlertSecondButtonReturn);
-    });
-    alert->open();
+    askToReplace(this,
+                 QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(file),
+                 QStringLiteral("A file named \"%1\" already exists in \"%2\". Replacing it will "
+                                "overwrite its contents.")
+                     .arg(file, pathText(selectedDotCsvPath_.parent_path())),
+                 [this](bool replace) {
+                     alertDidEnd(replace ? kAlertFirstButtonReturn : kAlertSecondButtonReturn);
+                 });
 }
 
 void BKLWinFirExport::alertDidEnd(int returnCode) {
@@ -214,7 +190,7 @@ void BKLWinFirExport::exportSelectedFilter() {
     if (outcome.written) return;
     showAlert(QStringLiteral("The coefficients could not be exported to \"%1\".")
                   .arg(pathText(selectedDotCsvPath_)),
-              sentence(outcome.reason));
+              reasonSentence(outcome.reason));
 }
 
 }  // namespace tavrin

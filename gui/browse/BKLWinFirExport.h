@@ -12,7 +12,6 @@
 #include "gui/browse/BKLBrowseWindow.h"
 
 class QFileDialog;
-class QMessageBox;
 
 namespace Ui {
 class BKLWinFirExport;
@@ -55,7 +54,6 @@ public:
     const std::filesystem::path& selectedDotCsvPath() const { return selectedDotCsvPath_; }
 
 private:
-    QMessageBox* makeAlert(const QString& message, const QString& informative);
     void showAlert(const QString& message, const QString& informative);
     void runSavePanel();
     // Takes the selected row's file name when it is a fixed-point design; otherwise shows why
