@@ -33,12 +33,35 @@ struct HdlDesign {
     std::vector<HdlStimulus> stimuli;
 };
 
-// The products of the hardware: one per pair of taps (and the centre) of a linear-phase
-// filter, one per tap otherwise; taps of 0 need none. At least 1.
+// One multiplier of the hardware: its coefficient and the delay-line samples that meet it.
+struct HdlProduct {
+    std::int32_t coefficient = 0;
+    std::size_t late = 0;   // x[late], the sample `late` samples old
+    std::size_t early = 0;  // x[early], added to it (or subtracted); late for a sample alone
+};
+// The multipliers, in tap order: one per nonzero pair of taps (and the centre) of a
+// linear-phase filter, one per nonzero tap otherwise; a single one by 0 when every tap is 0.
+std::vector<HdlProduct> hdlProductList(const FixedPointFilter& filter);
+// How many there are.
 int hdlProducts(const FixedPointFilter& filter);
-// Clocks from the edge that takes a sample to the edge that raises out_valid with its output:
-// the delay line, the pre-adders, the multipliers, ceil(log2 P) adder levels and the output.
+// The register stages a sample passes, and so the clocks from presenting it on in_sample to
+// seeing its output on out_sample: the delay line, the pre-adders, the multipliers,
+// ceil(log2 P) adder levels and the output.
 int hdlLatency(const FixedPointFilter& filter);
+// The sizes of the adder tree's levels, from the products (level 0) to the single sum.
+std::vector<std::size_t> adderLevelSizes(std::size_t products);
+// The smallest two's-complement width that holds a coefficient, at least 2 bits.
+int coefficientWidth(std::int32_t coefficient);
+// Whether the output is no wider than the accumulator, so that the overflow rule acts.
+bool outputBounded(const FixedPointFilter& filter);
+// What the output stage does with the dropped bits, and with a value past the output width, in
+// words: "the 19 low bits dropped, rounding to nearest, halves to even (convergent)",
+// "saturating into the output width".
+std::string hdlRoundingText(const FixedPointFilter& filter);
+std::string hdlOverflowText(const FixedPointFilter& filter);
+// The lines of a module's opening comment, without the comment marks: what it is and does, for
+// the engineer who puts it in a chip; `language` names the language it is written in.
+std::vector<std::string> hdlHeaderLines(const HdlDesign& design, const std::string& language);
 
 // The HDL name of a design name: "fir_" and the name in lower case, every character outside
 // a-z and 0-9 an underscore, runs of underscores as one, none at the end.

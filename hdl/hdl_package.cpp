@@ -13,18 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* roundingName(Rounding r) {
-    switch (r) {
-        case Rounding::Truncate:
-            return "truncate";
-        case Rounding::HalfUp:
-            return "round half up";
-        case Rounding::Convergent:
-            break;
-    }
-    return "convergent (round half to even)";
-}
-
 std::string readme(const HdlDesign& d, HdlLanguage language, const HdlSources& sources) {
     const FixedPointFilter& f = d.filter;
     std::ostringstream s;
@@ -34,9 +22,8 @@ std::string readme(const HdlDesign& d, HdlLanguage language, const HdlSources& s
       << ", with a self-checking testbench.\n\n"
       << "- input: " << f.format.inputWidth << " bits, output: " << f.format.outputWidth
       << " bits (two's complement)\n"
-      << "- accumulator: " << f.accumulatorWidth << " bits; the output drops its "
-      << f.outputShift << " low bits, " << roundingName(f.format.rounding) << ", "
-      << (f.format.overflow == Overflow::Saturate ? "saturating" : "wrapping") << "\n"
+      << "- accumulator: " << f.accumulatorWidth << " bits; output: " << hdlRoundingText(f)
+      << "; " << hdlOverflowText(f) << "\n"
       << "- multipliers: " << hdlProducts(f) << "; latency: " << hdlLatency(f)
       << " clocks; one sample a clock\n\n"
       << "The testbench feeds every stimulus_*.hex, compares each output with the bit-true "
