@@ -7,6 +7,8 @@
 #include <limits>
 #include <numeric>
 
+#include "hdl/sixteen_bit_sums.h"
+
 namespace tavrin {
 
 namespace {
@@ -226,6 +228,9 @@ void accumulate(const FixedPointFilter& filter, std::span<const std::int64_t> x,
         accumulateInIntegers(filter.taps, xp, y);
         return;
     }
+    if (fitsSixteenBitSums(filter.taps, filter.format.inputWidth) &&
+        sixteenBitSums(filter.taps, x, y))
+        return;
     // Chunk by chunk, each with the N - 1 samples before it, so the buffers stay in the cache.
     const std::vector<double> h(filter.taps.begin(), filter.taps.end());
     std::vector<double> xp(n - 1 + kChunk);

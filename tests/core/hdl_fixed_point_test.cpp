@@ -45,8 +45,8 @@ TEST(FixedPointFilter, TheAccumulatorHoldsTheWorstCaseInputAndOneBitLessDoesNot)
         for (const int widthIndex : {1, 5, 9, 13}) {  // 20, 16, 12 and 8 bits
             for (const int bx : {2, 8, 16, 32}) {
                 const std::vector<std::int32_t> h = design(type, widthIndex, 255).integers;
-                SCOPED_TRACE(testing::Message() << "type " << type << ", index " << widthIndex
-                                                << ", Bx " << bx);
+                SCOPED_TRACE(testing::Message()
+                             << "type " << type << ", index " << widthIndex << ", Bx " << bx);
                 const FixedPointFilter f = makeFixedPointFilter(h, format(bx, 64));
                 // Every sample at the extreme of its coefficient's sign, and at the other.
                 const std::int64_t high = (std::int64_t{1} << (bx - 1)) - 1;
@@ -84,14 +84,14 @@ TEST(FixedPointFilter, RoundingAndOverflowRulesOnEveryCase) {
         std::int64_t acc;
         std::int64_t truncate, halfUp, convergent;
     } rows[] = {
-        {6, 1, 2, 2},     // 1.5
-        {2, 0, 1, 0},     // 0.5: halves to even go down
-        {10, 2, 3, 2},    // 2.5
-        {-2, -1, 0, 0},   // -0.5
-        {-6, -2, -1, -2}, // -1.5
-        {-5, -2, -1, -1}, // -1.25
-        {7, 1, 2, 2},     // 1.75
-        {8, 2, 2, 2},     // exact
+        {6, 1, 2, 2},      // 1.5
+        {2, 0, 1, 0},      // 0.5: halves to even go down
+        {10, 2, 3, 2},     // 2.5
+        {-2, -1, 0, 0},    // -0.5
+        {-6, -2, -1, -2},  // -1.5
+        {-5, -2, -1, -1},  // -1.25
+        {7, 1, 2, 2},      // 1.75
+        {8, 2, 2, 2},      // exact
     };
     const std::vector<std::int32_t> taps{1, 2, 1};
     for (const auto& r : rows) {
@@ -129,19 +129,29 @@ TEST(FixedPointFilter, TheFastPathEqualsTheDirectSumsForEveryKindOfTaps) {
     DesignedCoefficients anti = design(1, 5, 25, 0.3);
     std::vector<std::int32_t> uneven = design(0, 5, 25).integers;
     uneven[3] += 1;
+    // The largest taps 16-bit lanes take, alternating in sign, against samples at the extremes.
+    std::vector<std::int32_t> largest(25);
+    for (std::size_t k = 0; k < largest.size(); ++k) largest[k] = k % 2 ? -32767 : 32767;
     const struct {
         const char* name;
         std::vector<std::int32_t> taps;
         TapSymmetry symmetry;
-    } cases[] = {{"symmetric", design(0, 1, 255).integers, TapSymmetry::Symmetric},
+    } cases[] = {{"symmetric 20-bit", design(0, 1, 255).integers, TapSymmetry::Symmetric},
+                 {"symmetric 16-bit", design(0, 5, 255).integers, TapSymmetry::Symmetric},
                  {"antisymmetric", anti.integers, TapSymmetry::Antisymmetric},
-                 {"none", uneven, TapSymmetry::None}};
+                 {"none", uneven, TapSymmetry::None},
+                 {"largest", largest, TapSymmetry::Symmetric}};
     for (const auto& c : cases) {
-        for (const int bx : {16, 32}) {  // 32 bits with 20-bit taps: past a double's 53 bits
+        // 8 and 16 bits in 16-bit lanes (16-bit taps); 32 bits with 20-bit taps past a double's
+        // 53 bits. 5000 samples cross the chunks and end between two blocks.
+        for (const int bx : {8, 16, 32}) {
             SCOPED_TRACE(testing::Message() << c.name << ", Bx " << bx);
             const FixedPointFilter f = makeFixedPointFilter(c.taps, format(bx, 64));
             EXPECT_EQ(f.symmetry, c.symmetry);
-            const std::vector<std::int64_t> x = fullScaleRandom(bx, 1000, 7);
+            std::vector<std::int64_t> x = fullScaleRandom(bx, 5000, 7);
+            for (std::size_t i = 0; i < 600; ++i)
+                x[i] = (i / 3) % 2 ? -(std::int64_t{1} << (bx - 1))
+                                   : (std::int64_t{1} << (bx - 1)) - 1;
             std::vector<std::int64_t> y(x.size());
             accumulate(f, x, y);
             EXPECT_EQ(y, directSums(c.taps, x));
@@ -151,7 +161,8 @@ TEST(FixedPointFilter, TheFastPathEqualsTheDirectSumsForEveryKindOfTaps) {
 
 TEST(FixedPointFilter, TheReportGivesTheWidthsTheWorstCaseAndTheNoise) {
     const DesignedCoefficients d = design(0, 5, 255);
-    const FixedPointReport wide = fixedPointReport(makeFixedPointFilter(d.integers, format(16, 16)), d.c);
+    const FixedPointReport wide =
+        fixedPointReport(makeFixedPointFilter(d.integers, format(16, 16)), d.c);
     EXPECT_EQ(wide.multipliers, 128);
     EXPECT_FALSE(wide.overflowPossible);
     EXPECT_GT(wide.sqnrDb, 60.0);

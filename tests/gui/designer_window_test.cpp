@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "designer_test_main.h"
 #include "filter/FilterRequirements.h"
@@ -946,11 +947,12 @@ TEST_F(DragTest, AltWheelStepsTheLengthAndTheKeysMoveTheSelectedHandle) {
 TEST_F(DragTest, ATouchDragMovesTheCutoffAsTheMouseDoes) {
     enterDesign(Norm, LowPass, Hamming, "", "0.25", {}, "51");
     designShown();
-    QPointingDevice* screen = QTest::createTouchDevice();
-    QTest::touchEvent(chart(), screen).press(0, at(0.25));
-    QTest::touchEvent(chart(), screen).move(0, at(0.3));
-    QTest::touchEvent(chart(), screen).move(0, at(0.35));
-    QTest::touchEvent(chart(), screen).release(0, at(0.35));
+    // The test owns the device it makes.
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    QTest::touchEvent(chart(), screen.get()).press(0, at(0.25));
+    QTest::touchEvent(chart(), screen.get()).move(0, at(0.3));
+    QTest::touchEvent(chart(), screen.get()).move(0, at(0.35));
+    QTest::touchEvent(chart(), screen.get()).release(0, at(0.35));
     EXPECT_NEAR(number("thetaCutoffField"), 0.35, pixel());
     EXPECT_EQ(undoText(), "Drag of Cutoff");
 }
