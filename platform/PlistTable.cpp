@@ -177,7 +177,7 @@ private:
         table[0x22] = entry(Kind::Real, 4);
         table[0x23] = entry(Kind::Real, 8);
         table[0x33] = entry(Kind::Date, 8);
-        for (unsigned width : {1u, 2u, 4u, 8u}) table[0x80 | (width - 1)] = entry(Kind::Uid, width);
+        for (unsigned width = 1; width <= 8; ++width) table[0x80 | (width - 1)] = entry(Kind::Uid, width);
         return table;
     }();
 
@@ -189,6 +189,16 @@ private:
         if (marker == 0x08 || marker == 0x09) {
             consumed += 1;
             return PlistTable::slot(pos, marker == 0x09 ? 1 : 0, Kind::Boolean, 0);
+        }
+        if (marker == 0x14) {
+            // A 16-byte integer, as some writers store large values: read when it fits 64 bits,
+            // its high half only the sign of its low half.
+            if (left(pos) < 16) return std::nullopt;
+            const std::uint64_t high = table_.load(pos, 8);
+            const std::uint64_t low = table_.load(pos + 8, 8);
+            if (high != (low >> 63 ? ~std::uint64_t{0} : 0)) return std::nullopt;
+            consumed += 17;
+            return PlistTable::slot(pos + 8, 0, Kind::Integer, 8);
         }
         std::uint64_t n = 0;
         if (!readCount(pos, marker & 0x0F, n)) return std::nullopt;

@@ -153,6 +153,27 @@ TEST(BinaryPlist, ReadsTheWidthsOtherWritersChoose) {
     }
 }
 
+TEST(BinaryPlist, ReadsSixteenByteIntegersThatFitAndUidsOfEveryWidth) {
+    // [-5, 2^40, the largest and smallest 64-bit values as 16 bytes, UIDs of 3, 5, 6, 7 bytes].
+    const Bytes file = layout(
+        {hex("a8 01 02 03 04 05 06 07 08"), hex("14 ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff fb"),
+         hex("14 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00"),
+         hex("14 00 00 00 00 00 00 00 00 7f ff ff ff ff ff ff ff"),
+         hex("14 ff ff ff ff ff ff ff ff 80 00 00 00 00 00 00 00"), hex("82 01 00 00"),
+         hex("84 01 00 00 00 00"), hex("85 00 00 00 00 00 07"), hex("86 00 00 00 00 00 00 09")},
+        1, 1);
+    const auto doc = readBinaryPlist(file);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->at(1), PlistNode::integerNumber(-5));
+    EXPECT_EQ(doc->at(2), PlistNode::integerNumber(std::int64_t{1} << 40));
+    EXPECT_EQ(doc->at(3), PlistNode::integerNumber(std::numeric_limits<std::int64_t>::max()));
+    EXPECT_EQ(doc->at(4), PlistNode::integerNumber(std::numeric_limits<std::int64_t>::min()));
+    EXPECT_EQ(doc->at(5), PlistNode::uidValue(65536));
+    EXPECT_EQ(doc->at(6), PlistNode::uidValue(std::uint64_t{1} << 32));
+    EXPECT_EQ(doc->at(7), PlistNode::uidValue(7));
+    EXPECT_EQ(doc->at(8), PlistNode::uidValue(9));
+}
+
 TEST(BinaryPlist, KeepsSharedObjectsSharedAndWidensReferencesPastTwoHundredFiftySix) {
     PlistDocument doc;
     const auto top = doc.add(PlistNode::array({}));
@@ -221,15 +242,17 @@ TEST(BinaryPlist, RefusesWhatItCannotReadSoundly) {
         {"more objects than the offset table holds", layout({hex("10 01")}, 1, 1, 0, 2)},
         {"object count beyond every limit", layout({hex("10 01")}, 1, 1, 0, 0x7fffffffffffffff)},
         {"reference out of range", layout({hex("a1 05")}, 1, 1)},
-        {"integer of 16 bytes",
-         layout({hex("14 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01")}, 1, 1)},
+        {"integer of 16 bytes past 64 bits",
+         layout({hex("14 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00")}, 1, 1)},
+        {"integer of 16 bytes past 64 bits, below",
+         layout({hex("14 ff ff ff ff ff ff ff ff 7f ff ff ff ff ff ff ff")}, 1, 1)},
+        {"integer of 16 bytes cut short", layout({hex("14 00 00 00 00 00 00 00 00 00 00 01")}, 1, 1)},
         {"integer cut short", layout({hex("12 00 01")}, 1, 1)},
         {"real of 2 bytes", layout({hex("21 00 00")}, 1, 1)},
         {"null", layout({hex("00")}, 1, 1)},
         {"fill byte", layout({hex("0f")}, 1, 1)},
         {"UTF-8 string marker", layout({hex("71 61")}, 1, 1)},
         {"set", layout({hex("c0")}, 1, 1)},
-        {"UID of 3 bytes", layout({hex("82 00 00 01")}, 1, 1)},
         {"ASCII string with a byte above 127", layout({hex("52 61 e9")}, 1, 1)},
         {"unpaired high surrogate", layout({hex("62 d8 3d 00 61")}, 1, 1)},
         {"lone low surrogate", layout({hex("61 dc 00")}, 1, 1)},
