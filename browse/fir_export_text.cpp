@@ -270,6 +270,9 @@ FirExportText firExportText(const BKLFilter& filter, const std::string& designNa
                             FirExportFormat format, FirExportNumbers numbers) {
     if (numbers == FirExportNumbers::Doubles && !exportTakesDoubles(format))
         return {{}, "A coefficient file holds integers only."};
+    // The designer's checks: a request it could not show would leave holes in the comments.
+    if (!hasRestorableParameters(filter))
+        return {{}, "The filter design's parameters are missing or not finite numbers."};
     std::string refusal;
     const auto c = coefficientsOf(filter, numbers, refusal);
     if (!c) return {{}, refusal};

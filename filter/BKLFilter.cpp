@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "filter/filter_keys.h"
+
 namespace tavrin {
 
 // The nineteen keys of every filter record, in their order.
@@ -81,5 +83,16 @@ std::optional<BKLFilter> BKLFilter::initWithCoder(const Record& coder) {
 
 #undef TAVRIN_FILTER_KEYS
 #undef TAVRIN_FILTER_REQUIREMENT_KEYS
+
+bool hasRestorableParameters(const BKLFilter& f) {
+    return holdsIndex(f.unitsType(), kFilterUnitsMHz) && holdsIndex(f.filterType(), kHighPass) &&
+           holdsIndex(f.filterWidth(), kWidthLast) &&
+           holdsIndex(f.windowType(), kWindowCount - 1) &&
+           holdsFiniteNumber(f.dfThetaSamplingFreq()) && holdsFiniteNumber(f.dfFilterLengthN()) &&
+           holdsFiniteNumber(f.dfBetaUpsilon()) &&
+           holdsFiniteNumber(f.dfThetaCutoffFreqNormalized()) &&
+           (f.dfThetaCenterFreqNormalized().isAbsent() ||
+            holdsFiniteNumber(f.dfThetaCenterFreqNormalized()));
+}
 
 }  // namespace tavrin

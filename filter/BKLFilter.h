@@ -118,4 +118,9 @@ private:
     void setOptionalField(const std::string& key, Object value);
 };
 
+// Whether a record holds a request the designer can show and run again: choices it offers and
+// finite numbers (the centre may be absent). The designer's open and the exports read only
+// records that do.
+bool hasRestorableParameters(const BKLFilter& record);
+
 }  // namespace tavrin

@@ -55,17 +55,6 @@ Object numberList(const std::vector<T>& values) {
 }
 
 // The nine parameters of a filter file are of the kinds and ranges the designer can show.
-bool hasRestorableParameters(const BKLFilter& f) {
-    return holdsIndex(f.unitsType(), kFilterUnitsMHz) && holdsIndex(f.filterType(), kHighPass) &&
-           holdsIndex(f.filterWidth(), kWidthLast) &&
-           holdsIndex(f.windowType(), kWindowCount - 1) &&
-           holdsFiniteNumber(f.dfThetaSamplingFreq()) && holdsFiniteNumber(f.dfFilterLengthN()) &&
-           holdsFiniteNumber(f.dfBetaUpsilon()) &&
-           holdsFiniteNumber(f.dfThetaCutoffFreqNormalized()) &&
-           (f.dfThetaCenterFreqNormalized().isAbsent() ||
-            holdsFiniteNumber(f.dfThetaCenterFreqNormalized()));
-}
-
 bool isOddLengthInRange(double n) {
     return n >= kLowestLength && n <= kHighestLength && n == std::floor(n) &&
            std::fmod(n, 2.0) == 1.0;

@@ -22,8 +22,8 @@ FilterHdl refused(std::string why) {
 
 FilterHdl filterHdl(const BKLFilter& filter, const std::string& designName,
                     const FixedPointFormat& format) {
-    if (!holdsIndex(filter.filterWidth(), kWidthLast))
-        return refused("the filter design has no known coefficient width");
+    if (!hasRestorableParameters(filter))
+        return refused("the filter design's parameters are missing or not finite numbers");
     if (filter.filterWidth().integerValue() == kWidthDouble)
         return refused("a Double design has no integer coefficients: choose a fixed-point width");
     const auto integers = wholeCoefficients(filter.integerCoefficients());

@@ -48,6 +48,7 @@ BKLFilter smallFilter(const std::vector<std::int64_t>& taps, int width) {
     f.setDfThetaSamplingFreq(Object::real(300));
     f.setDfThetaCutoffFreqNormalized(Object::real(25.0 / 150.0));
     f.setDfFilterLengthN(Object::real(static_cast<double>(taps.size())));
+    f.setDfBetaUpsilon(Object::real(0.0));
     Array list;
     for (std::int64_t t : taps) list.push_back(Object::integer(t));
     f.setIntegerCoefficients(Object::array(list));
@@ -232,10 +233,23 @@ TEST(ExportText, RefusesDoubleDesignsAndListsThatAreNoIntegers) {
     halves.setIntegerCoefficients(Object::array({Object::real(1.5), Object::integer(2)}));
     BKLFilter words = smallFilter({1, 2}, 5);
     words.setIntegerCoefficients(Object::array({Object::string("1")}));
-    for (const BKLFilter& f : {halves, words, smallFilter({}, 5), smallFilter({1}, 99)}) {
+    for (const BKLFilter& f : {halves, words, smallFilter({}, 5)}) {
         const FirExportText t = firExportText(f, "x", FirExportFormat::Csv);
         EXPECT_TRUE(t.text.empty());
         EXPECT_EQ(t.refusal, "The filter design holds no integer coefficients.");
+    }
+    // A request the designer would refuse to open is no design to export: a length that is not a
+    // number left the comments with an empty tap count.
+    BKLFilter noLength = smallFilter({1, 2, 1}, 5);
+    noLength.setDfFilterLengthN(Object::real(std::nan("")));
+    BKLFilter noWindow = smallFilter({1, 2, 1}, 5);
+    noWindow.setWindowType(Object::integer(42));
+    for (const BKLFilter& f : {noLength, noWindow, smallFilter({1}, 99)}) {
+        for (const FirExportFormat format : {FirExportFormat::Csv, FirExportFormat::CHeader}) {
+            const FirExportText t = firExportText(f, "x", format);
+            EXPECT_TRUE(t.text.empty());
+            EXPECT_EQ(t.refusal, "The filter design's parameters are missing or not finite numbers.");
+        }
     }
     // Whole reals, as another writer may store them, are integers.
     BKLFilter reals = smallFilter({1, 2}, 5);
