@@ -325,7 +325,13 @@ bool BKLFilterDesignerModel::openFilterDesignWithFileName(const std::string& nam
     if (!library_) return false;
     const auto path = library_->designPath(DesignFolder::Filter, name);
     if (!path) return false;
-    const auto record = readDesignFile<BKLFilter>(*path);
+    // The request and the requirements only: the design is run again from them, so a result
+    // or a coefficient list that cannot be decoded does not keep the design from opening.
+    const auto record = readDesignFile<BKLFilter>(
+        *path, {"filterName", "dfGimeldbLow", "dfGimeldbHigh", "dfGimeldbBandwidth",
+                "dfPassbandRipple", "dfDynamicRange", "dfDynamicRangeError",
+                "dfStopbandAttenuation", "integerCoefficients", "filterCoefficients",
+                "filterPrecisionCoefficients"});
     if (!record || !hasRestorableParameters(*record)) return false;
     openedRequirements_ = storedRequirements(*record);
 

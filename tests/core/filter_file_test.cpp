@@ -1,12 +1,14 @@
-#include "filter/BKLFilter.h"
-#include "filter/BKLFilterDesignerModel.h"
-#include "filter/filter_keys.h"
-#include "platform/NotificationCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "filter/BKLFilter.h"
+#include "filter/BKLFilterDesignerModel.h"
+#include "filter/filter_keys.h"
+#include "platform/KeyedArchive.h"
+#include "platform/NotificationCenter.h"
+#include "signal/BKLSignal.h"
 #include "support/FilterWindowRecorder.h"
 #include "support/TempDir.h"
 
@@ -125,6 +127,24 @@ TEST_F(FilterFile, SavingUnderAnExistingNameReplacesTheFile) {
     ASSERT_TRUE(model.saveFilterDesignWithFileName("same"));
     EXPECT_EQ(saved("same").dfFilterLengthN().doubleValue(), 51.0);
     EXPECT_EQ(library.list(DesignFolder::Filter).size(), 1u);
+}
+
+TEST_F(FilterFile, OpenReadsOnlyTheKeysItUsesSoAStrangeResultDoesNotKeepADesignShut) {
+    model.designFilterWithParameters(parameters({.type = 2}));
+    ASSERT_TRUE(model.saveFilterDesignWithFileName("hp"));
+    // A result field and a coefficient list holding records of another class.
+    Record odd = saved("hp").encodeWithCoder();
+    const auto signal = std::make_shared<const Record>(BKLSignal().encodeWithCoder());
+    odd.fields["dfDynamicRange"] = Object::record(signal);
+    odd.fields["filterPrecisionCoefficients"] = Object::record(signal);
+    ASSERT_TRUE(archiveRootObject({odd}, library.folder(DesignFolder::Filter) / "odd.filt"));
+    ASSERT_TRUE(model.openFilterDesignWithFileName("odd"));
+    ASSERT_EQ(window.restored.size(), 1u);
+    EXPECT_NEAR(window.restored.back().at(keys::kFpCutoffFreq).doubleValue(), 0.3, 1e-15);
+    // A field the open needs, so held, is refused as before.
+    odd.fields["dfFilterLengthN"] = Object::record(signal);
+    ASSERT_TRUE(archiveRootObject({odd}, library.folder(DesignFolder::Filter) / "odd.filt"));
+    EXPECT_FALSE(model.openFilterDesignWithFileName("odd"));
 }
 
 TEST_F(FilterFile, OpenRefusesMissingUnreadableAndIllKindedFiles) {
