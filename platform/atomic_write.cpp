@@ -69,6 +69,25 @@ void syncFolder(const fs::path& folder) {
     if (fd.get() >= 0) ::fsync(fd.get());
 }
 
+// Writes bytes into what path names now, a FIFO or a device, without replacing it; a FIFO
+// that no process reads is refused at once (ENXIO) rather than waited on.
+bool writeInPlace(std::span<const std::uint8_t> bytes, const fs::path& path,
+                  std::error_code& ec) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        ec = lastError();
+        return false;
+    }
+    // Once open, a slow reader is waited for as by any writer.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (!writeAll(fd.get(), bytes) || !fd.close()) {
+        ec = lastError();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool writeFileAtomically(std::span<const std::uint8_t> bytes, const fs::path& path,
@@ -77,6 +96,16 @@ bool writeFileAtomically(std::span<const std::uint8_t> bytes, const fs::path& pa
     if (path.filename().empty()) {
         ec = std::make_error_code(std::errc::is_a_directory);
         return false;
+    }
+    // Something other than a file (a FIFO, a device, the standard output) is written into, never
+    // replaced by a file of that name.
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        if (S_ISDIR(target.st_mode)) {
+            ec = std::make_error_code(std::errc::is_a_directory);
+            return false;
+        }
+        return writeInPlace(bytes, path, ec);
     }
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     fs::path temporary;
@@ -106,6 +135,7 @@ std::string writeFailureText(const std::error_code& ec) {
         return "the folder is read-only";
     if (ec == std::errc::filename_too_long) return "the name is too long for the folder";
     if (ec == std::errc::no_such_file_or_directory) return "the folder does not exist";
+    if (ec == std::errc::no_such_device_or_address) return "nothing reads from it";
     std::string text = ec.message();
     if (!text.empty())
         text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));

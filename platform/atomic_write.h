@@ -13,6 +13,9 @@ namespace tavrin {
 // keeps its permission bits (and its owner and group where the process may set them). On failure
 // the target is left as it was, no temporary file remains, and ec holds the cause (errno values:
 // ENOSPC for a full disk, EROFS or EACCES for a folder that cannot be written, ENAMETOOLONG).
+// A path that names something other than a file is never replaced: a FIFO or a device (the
+// standard output, /dev/null) is written into as it is, a FIFO nobody reads is refused (ENXIO),
+// and a folder is refused (EISDIR).
 bool writeFileAtomically(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
                          std::error_code& ec);
 

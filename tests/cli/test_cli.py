@@ -4,6 +4,7 @@ import os
 import plistlib
 import resource
 import signal
+import stat
 import subprocess
 import tempfile
 import unittest
@@ -452,6 +453,36 @@ class ExportCommand(SeededFilter, unittest.TestCase):
         self.assertEqual((code, result), (0, {"exported": target}))
         with open(target) as f:
             self.assertEqual(f.read(), self.export("m", "--double", path=self.double_path))
+
+    def test_out_onto_a_fifo_a_device_or_stdout_writes_into_it_and_never_replaces_it(self):
+        csv = self.export("csv")
+        code, out, err = run("export", self.path, "--format", "csv", "--out", "/dev/stdout")
+        self.assertEqual((code, err), (0, ""))
+        self.assertTrue(out.startswith(csv), out)
+
+        fifo = os.path.join(self.dir.name, "pipe")
+        os.mkfifo(fifo)
+        # Nobody reads it: refused at once, and still a FIFO.
+        code, out, err = run("export", self.path, "--format", "csv", "--out", fifo)
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("nothing reads from it", err)
+        self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            code, _, err = run("export", self.path, "--format", "csv", "--out", fifo)
+            self.assertEqual((code, err), (0, ""))
+            self.assertEqual(os.read(reader, 1 << 16).decode(), csv)
+        finally:
+            os.close(reader)
+        self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
+
+        if os.geteuid() != 0:
+            self.skipTest("a device node needs root")
+        device = os.path.join(self.dir.name, "null")
+        os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        code, _, err = run("export", self.path, "--format", "csv", "--out", device)
+        self.assertEqual((code, err), (0, ""))
+        self.assertTrue(stat.S_ISCHR(os.stat(device).st_mode))
 
     def test_help_names_every_format_and_double(self):
         code, out, _ = run("export", "--help")
