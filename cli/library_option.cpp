@@ -1,5 +1,7 @@
 #include "cli/library_option.h"
 
+#include <iostream>
+
 #include "cli/commands.h"
 
 namespace tavrin::cli {
@@ -13,7 +15,12 @@ DesignLibrary prepareLibrary(const std::optional<std::string>& root) {
             "or give --library DIR");
     DesignLibrary library(folder);
     library.create();
-    if (auto samples = DesignLibrary::bundledSamplesFolder()) library.seedFrom(*samples);
+    if (auto samples = DesignLibrary::bundledSamplesFolder()) {
+        // The command goes on without them; the user learns which and why.
+        for (const std::string& failure : library.seedFrom(*samples))
+            std::cerr << "tavrin-cli: a sample design could not be copied into the library: "
+                      << failure << "\n";
+    }
     return library;
 }
 

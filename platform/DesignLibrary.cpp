@@ -179,15 +179,18 @@ void DesignLibrary::create() const {
     }
 }
 
-void DesignLibrary::seedFrom(const fs::path& samplesFolder) const {
+std::vector<std::string> DesignLibrary::seedFrom(const fs::path& samplesFolder) const {
+    std::vector<std::string> failures;
     for (const Sample& s : kSamples) {
         std::error_code ec;
         const fs::path target = folder(s.folder) / s.fileName;
         if (fs::is_directory(target, ec)) continue;
         const auto bytes = readWhole(samplesFolder / s.fileName);
         if (!bytes || holdsBytes(target, *bytes) || isReadableDesign(target)) continue;
-        writeFileAtomically(*bytes, target, ec);
+        if (!writeFileAtomically(*bytes, target, ec))
+            failures.push_back(std::string(s.fileName) + ": " + writeFailureText(ec));
     }
+    return failures;
 }
 
 std::size_t DesignLibrary::longestName(DesignFolder f) const {

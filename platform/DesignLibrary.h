@@ -58,7 +58,9 @@ public:
     // Copies each sample design that the library lacks from the samples folder, by the same
     // atomic write as a save; a readable design under a sample's name is never touched, and one
     // that cannot be read (a copy cut short, say) is copied again. A missing source is skipped.
-    void seedFrom(const std::filesystem::path& samplesFolder) const;
+    // Answers the samples that could not be copied, each as "<file name>: <why>" (why as
+    // writeFailureText says it); the others are copied all the same.
+    std::vector<std::string> seedFrom(const std::filesystem::path& samplesFolder) const;
     // The longest design name the folder's file system takes with the folder's extension.
     std::size_t longestName(DesignFolder folder) const;
     // Writes the record as the design of that name in the folder (see writeDesignFile). On

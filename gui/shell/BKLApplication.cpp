@@ -1,6 +1,7 @@
 #include "gui/shell/BKLApplication.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QSettings>
 
 namespace tavrin {
@@ -12,10 +13,11 @@ std::filesystem::path BKLApplication::libraryRoot(const QSettings& settings) {
 }
 
 DesignLibrary BKLApplication::createdLibrary(const std::filesystem::path& root,
-                                             const std::optional<std::filesystem::path>& samples) {
+                                             const std::optional<std::filesystem::path>& samples,
+                                             std::vector<std::string>& failures) {
     DesignLibrary library(root);
     library.create();
-    if (samples) library.seedFrom(*samples);
+    if (samples) failures = library.seedFrom(*samples);
     return library;
 }
 
@@ -24,7 +26,7 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
                                QSettings* settings)
     : userSettings_(settings ? nullptr : std::make_unique<QSettings>()),
       settings_(settings ? *settings : *userSettings_),
-      library_(createdLibrary(libraryRoot, samplesFolder)),
+      library_(createdLibrary(libraryRoot, samplesFolder, seedFailures_)),
       prefController_(settings_),
       inspectorSigModel_(library_),
       inspectorFiltModel_(library_),
@@ -113,6 +115,21 @@ void BKLApplication::addWindow(const QString& title,
 void BKLApplication::start() {
     prefController_.openPreferredWindows();
     raiseFirstDesignWindow();
+    alertSeedFailures();
+}
+
+void BKLApplication::alertSeedFailures() {
+    if (seedFailures_.empty()) return;
+    QStringList lines;
+    for (const std::string& failure : seedFailures_) lines << QString::fromStdString(failure);
+    auto* alert = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Tavrin"),
+        QStringLiteral("Some sample designs could not be copied into the design library."),
+        QMessageBox::Ok);
+    alert->setObjectName(QStringLiteral("seedFailureAlert"));
+    alert->setInformativeText(lines.join(QLatin1Char('\n')));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->show();
 }
 
 void BKLApplication::raiseFirstDesignWindow() {

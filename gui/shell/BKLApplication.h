@@ -70,8 +70,13 @@ public:
     BKLRecentDesigns& recentDesigns() { return recentDesigns_; }
 
 private:
+    // The library at root, created, with the missing samples copied in; those that could not be
+    // go to failures.
     static DesignLibrary createdLibrary(const std::filesystem::path& root,
-                                        const std::optional<std::filesystem::path>& samples);
+                                        const std::optional<std::filesystem::path>& samples,
+                                        std::vector<std::string>& failures);
+    // One alert over the windows naming the samples that could not be copied, and why.
+    void alertSeedFailures();
     // One window of the application: its Window-menu item, and the start-up preference that
     // opens it, if any.
     void addWindow(const QString& title, std::optional<BKLPrefController::Window> preference,
@@ -104,6 +109,8 @@ private:
 
     std::unique_ptr<QSettings> userSettings_;
     QSettings& settings_;
+    // The samples that could not be copied into the library at start, "<file>: <why>".
+    std::vector<std::string> seedFailures_;
     const DesignLibrary library_;
     BKLPrefController prefController_;
     BKLFilterDesignerModel filterDesignModel_;

@@ -304,6 +304,24 @@ class DesignFiles(unittest.TestCase):
                          [])
 
     @unittest.skipUnless(os.geteuid() == 0, "needs root to run as an account without a home folder")
+    def test_samples_that_cannot_be_copied_are_named_and_the_command_goes_on(self):
+        library = os.path.join(self.dir.name, "full")
+
+        def small_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (2048, 2048))
+
+        code, result, err = design("filter", "--cutoff", "0.3", "--library", library,
+                                   preexec_fn=small_files)
+        self.assertEqual(code, 0, err)
+        self.assertTrue(result["valid"])
+        lines = err.strip().splitlines()
+        self.assertGreater(len(lines), 0)
+        for line in lines:
+            self.assertIn("a sample design could not be copied into the library: ", line)
+            self.assertIn("the disk is full", line)
+        self.assertTrue(any("lp300fc25.filt" in line for line in lines), err)
+
     def test_no_home_and_a_deleted_working_folder(self):
         gone = tempfile.mkdtemp()
         os.chmod(gone, 0o777)

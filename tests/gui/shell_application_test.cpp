@@ -1,6 +1,7 @@
 // Start-up of the application: the design library, the designer window and its menus.
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -91,6 +92,31 @@ TEST_F(ApplicationTest, StartUpCreatesAndSeedsTheLibraryAndOpensTheDefaultWindow
     QStringList menus;
     for (QAction* action : designer.menuBar()->actions()) menus << action->text();
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Window", "&Help"}));
+}
+
+TEST_F(ApplicationTest, SamplesThatCannotBeCopiedAreNamedInOneAlertAndTheOthersArrive) {
+    const auto alertShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window);
+                box && box->objectName() == "seedFailureAlert" && box->isVisible())
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    // A file where the filter folder should be: its sample has nowhere to go.
+    fs::create_directories(root);
+    std::ofstream(root / "filter") << "in the way";
+    BKLApplication app(root, samples, &settings);
+    EXPECT_TRUE(fs::exists(root / "signal" / "Cos1MHz.signal"));
+    EXPECT_TRUE(fs::exists(root / "projectOne" / "Cos10M3andCos35.tavrin"));
+    app.start();
+    QMessageBox* alert = alertShown();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), "Some sample designs could not be copied into the design library.");
+    EXPECT_TRUE(alert->informativeText().startsWith("lp300fc25.filt: "))
+        << alert->informativeText().toStdString();
+    EXPECT_FALSE(alert->informativeText().contains("Cos1MHz"));
+    alert->close();
+    QApplication::processEvents();
 }
 
 TEST_F(ApplicationTest, TheStartUpPreferencesChooseTheWindows) {
