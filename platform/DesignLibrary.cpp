@@ -1,6 +1,7 @@
 #include "platform/DesignLibrary.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -97,6 +100,50 @@ bool holdsBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     return present && *present == bytes;
 }
 
+// What a library's copy of a sample looked like when it was last found sound: its size and
+// modification time. A copy that still looks so needs no reading at start-up.
+struct SampleStamp {
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    bool operator==(const SampleStamp&) const = default;
+};
+using SampleStamps = std::map<std::string, SampleStamp>;
+
+// The stamps file at the library's root: a line per sample, "<file name> <size> <time>".
+constexpr const char* kSampleStampsFile = ".sample-stamps";
+// A stamps file larger than this is not one of ours, and is read as none.
+constexpr std::uintmax_t kLargestStampsFile = 16384;
+
+std::optional<SampleStamp> stampOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return SampleStamp{static_cast<std::uintmax_t>(st.st_size),
+                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                           st.st_mtim.tv_nsec};
+}
+
+SampleStamps readStamps(const fs::path& path) {
+    SampleStamps stamps;
+    std::error_code ec;
+    if (fs::file_size(path, ec) > kLargestStampsFile || ec) return stamps;
+    std::ifstream in(path);
+    std::string name;
+    SampleStamp stamp;
+    while (in >> name >> stamp.size >> stamp.modified) stamps[name] = stamp;
+    return stamps;
+}
+
+void writeStamps(const fs::path& path, const SampleStamps& stamps) {
+    std::ostringstream text;
+    for (const auto& [name, stamp] : stamps)
+        text << name << ' ' << stamp.size << ' ' << stamp.modified << '\n';
+    const std::string bytes = text.str();
+    std::error_code ec;
+    // A library that cannot keep its stamps checks its samples in full at the next start.
+    writeFileAtomically(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                        path, ec);
+}
+
 }  // namespace
 
 DesignLibrary::DesignLibrary(fs::path root) : root_(std::move(root)) {}
@@ -181,15 +228,30 @@ void DesignLibrary::create() const {
 
 std::vector<std::string> DesignLibrary::seedFrom(const fs::path& samplesFolder) const {
     std::vector<std::string> failures;
+    const fs::path stampsPath = root_ / kSampleStampsFile;
+    const SampleStamps known = readStamps(stampsPath);
+    SampleStamps found;
     for (const Sample& s : kSamples) {
         std::error_code ec;
         const fs::path target = folder(s.folder) / s.fileName;
         if (fs::is_directory(target, ec)) continue;
+        // A copy that looks as it did when last found sound is taken as sound, unread.
+        const std::optional<SampleStamp> stamp = stampOf(target);
+        const auto last = known.find(s.fileName);
+        if (stamp && last != known.end() && last->second == *stamp) {
+            found[s.fileName] = *stamp;
+            continue;
+        }
         const auto bytes = readWhole(samplesFolder / s.fileName);
-        if (!bytes || holdsBytes(target, *bytes) || isReadableDesign(target)) continue;
-        if (!writeFileAtomically(*bytes, target, ec))
+        if (!bytes) continue;
+        if (!holdsBytes(target, *bytes) && !isReadableDesign(target) &&
+            !writeFileAtomically(*bytes, target, ec)) {
             failures.push_back(std::string(s.fileName) + ": " + writeFailureText(ec));
+            continue;
+        }
+        if (const auto now = stampOf(target)) found[s.fileName] = *now;
     }
+    if (found != known) writeStamps(stampsPath, found);
     return failures;
 }
 

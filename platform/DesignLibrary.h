@@ -59,7 +59,9 @@ public:
     // atomic write as a save; a readable design under a sample's name is never touched, and one
     // that cannot be read (a copy cut short, say) is copied again. A missing source is skipped.
     // Answers the samples that could not be copied, each as "<file name>: <why>" (why as
-    // writeFailureText says it); the others are copied all the same.
+    // writeFailureText says it); the others are copied all the same. The size and modification
+    // time of each copy found sound are kept in ".sample-stamps" at the root: a copy that still
+    // has them is not read again, so a start that finds nothing missing reads only that file.
     std::vector<std::string> seedFrom(const std::filesystem::path& samplesFolder) const;
     // The longest design name the folder's file system takes with the folder's extension.
     std::size_t longestName(DesignFolder folder) const;

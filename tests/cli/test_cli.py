@@ -304,6 +304,31 @@ class DesignFiles(unittest.TestCase):
                          [])
 
     @unittest.skipUnless(os.geteuid() == 0, "needs root to run as an account without a home folder")
+    def test_a_start_that_finds_every_sample_reads_little_and_a_damaged_one_is_repaired(self):
+        def bytes_read(*args):
+            """What the command read through read(2), from its /proc/PID/io before it is reaped."""
+            child = subprocess.Popen([CLI, *args], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+            os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOWAIT)
+            with open("/proc/%d/io" % child.pid) as f:
+                io = dict(line.split(": ") for line in f.read().splitlines())
+            self.assertEqual(child.wait(), 0)
+            return int(io["rchar"])
+
+        command = ("filter", "--cutoff", "0.3", "--library", self.library)
+        self.assertGreater(bytes_read(*command), 1 << 20)  # the samples, copied in
+        self.assertLess(bytes_read(*command), 64 * 1024)
+        sample = os.path.join(self.library, "filter", "lp300fc25.filt")
+        with open(sample, "r+b") as f:
+            whole = f.read()
+            f.seek(0)
+            f.truncate(len(whole) // 2)
+        # Its size no longer matches its stamp: it alone is checked in full, and copied again.
+        self.assertLess(bytes_read(*command), 64 * 1024 + 2 * len(whole))
+        with open(sample, "rb") as f:
+            self.assertEqual(f.read(), whole)
+        self.assertLess(bytes_read(*command), 64 * 1024)
+
     def test_samples_that_cannot_be_copied_are_named_and_the_command_goes_on(self):
         library = os.path.join(self.dir.name, "full")
 
