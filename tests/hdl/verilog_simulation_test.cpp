@@ -28,13 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace hdl_test;
 
-// Low pass taps with one tap nudged, so that they pair neither way.
-std::vector<std::int32_t> unpaired() {
-    std::vector<std::int32_t> taps = designedTaps(kLowPass, 25, 16);
-    taps[3] += 1;
-    return taps;
-}
-
 // The designs every simulator must run bit-true.
 std::vector<HdlCase> simulationCases() {
     using enum Rounding;
@@ -63,7 +56,7 @@ std::vector<HdlCase> simulationCases() {
         // One bit dropped: the convergent rule's half is the lowest bit.
         {"lowpass 255 12bit shift 1", designedTaps(kLowPass, 255, 12), 10, 16, Convergent, Wrap,
          0, 1, Symmetric, true},
-        {"unpaired 25 16bit", unpaired(), 16, 16, Truncate, Wrap, 2, {}, None, true},
+        {"unpaired 25 16bit", unpairedTaps(), 16, 16, Truncate, Wrap, 2, {}, None, true},
         // A single product, so no adder tree, and nothing dropped.
         {"single product", {-3, 0, 3}, 4, 3, HalfUp, Saturate, 0, 0, Antisymmetric, true},
         // Every bit of the accumulator dropped: the outputs are its sign, -1 or 0.

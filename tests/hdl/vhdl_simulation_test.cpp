@@ -24,13 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace hdl_test;
 
-// Low pass taps with one tap nudged, so that they pair neither way.
-std::vector<std::int32_t> unpaired() {
-    std::vector<std::int32_t> taps = designedTaps(kLowPass, 25, 16);
-    taps[3] += 1;
-    return taps;
-}
-
 // The design's package written into folder, its failure being the test's.
 void writePackage(const HdlDesign& d, const fs::path& folder) {
     EXPECT_EQ(writeHdlPackage(d, HdlLanguage::Vhdl, folder, false), "") << folder;
@@ -171,7 +164,7 @@ TEST(VhdlSimulation, EveryDesignMatchesTheBitTrueModelBitForBit) {
          false},
         {"lowpass 255 12bit shift 1", designedTaps(kLowPass, 255, 12), 10, 16, Convergent, Wrap, 0,
          1, Symmetric, true},
-        {"unpaired 25 16bit", unpaired(), 16, 16, Truncate, Wrap, 2, {}, None, true},
+        {"unpaired 25 16bit", unpairedTaps(), 16, 16, Truncate, Wrap, 2, {}, None, true},
         // A single product: no adder tree.
         {"single product", {-3, 0, 3}, 4, 3, HalfUp, Saturate, 0, 0, Antisymmetric, true},
     };

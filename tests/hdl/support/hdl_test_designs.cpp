@@ -21,6 +21,12 @@ std::vector<std::int32_t> designedTaps(int filterType, std::size_t taps, int bit
     return d.integers;
 }
 
+std::vector<std::int32_t> unpairedTaps() {
+    std::vector<std::int32_t> taps = designedTaps(kLowPass, 25, 16);
+    taps[3] += 1;
+    return taps;
+}
+
 HdlDesign designOf(const HdlCase& c) {
     FixedPointFormat format{c.inputWidth, c.outputWidth, c.rounding, c.overflow, c.shift};
     if (c.fewerDropped > 0)

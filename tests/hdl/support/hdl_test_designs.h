@@ -17,6 +17,8 @@ namespace tavrin::hdl_test {
 // pass at 0.7, band pass 0.2 wide about centre (a normalised frequency, 1 = fs/2).
 std::vector<std::int32_t> designedTaps(int filterType, std::size_t taps, int bits,
                                        double centre = 0.5);
+// 25 low pass taps of 16 bits with one tap nudged, so that they pair neither way.
+std::vector<std::int32_t> unpairedTaps();
 
 // One design of a table of simulations.
 struct HdlCase {
