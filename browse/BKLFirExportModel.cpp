@@ -19,17 +19,21 @@ const std::vector<BKLInspectFilt>& BKLFirExportModel::getFirExportFileArray() {
     inspectorFilt_.clear();
     getValidFilterNames();
     for (const std::string& fileName : validFilterFileNames_) {
-        const auto filter =
-            readDesignFile<BKLFilter>(library_.folder(DesignFolder::Filter) / fileName,
-                                      BKLInspectorFiltModel::kCoefficientKeys);
-        if (!filter) continue;
-        const BKLInspectFilt full = BKLInspectorFiltModel::inspectFiltOfFilter(*filter, fileName);
-        BKLInspectFilt row;
-        for (const char* key : {"filename", "filter", "length", "width"})
-            row.setText(key, full.text(key));
-        inspectorFilt_.push_back(std::move(row));
+        auto row = rowOfFile(library_.folder(DesignFolder::Filter) / fileName, fileName);
+        if (row) inspectorFilt_.push_back(std::move(*row));
     }
     return inspectorFilt_;
+}
+
+std::optional<BKLInspectFilt> BKLFirExportModel::rowOfFile(const std::filesystem::path& path,
+                                                           const std::string& fileName) {
+    const auto filter = readDesignFile<BKLFilter>(path, BKLInspectorFiltModel::kCoefficientKeys);
+    if (!filter) return std::nullopt;
+    const BKLInspectFilt full = BKLInspectorFiltModel::inspectFiltOfFilter(*filter, fileName);
+    BKLInspectFilt row;
+    for (const char* key : {"filename", "filter", "length", "width"})
+        row.setText(key, full.text(key));
+    return row;
 }
 
 BKLFirExportModel::Outcome BKLFirExportModel::openFilterFile(

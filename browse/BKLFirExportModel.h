@@ -30,11 +30,17 @@ public:
 
     explicit BKLFirExportModel(const DesignLibrary& library);
 
+    const DesignLibrary& library() const { return library_; }
+
     // Refills the names with every ".filt" file of the filter folder, in listing order.
     void getValidFilterNames();
     // One row per readable filter file, with "filename" (extension included), "filter",
     // "length" and "width" filled.
     const std::vector<BKLInspectFilt>& getFirExportFileArray();
+    // The list's row of the filter file at path, whose name (extension included) is fileName;
+    // none when the file cannot be read. Touches no model, so any thread may call it.
+    static std::optional<BKLInspectFilt> rowOfFile(const std::filesystem::path& path,
+                                                   const std::string& fileName);
     // Reads the filter file of that name (extension included) and writes its export to
     // exportPath atomically; a refused design, an unreadable file or a failed write leaves any
     // file at exportPath as it was.

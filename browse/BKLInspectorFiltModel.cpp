@@ -71,6 +71,15 @@ BKLInspectFilt BKLInspectorFiltModel::inspectFiltOfFilter(const BKLFilter& filte
     return row;
 }
 
+std::optional<BKLInspectFilt> BKLInspectorFiltModel::rowOfFile(const std::filesystem::path& path,
+                                                               const std::string& fileName) {
+    const auto filter = readDesignFile<BKLFilter>(path, kCoefficientKeys);
+    if (!filter) return std::nullopt;
+    const std::size_t extension =
+        std::string(DesignLibrary::extension(DesignFolder::Filter)).size();
+    return inspectFiltOfFilter(*filter, fileName.substr(0, fileName.size() - extension));
+}
+
 void BKLInspectorFiltModel::getValidFilterNames() {
     validFilterFileNames_.clear();
     for (const auto& entry : library_.list(DesignFolder::Filter))

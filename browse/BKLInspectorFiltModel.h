@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,15 @@ public:
 
     explicit BKLInspectorFiltModel(const DesignLibrary& library);
 
+    const DesignLibrary& library() const { return library_; }
+
     // The row of a filter record under the file name without its extension: the titles of its
     // four indices and its frequencies in its own units, "%1.5f".
     static BKLInspectFilt inspectFiltOfFilter(const BKLFilter& filter, const std::string& name);
+    // The row of the filter file at path, whose name (extension included) is fileName; none when
+    // the file cannot be read. Touches no model, so any thread may call it.
+    static std::optional<BKLInspectFilt> rowOfFile(const std::filesystem::path& path,
+                                                   const std::string& fileName);
 
     // Refills the names with every ".filt" file of the filter folder, in listing order.
     void getValidFilterNames();

@@ -108,37 +108,57 @@ const std::vector<BKLInspectSig>& BKLInspectorSigModel::getSigInspectorArray() {
 
 bool BKLInspectorSigModel::openSignalDesignWithFilePath(const std::filesystem::path& path) {
     if (path.empty()) return false;
-    // The row shows parameters only: the 16384 samples are left undecoded.
-    const auto signal = readDesignFile<BKLSignal>(path, {"sampledSignalArray"});
-    if (!signal) return false;
-    samplingFreq_ = signal->samplingFreq();
-    yStepIndex_ = signal->yStepIndex();
-    freqUnits_ = signal->freqUnits();
-    voltUnits_ = signal->voltUnits();
-    parms_ = {signal->parm1(), signal->parm2(), signal->parm3(),
-              signal->parm4(), signal->parm5(), signal->parm6()};
+    auto values = valuesOfFile(path);
+    if (!values) return false;
+    values_ = std::move(*values);
     return true;
 }
 
 void BKLInspectorSigModel::convertToInspectSigWithFileName(const std::string& name) {
+    inspectorSig_.push_back(rowOfValues(values_, name));
+}
+
+std::optional<BKLInspectSig> BKLInspectorSigModel::rowOfFile(const std::filesystem::path& path,
+                                                             const std::string& fileName) {
+    const auto values = valuesOfFile(path);
+    if (!values) return std::nullopt;
+    const std::size_t extension =
+        std::string(DesignLibrary::extension(DesignFolder::Signal)).size();
+    return rowOfValues(*values, fileName.substr(0, fileName.size() - extension));
+}
+
+std::optional<BKLInspectorSigModel::Values> BKLInspectorSigModel::valuesOfFile(
+    const std::filesystem::path& path) {
+    // The row shows parameters only: the 16384 samples are left undecoded.
+    const auto signal = readDesignFile<BKLSignal>(path, {"sampledSignalArray"});
+    if (!signal) return std::nullopt;
+    return Values{signal->samplingFreq(),
+                  signal->yStepIndex(),
+                  signal->freqUnits(),
+                  signal->voltUnits(),
+                  {signal->parm1(), signal->parm2(), signal->parm3(), signal->parm4(),
+                   signal->parm5(), signal->parm6()}};
+}
+
+BKLInspectSig BKLInspectorSigModel::rowOfValues(const Values& values, const std::string& name) {
     const bool kiloHertz =
-        holdsIndex(freqUnits_, kSignalKHz) && freqUnits_.integerValue() == kSignalKHz;
+        holdsIndex(values.freqUnits, kSignalKHz) && values.freqUnits.integerValue() == kSignalKHz;
     const bool milliVolts =
-        holdsIndex(voltUnits_, kMilliVolts) && voltUnits_.integerValue() == kMilliVolts;
+        holdsIndex(values.voltUnits, kMilliVolts) && values.voltUnits.integerValue() == kMilliVolts;
     BKLInspectSig row;
     row.setValueForKey("filename", Object::string(name));
-    row.setValueForKey("fs", scaled(samplingFreq_, kiloHertz));
-    const int function = holdsIndex(yStepIndex_, kFunctionCount - 1)
-                             ? static_cast<int>(yStepIndex_.integerValue())
+    row.setValueForKey("fs", scaled(values.samplingFreq, kiloHertz));
+    const int function = holdsIndex(values.yStepIndex, kFunctionCount - 1)
+                             ? static_cast<int>(values.yStepIndex.integerValue())
                              : -1;
     row.setValueForKey("function", Object::string(function < 0 ? "" : abbrFuncStrings()[function]));
     for (const Cell& cell : cellsOfFunction(function)) {
-        const Object& value = parms_[cell.parm - 1];
+        const Object& value = values.parms[cell.parm - 1];
         const bool divide = (cell.scale == Scale::Frequency && kiloHertz) ||
                             (cell.scale == Scale::Voltage && milliVolts);
         row.setValueForKey(cell.key, scaled(value, divide));
     }
-    inspectorSig_.push_back(std::move(row));
+    return row;
 }
 
 }  // namespace tavrin

@@ -19,17 +19,24 @@ bool isNumericCell(const Object& cell);
 // An absent cell or an empty text.
 bool isEmptyCell(const Object& cell);
 
+// Whether row x stands before row y when rows are sorted by the column key, ascending or
+// descending; empty cells go last either way.
+template <class Row>
+bool rowComesBefore(const Row& x, const Row& y, const std::string& key, bool ascending) {
+    const Object& a = x.valueForKey(key);
+    const Object& b = y.valueForKey(key);
+    const bool aEmpty = isEmptyCell(a), bEmpty = isEmptyCell(b);
+    if (aEmpty || bEmpty) return !aEmpty && bEmpty;
+    const int order = compareCells(a, b);
+    return ascending ? order < 0 : order > 0;
+}
+
 // Sorts rows (anything with valueForKey) by the column key, ascending or descending, keeping the
 // order of equal rows; empty cells go last either way.
 template <class Row>
 void sortRowsByKey(std::vector<Row>& rows, const std::string& key, bool ascending) {
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) {
-        const Object& a = x.valueForKey(key);
-        const Object& b = y.valueForKey(key);
-        const bool aEmpty = isEmptyCell(a), bEmpty = isEmptyCell(b);
-        if (aEmpty || bEmpty) return !aEmpty && bEmpty;
-        const int order = compareCells(a, b);
-        return ascending ? order < 0 : order > 0;
+        return rowComesBefore(x, y, key, ascending);
     });
 }
 

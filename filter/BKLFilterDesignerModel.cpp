@@ -73,7 +73,8 @@ bool BKLFilterDesignerModel::designFilterToRequirements(const FilterRequirements
         return false;
     }
     // The window shows the design found in its entries before it is run, as after an open.
-    if (winFilterDesign_) winFilterDesign_->restoreFilterParameters(requirementsOutcome_.parameters);
+    if (winFilterDesign_)
+        winFilterDesign_->restoreFilterParameters(requirementsOutcome_.parameters);
     designWithRequirements(requirementsOutcome_.parameters, requirements);
     return validResultsFlag_ && designed_.requirements.has_value();
 }
@@ -317,7 +318,8 @@ bool BKLFilterDesignerModel::saveFilterDesignWithFileName(const std::string& nam
         note(text, std::nullopt, false);
         return false;
     }
-    NotificationCenter::defaultCenter().post(kNotifyNewFiltFile);
+    NotificationCenter::defaultCenter().post(kNotifyNewFiltFile,
+                                             name + DesignLibrary::extension(DesignFolder::Filter));
     return true;
 }
 
@@ -328,10 +330,10 @@ bool BKLFilterDesignerModel::openFilterDesignWithFileName(const std::string& nam
     // The request and the requirements only: the design is run again from them, so a result
     // or a coefficient list that cannot be decoded does not keep the design from opening.
     const auto record = readDesignFile<BKLFilter>(
-        *path, {"filterName", "dfGimeldbLow", "dfGimeldbHigh", "dfGimeldbBandwidth",
-                "dfPassbandRipple", "dfDynamicRange", "dfDynamicRangeError",
-                "dfStopbandAttenuation", "integerCoefficients", "filterCoefficients",
-                "filterPrecisionCoefficients"});
+        *path,
+        {"filterName", "dfGimeldbLow", "dfGimeldbHigh", "dfGimeldbBandwidth", "dfPassbandRipple",
+         "dfDynamicRange", "dfDynamicRangeError", "dfStopbandAttenuation", "integerCoefficients",
+         "filterCoefficients", "filterPrecisionCoefficients"});
     if (!record || !hasRestorableParameters(*record)) return false;
     openedRequirements_ = storedRequirements(*record);
 

@@ -46,7 +46,8 @@ constexpr Sample kSamples[] = {
 };
 
 bool endsWith(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::chrono::system_clock::time_point toSystemClock(fs::file_time_type t) {
@@ -117,9 +118,9 @@ constexpr std::uintmax_t kLargestStampsFile = 16384;
 std::optional<SampleStamp> stampOf(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return SampleStamp{static_cast<std::uintmax_t>(st.st_size),
-                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
-                           st.st_mtim.tv_nsec};
+    return SampleStamp{
+        static_cast<std::uintmax_t>(st.st_size),
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 SampleStamps readStamps(const fs::path& path) {
@@ -140,8 +141,8 @@ void writeStamps(const fs::path& path, const SampleStamps& stamps) {
     const std::string bytes = text.str();
     std::error_code ec;
     // A library that cannot keep its stamps checks its samples in full at the next start.
-    writeFileAtomically(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                        path, ec);
+    writeFileAtomically(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), path, ec);
 }
 
 }  // namespace
@@ -183,20 +184,27 @@ bool DesignLibrary::isValidName(std::string_view name) {
 
 const char* DesignLibrary::extension(DesignFolder folder) {
     switch (folder) {
-    case DesignFolder::Filter: return ".filt";
-    case DesignFolder::Signal: return ".signal";
-    case DesignFolder::ProjectOne:
-    case DesignFolder::ProjectTwo: return ".tavrin";
+        case DesignFolder::Filter:
+            return ".filt";
+        case DesignFolder::Signal:
+            return ".signal";
+        case DesignFolder::ProjectOne:
+        case DesignFolder::ProjectTwo:
+            return ".tavrin";
     }
     return "";
 }
 
 const char* DesignLibrary::folderName(DesignFolder folder) {
     switch (folder) {
-    case DesignFolder::Filter: return "filter";
-    case DesignFolder::Signal: return "signal";
-    case DesignFolder::ProjectOne: return "projectOne";
-    case DesignFolder::ProjectTwo: return "projectTwo";
+        case DesignFolder::Filter:
+            return "filter";
+        case DesignFolder::Signal:
+            return "signal";
+        case DesignFolder::ProjectOne:
+            return "projectOne";
+        case DesignFolder::ProjectTwo:
+            return "projectTwo";
     }
     return "";
 }
@@ -270,10 +278,21 @@ std::vector<DesignLibrary::Entry> DesignLibrary::list(DesignFolder f) const {
         std::string name = it->path().filename().string();
         if (!endsWith(name, extension(f)) || !it->is_regular_file(ec)) continue;
         auto time = it->last_write_time(ec);
-        entries.push_back({name, ec ? std::chrono::system_clock::time_point{} : toSystemClock(time)});
+        entries.push_back(
+            {name, ec ? std::chrono::system_clock::time_point{} : toSystemClock(time)});
         ec.clear();
     }
     return entries;
+}
+
+std::optional<DesignLibrary::Entry> DesignLibrary::entry(DesignFolder f,
+                                                         const std::string& fileName) const {
+    std::error_code ec;
+    const fs::path path = folder(f) / fileName;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    const auto time = fs::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return Entry{fileName, toSystemClock(time)};
 }
 
 bool DesignLibrary::writeDesign(DesignFolder f, std::string_view name, const DesignRecord& record,

@@ -49,7 +49,8 @@ public:
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path folder(DesignFolder folder) const;
     // folder + name + extension; nullopt for a name that isValidName refuses.
-    std::optional<std::filesystem::path> designPath(DesignFolder folder, std::string_view name) const;
+    std::optional<std::filesystem::path> designPath(DesignFolder folder,
+                                                    std::string_view name) const;
     bool exists(DesignFolder folder, std::string_view name) const;
 
     // Creates the root (with any missing parents) and then the four subfolders where missing;
@@ -72,6 +73,9 @@ public:
                      std::string& failure) const;
     // The regular files of the folder whose names end in its extension, in directory order.
     std::vector<Entry> list(DesignFolder folder) const;
+    // The entry list gives for one file of the folder (extension included); none when it is not
+    // a regular file of that name.
+    std::optional<Entry> entry(DesignFolder folder, const std::string& fileName) const;
 
 private:
     std::filesystem::path root_;

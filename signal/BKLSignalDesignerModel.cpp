@@ -286,7 +286,8 @@ bool BKLSignalDesignerModel::saveSignalDesignWithFileName(const std::string& nam
         showNote(text);
         return false;
     }
-    NotificationCenter::defaultCenter().post(kNotifyNewSigFile);
+    NotificationCenter::defaultCenter().post(kNotifyNewSigFile,
+                                             name + DesignLibrary::extension(DesignFolder::Signal));
     return true;
 }
 
@@ -309,7 +310,8 @@ bool BKLSignalDesignerModel::openSignalDesignWithFileName(const std::string& nam
         if (!holdsFiniteNumber(value)) return false;
     }
     if (!holdsIndex(record->yStepIndex(), kFunctionCount - 1) ||
-        !holdsIndex(record->freqUnits(), kSignalKHz) || !holdsIndex(record->voltUnits(), kMilliVolts)) {
+        !holdsIndex(record->freqUnits(), kSignalKHz) ||
+        !holdsIndex(record->voltUnits(), kMilliVolts)) {
         return false;
     }
     signalRestorationDictionary_ = std::move(restored);

@@ -19,6 +19,7 @@ bool save(QWidget& window, const QString& path) {
 bool signalInspector(BKLApplication& application, const QString& path) {
     BKLWinSigInspector& window = application.winSigInspector();
     window.showBKLWinSigInspector();
+    window.finishReading();
     window.resize(1280, 260);
     return save(window, path);
 }
@@ -26,6 +27,7 @@ bool signalInspector(BKLApplication& application, const QString& path) {
 bool filterInspector(BKLApplication& application, const QString& path) {
     BKLWinFiltInspector& window = application.winFiltInspector();
     window.showBKLWinFiltInspector();
+    window.finishReading();
     window.resize(1180, 290);
     return save(window, path);
 }
@@ -33,6 +35,7 @@ bool filterInspector(BKLApplication& application, const QString& path) {
 bool firExport(BKLApplication& application, const QString& path) {
     BKLWinFirExport& window = application.winFirExport();
     window.showBKLWinFirExport();
+    window.finishReading();
     window.resize(560, 300);
     // The one fixed-point sample, as it is chosen for export.
     const auto& rows = window.firFilterArray();

@@ -1,9 +1,15 @@
 #include "gui/browse/BKLBrowseWindow.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QWindow>
 #include <algorithm>
@@ -11,8 +17,14 @@
 namespace tavrin {
 
 BKLBrowseWindow::BKLBrowseWindow(const char* notification, QWidget* parent) : QMainWindow(parent) {
-    token_ = NotificationCenter::defaultCenter().addObserver(notification,
-                                                             [this] { handleNotification(); });
+    token_ = NotificationCenter::defaultCenter().addObserver(
+        notification, NotificationCenter::ObjectHandler(
+                          [this](const std::string& fileName) { handleNotification(fileName); }));
+    readingLabel_ = new QLabel(this);
+    readingLabel_->setObjectName(QStringLiteral("readingLabel"));
+    statusBar()->addWidget(readingLabel_);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
 }
 
 BKLBrowseWindow::~BKLBrowseWindow() {
@@ -21,7 +33,10 @@ BKLBrowseWindow::~BKLBrowseWindow() {
 
 void BKLBrowseWindow::showWindow() {
     updateTableDisplay();
-    if (!shownBefore_) fitFirstSizeToScreen();
+    if (!shownBefore_) {
+        fitFirstSizeToScreen();
+        if (tableModel_->rowCount() == 0) fittedEmpty_ = size();
+    }
     shownBefore_ = true;
     show();
     raise();
@@ -63,17 +78,51 @@ void BKLBrowseWindow::fitFirstSizeToScreen() {
     resize(first);
 }
 
-void BKLBrowseWindow::handleNotification() {
-    if (isVisible()) updateTableDisplay();
+void BKLBrowseWindow::updateTableDisplay() {
+    source_->refresh();
+}
+
+bool BKLBrowseWindow::readingLibrary() const {
+    return source_->reading();
+}
+
+bool BKLBrowseWindow::finishReading(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (readingLibrary() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return !readingLibrary();
+}
+
+QString BKLBrowseWindow::readingText() const {
+    return statusBar()->isVisible() ? readingLabel_->text() : QString();
+}
+
+void BKLBrowseWindow::handleNotification(const std::string& fileName) {
+    if (!isVisible()) return;
+    if (fileName.empty()) return updateTableDisplay();
+    keepingSelection_ = true;
+    const auto row = source_->updateFile(fileName, currentSort());
+    if (selectedName() != selectedName_) selectRowNamed(selectedName_);
+    keepingSelection_ = false;
+    selectedName_ = selectedName();
+    if (row) fitColumnsToRow(static_cast<int>(*row));
 }
 
 void BKLBrowseWindow::setUpTable(QTableView* table,
                                  std::vector<BKLInspectorTableModel::Column> columns,
-                                 BKLInspectorTableModel::Rows rows) {
+                                 BKLLibraryRowSource& source, BKLInspectorTableModel::Rows rows) {
     table_ = table;
+    source_ = &source;
     sortRows_ = rows.sort;
     tableModel_ = new BKLInspectorTableModel(std::move(columns), std::move(rows), this);
+    source.connect(tableModel_, [this](std::size_t done, std::size_t total,
+                                       std::optional<BKLLibraryRowSource::Outcome> ended) {
+        showProgress(done, total, ended);
+    });
     table_->setModel(tableModel_);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!keepingSelection_) selectedName_ = selectedName();
+    });
     table_->setSortingEnabled(true);
     // No column is sorted until the user asks: rows stand in folder order.
     table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -85,15 +134,78 @@ void BKLBrowseWindow::setUpTable(QTableView* table,
     table_->setWordWrap(false);
 }
 
-void BKLBrowseWindow::reloadTable() {
-    QHeaderView* header = table_->horizontalHeader();
+void BKLBrowseWindow::showProgress(std::size_t done, std::size_t total,
+                                   std::optional<BKLLibraryRowSource::Outcome> ended) {
+    if (ended) {
+        statusBar()->hide();
+        return lookEnded(*ended);
+    }
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    readingLabel_->setText(QStringLiteral("Reading %1 of %2 designs\u2026")
+                               .arg(english.toString(static_cast<qulonglong>(done)),
+                                    english.toString(static_cast<qulonglong>(total))));
+    statusBar()->show();
+}
+
+void BKLBrowseWindow::lookEnded(BKLLibraryRowSource::Outcome outcome) {
+    using Outcome = BKLLibraryRowSource::Outcome;
+    if (outcome == Outcome::Unchanged) return;
+    keepingSelection_ = true;
+    if (outcome == Outcome::Changed || currentSort())
+        reloadTable();
+    else
+        resizeColumns();
+    selectRowNamed(selectedName_);
+    keepingSelection_ = false;
+    selectedName_ = selectedName();
+    if (fittedEmpty_ && size() == *fittedEmpty_ && tableModel_->rowCount() > 0)
+        fitFirstSizeToScreen();
+    if (tableModel_->rowCount() > 0) fittedEmpty_.reset();
+}
+
+std::optional<RowSort> BKLBrowseWindow::currentSort() const {
+    const QHeaderView* header = table_->horizontalHeader();
     const int column = header->sortIndicatorSection();
-    if (column >= 0 && column < tableModel_->columnCount())
-        sortRows_(tableModel_->keyOfColumn(column),
-                  header->sortIndicatorOrder() == Qt::AscendingOrder);
+    if (column < 0 || column >= tableModel_->columnCount()) return std::nullopt;
+    return RowSort{tableModel_->keyOfColumn(column),
+                   header->sortIndicatorOrder() == Qt::AscendingOrder};
+}
+
+void BKLBrowseWindow::fitColumnsToRow(int index) {
+    QHeaderView* header = table_->horizontalHeader();
+    const QAbstractItemView* view = table_;
+    // The stretched last column takes what is left over, whatever its contents.
+    for (int column = 0; column + 1 < tableModel_->columnCount(); ++column) {
+        const int wanted = view->sizeHintForIndex(tableModel_->index(index, column)).width();
+        if (wanted > header->sectionSize(column)) header->resizeSection(column, wanted);
+    }
+}
+
+std::string BKLBrowseWindow::selectedName() const {
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    if (rows.isEmpty() || rows.front().row() >= tableModel_->rowCount()) return {};
+    return tableModel_->rowAt(rows.front().row()).valueForKey("filename").stringValue();
+}
+
+void BKLBrowseWindow::selectRowNamed(const std::string& name) {
+    if (name.empty()) return;
+    for (int row = 0; row < tableModel_->rowCount(); ++row) {
+        if (tableModel_->rowAt(row).valueForKey("filename").stringValue() != name) continue;
+        table_->selectRow(row);
+        return;
+    }
+}
+
+void BKLBrowseWindow::reloadTable() {
+    if (const auto sort = currentSort()) sortRows_(sort->key, sort->ascending);
     tableModel_->reload();
+    resizeColumns();
+}
+
+void BKLBrowseWindow::resizeColumns() {
     // The stretched last column never narrows below the width it had when it became the last
     // (the default width after a reload): sized to its contents first, that is its floor.
+    QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
     table_->resizeColumnsToContents();
     header->setStretchLastSection(true);

@@ -29,7 +29,15 @@ public:
 
     // The rows changed: every view of the table shows them anew.
     void reload();
+    // One change of the rows, told around it (before, then after) so that views keep their
+    // selection and scroll position: rows first to last inserted, one row removed, one changed.
+    void beginInsert(int first, int last) { beginInsertRows({}, first, last); }
+    void endInsert() { endInsertRows(); }
+    void beginRemove(int row) { beginRemoveRows({}, row, row); }
+    void endRemove() { endRemoveRows(); }
+    void rowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
     const std::string& keyOfColumn(int column) const { return columns_.at(column).key; }
+    const KeyedRow& rowAt(int row) const { return rows_.at(row); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

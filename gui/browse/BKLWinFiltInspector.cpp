@@ -4,10 +4,12 @@
 
 namespace tavrin {
 
-BKLWinFiltInspector::BKLWinFiltInspector(BKLInspectorFiltModel& model, QWidget* parent)
+BKLWinFiltInspector::BKLWinFiltInspector(BKLInspectorFiltModel& model, BKLLibraryReader& reader,
+                                         QWidget* parent)
     : BKLBrowseWindow(kNotifyNewFiltFile, parent),
       ui_(std::make_unique<Ui::BKLWinFiltInspector>()),
-      inspectorFiltModel_(model) {
+      inspectorDataArray_(reader, *this, model.library(), DesignFolder::Filter,
+                          &BKLInspectorFiltModel::rowOfFile, false) {
     ui_->setupUi(this);
     setUpTable(ui_->table,
                {{"filename", QStringLiteral("Name")},
@@ -25,14 +27,9 @@ BKLWinFiltInspector::BKLWinFiltInspector(BKLInspectorFiltModel& model, QWidget* 
                 {"parm", QStringLiteral("β, ϒ")},
                 {"width", QStringLiteral("Width")},
                 {"length", QStringLiteral("Length")}},
-               rowsOf(inspectorDataArray_));
+               inspectorDataArray_, rowsOf(inspectorDataArray_.rows()));
 }
 
 BKLWinFiltInspector::~BKLWinFiltInspector() = default;
-
-void BKLWinFiltInspector::updateTableDisplay() {
-    inspectorDataArray_ = inspectorFiltModel_.getFiltInspectorArray();
-    reloadTable();
-}
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include "browse/BKLInspectFilt.h"
 #include "browse/BKLInspectorFiltModel.h"
 #include "gui/browse/BKLBrowseWindow.h"
+#include "gui/browse/BKLLibraryRows.h"
 
 namespace Ui {
 class BKLWinFiltInspector;
@@ -19,19 +20,20 @@ class BKLWinFiltInspector : public BKLBrowseWindow {
     Q_OBJECT
 
 public:
-    explicit BKLWinFiltInspector(BKLInspectorFiltModel& model, QWidget* parent = nullptr);
+    BKLWinFiltInspector(BKLInspectorFiltModel& model, BKLLibraryReader& reader,
+                        QWidget* parent = nullptr);
     ~BKLWinFiltInspector() override;
 
     void showBKLWinFiltInspector() { showWindow(); }
     void handleNewFilterFile() { handleNotification(); }
-    void updateTableDisplay() override;
 
-    const std::vector<BKLInspectFilt>& inspectorDataArray() const { return inspectorDataArray_; }
+    const std::vector<BKLInspectFilt>& inspectorDataArray() const {
+        return inspectorDataArray_.rows();
+    }
 
 private:
     std::unique_ptr<Ui::BKLWinFiltInspector> ui_;
-    BKLInspectorFiltModel& inspectorFiltModel_;
-    std::vector<BKLInspectFilt> inspectorDataArray_;
+    BKLLibraryRows<BKLInspectFilt> inspectorDataArray_;
 };
 
 }  // namespace tavrin

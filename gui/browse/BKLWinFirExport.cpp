@@ -40,10 +40,13 @@ QString pathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-BKLWinFirExport::BKLWinFirExport(BKLFirExportModel& model, QWidget* parent)
+BKLWinFirExport::BKLWinFirExport(BKLFirExportModel& model, BKLLibraryReader& reader,
+                                 QWidget* parent)
     : BKLBrowseWindow(kNotifyNewFiltFile, parent),
       ui_(std::make_unique<Ui::BKLWinFirExport>()),
       firExportModel_(model),
+      firFilterArray_(reader, *this, model.library(), DesignFolder::Filter,
+                      &BKLFirExportModel::rowOfFile, true),
       hardwareFolder_(QDir::homePath()) {
     ui_->setupUi(this);
     setUpTable(ui_->table,
@@ -51,7 +54,7 @@ BKLWinFirExport::BKLWinFirExport(BKLFirExportModel& model, QWidget* parent)
                 {"filter", QStringLiteral("Filter")},
                 {"length", QStringLiteral("Length")},
                 {"width", QStringLiteral("Width")}},
-               rowsOf(firFilterArray_));
+               firFilterArray_, rowsOf(firFilterArray_.rows()));
     ui_->exportBut->setToolTip(QStringLiteral("Export Coefficients of Selected Filter"));
     ui_->hardwareBut->setToolTip(
         QStringLiteral("Write a Verilog or VHDL filter of the selected design, with a testbench"));
@@ -61,34 +64,11 @@ BKLWinFirExport::BKLWinFirExport(BKLFirExportModel& model, QWidget* parent)
     // Files may have been added from outside while the user was away.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive) handleNewFilterFile();
+                if (state == Qt::ApplicationActive) handleNotification();
             });
 }
 
 BKLWinFirExport::~BKLWinFirExport() = default;
-
-void BKLWinFirExport::updateTableDisplay() {
-    const std::string selected = selectedFileName();
-    firFilterArray_ = firExportModel_.getFirExportFileArray();
-    reloadTable();
-    selectRowOfFile(selected);
-}
-
-std::string BKLWinFirExport::selectedFileName() const {
-    const QModelIndexList rows = table_->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return {};
-    const auto row = static_cast<std::size_t>(rows.front().row());
-    return row < firFilterArray_.size() ? firFilterArray_[row].text("filename") : std::string();
-}
-
-void BKLWinFirExport::selectRowOfFile(const std::string& fileName) {
-    if (fileName.empty()) return;
-    for (std::size_t row = 0; row < firFilterArray_.size(); ++row) {
-        if (firFilterArray_[row].text("filename") != fileName) continue;
-        table_->selectRow(static_cast<int>(row));
-        return;
-    }
-}
 
 void BKLWinFirExport::showAlert(const QString& message, const QString& informative) {
     QMessageBox* alert = warningAlert(this, message, informative);
@@ -111,7 +91,8 @@ bool BKLWinFirExport::selectFixedPointDesign() {
         alertInvalidSelection();
         return false;
     }
-    const BKLInspectFilt& row = firFilterArray_.at(static_cast<std::size_t>(rows.front().row()));
+    const BKLInspectFilt& row =
+        firFilterArray_.rows().at(static_cast<std::size_t>(rows.front().row()));
     selectedDotFiltFileName_ = row.text("filename");
     if (row.text("width") != "Double") return true;
     alertInvalidCoefficients();

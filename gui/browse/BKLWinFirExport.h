@@ -10,6 +10,7 @@
 #include "browse/BKLInspectFilt.h"
 #include "browse/fir_export_text.h"
 #include "gui/browse/BKLBrowseWindow.h"
+#include "gui/browse/BKLLibraryRows.h"
 
 class QFileDialog;
 
@@ -32,12 +33,11 @@ public:
     static constexpr int kAlertFirstButtonReturn = 1000;
     static constexpr int kAlertSecondButtonReturn = 1001;
 
-    explicit BKLWinFirExport(BKLFirExportModel& model, QWidget* parent = nullptr);
+    BKLWinFirExport(BKLFirExportModel& model, BKLLibraryReader& reader, QWidget* parent = nullptr);
     ~BKLWinFirExport() override;
 
     void showBKLWinFirExport() { showWindow(); }
     void handleNewFilterFile() { handleNotification(); }
-    void updateTableDisplay() override;
 
     void pressExportBut();
     // Opens the hardware export dialog of the selected fixed-point design.
@@ -49,7 +49,7 @@ public:
     void alertInvalidSelection();
     void alertInvalidCoefficients();
 
-    const std::vector<BKLInspectFilt>& firFilterArray() const { return firFilterArray_; }
+    const std::vector<BKLInspectFilt>& firFilterArray() const { return firFilterArray_.rows(); }
     const std::string& selectedDotFiltFileName() const { return selectedDotFiltFileName_; }
     const std::filesystem::path& selectedDotCsvPath() const { return selectedDotCsvPath_; }
 
@@ -61,13 +61,10 @@ private:
     bool selectFixedPointDesign();
     void alertReplaceFile();
     void exportSelectedFilter();
-    // The file name of the selected row; empty when none is selected.
-    std::string selectedFileName() const;
-    void selectRowOfFile(const std::string& fileName);
 
     std::unique_ptr<Ui::BKLWinFirExport> ui_;
     BKLFirExportModel& firExportModel_;
-    std::vector<BKLInspectFilt> firFilterArray_;
+    BKLLibraryRows<BKLInspectFilt> firFilterArray_;
     std::string selectedDotFiltFileName_;
     std::filesystem::path selectedDotCsvPath_;
     FirExportFormat format_ = FirExportFormat::Csv;

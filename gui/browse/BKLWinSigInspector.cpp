@@ -4,10 +4,12 @@
 
 namespace tavrin {
 
-BKLWinSigInspector::BKLWinSigInspector(BKLInspectorSigModel& model, QWidget* parent)
+BKLWinSigInspector::BKLWinSigInspector(BKLInspectorSigModel& model, BKLLibraryReader& reader,
+                                       QWidget* parent)
     : BKLBrowseWindow(kNotifyNewSigFile, parent),
       ui_(std::make_unique<Ui::BKLWinSigInspector>()),
-      inspectorSigModel_(model) {
+      inspectorDataArray_(reader, *this, model.library(), DesignFolder::Signal,
+                          &BKLInspectorSigModel::rowOfFile, false) {
     ui_->setupUi(this);
     setUpTable(ui_->table,
                {{"filename", QStringLiteral("Name")},
@@ -23,14 +25,9 @@ BKLWinSigInspector::BKLWinSigInspector(BKLInspectorSigModel& model, QWidget* par
                 {"beta", QStringLiteral("β")},
                 {"sigma", QStringLiteral("σ")},
                 {"mu", QStringLiteral("μ (V)")}},
-               rowsOf(inspectorDataArray_));
+               inspectorDataArray_, rowsOf(inspectorDataArray_.rows()));
 }
 
 BKLWinSigInspector::~BKLWinSigInspector() = default;
-
-void BKLWinSigInspector::updateTableDisplay() {
-    inspectorDataArray_ = inspectorSigModel_.getSigInspectorArray();
-    reloadTable();
-}
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include "browse/BKLInspectSig.h"
 #include "browse/BKLInspectorSigModel.h"
 #include "gui/browse/BKLBrowseWindow.h"
+#include "gui/browse/BKLLibraryRows.h"
 
 namespace Ui {
 class BKLWinSigInspector;
@@ -19,19 +20,20 @@ class BKLWinSigInspector : public BKLBrowseWindow {
     Q_OBJECT
 
 public:
-    explicit BKLWinSigInspector(BKLInspectorSigModel& model, QWidget* parent = nullptr);
+    BKLWinSigInspector(BKLInspectorSigModel& model, BKLLibraryReader& reader,
+                       QWidget* parent = nullptr);
     ~BKLWinSigInspector() override;
 
     void showBKLWinSigInspector() { showWindow(); }
     void handleNewSignalFile() { handleNotification(); }
-    void updateTableDisplay() override;
 
-    const std::vector<BKLInspectSig>& inspectorDataArray() const { return inspectorDataArray_; }
+    const std::vector<BKLInspectSig>& inspectorDataArray() const {
+        return inspectorDataArray_.rows();
+    }
 
 private:
     std::unique_ptr<Ui::BKLWinSigInspector> ui_;
-    BKLInspectorSigModel& inspectorSigModel_;
-    std::vector<BKLInspectSig> inspectorDataArray_;
+    BKLLibraryRows<BKLInspectSig> inspectorDataArray_;
 };
 
 }  // namespace tavrin

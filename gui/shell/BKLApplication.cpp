@@ -38,13 +38,13 @@ BKLApplication::BKLApplication(const std::filesystem::path& libraryRoot,
       winSignalDesign_(
           windowWithMenus<BKLWinSignalDesign>("SignalDesigner", signalDesignModel_, library_)),
       winProject_(windowWithMenus<BKLWinProject>("Project", projectModel_, library_)),
-      winSigInspector_(windowWithMenus<BKLWinSigInspector>("SignalInspector", inspectorSigModel_)),
-      winFiltInspector_(
-          windowWithMenus<BKLWinFiltInspector>("FilterInspector", inspectorFiltModel_)),
-      winFirExport_(windowWithMenus<BKLWinFirExport>("FirExport", firExportModel_)),
+      winSigInspector_(windowWithMenus<BKLWinSigInspector>("SignalInspector", inspectorSigModel_,
+                                                           libraryReader_)),
+      winFiltInspector_(windowWithMenus<BKLWinFiltInspector>("FilterInspector", inspectorFiltModel_,
+                                                             libraryReader_)),
+      winFirExport_(windowWithMenus<BKLWinFirExport>("FirExport", firExportModel_, libraryReader_)),
       winFilterCoefficients_(windowWithMenus<BKLWinFilterCoefficients>(
-          "FilterCoefficients",
-          std::function<std::unique_ptr<BKLWinFilterCoefficients>()>([this] {
+          "FilterCoefficients", std::function<std::unique_ptr<BKLWinFilterCoefficients>()>([this] {
               return std::make_unique<BKLWinFilterCoefficients>(filterDesignModel_,
                                                                 winFilterDesign());
           }))) {
@@ -99,10 +99,9 @@ void BKLApplication::addDesignDocument(QWidget& window, BKLDesignSheetController
     };
     QObject::connect(&sheets, &BKLDesignSheetController::designOpened, &window, remember);
     QObject::connect(&sheets, &BKLDesignSheetController::designSaved, &window, remember);
-    QObject::connect(&sheets, &BKLDesignSheetController::openFailed, &window,
-                     [this, &sheets](const QString& name) {
-                         recentDesigns_.remove(sheets.folder(), name);
-                     });
+    QObject::connect(
+        &sheets, &BKLDesignSheetController::openFailed, &window,
+        [this, &sheets](const QString& name) { recentDesigns_.remove(sheets.folder(), name); });
 }
 
 void BKLApplication::addWindow(const QString& title,

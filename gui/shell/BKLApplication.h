@@ -10,6 +10,7 @@
 #include "browse/BKLInspectorFiltModel.h"
 #include "browse/BKLInspectorSigModel.h"
 #include "filter/BKLFilterDesignerModel.h"
+#include "gui/browse/BKLLibraryReader.h"
 #include "gui/browse/BKLWinFiltInspector.h"
 #include "gui/browse/BKLWinFirExport.h"
 #include "gui/browse/BKLWinSigInspector.h"
@@ -119,6 +120,8 @@ private:
     BKLInspectorSigModel inspectorSigModel_;
     BKLInspectorFiltModel inspectorFiltModel_;
     BKLFirExportModel firExportModel_;
+    // Before the windows, which read through it, so that it outlives them.
+    BKLLibraryReader libraryReader_;
     BKLMenuController menuController_;
     BKLRecentDesigns recentDesigns_;
     BKLWindowPlacer windowPlacer_;

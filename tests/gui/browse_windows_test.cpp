@@ -161,6 +161,7 @@ protected:
     QTemporaryDir dir;
     fs::path base{dir.path().toStdString()};
     DesignLibrary library{base / "Tavrin"};
+    BKLLibraryReader reader;
     test::FilterWindowRecorder recorder;
     BKLFilterDesignerModel designer{&recorder};
 };
@@ -171,8 +172,9 @@ TEST_F(BrowseTest, SignalInspectorShowsRowsSortsNumbersAndNeverKeepsASelection) 
     saveSignal("nine", 9.5, kSignalMHz);
     std::ofstream(*library.designPath(DesignFolder::Signal, "broken")) << "broken";
     BKLInspectorSigModel model(library);
-    BKLWinSigInspector window(model);
+    BKLWinSigInspector window(model, reader);
     window.showBKLWinSigInspector();
+    ASSERT_TRUE(window.finishReading());
     auto* table = window.findChild<QTableView*>("table");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(window.windowTitle(), "Signal Inspector");
@@ -214,13 +216,15 @@ TEST_F(BrowseTest, SignalInspectorShowsRowsSortsNumbersAndNeverKeepsASelection) 
     saveSignal("one", 1, kSignalMHz);
     EXPECT_EQ(window.inspectorDataArray().size(), 4u);
     window.showBKLWinSigInspector();
+    ASSERT_TRUE(window.finishReading());
     EXPECT_EQ(table->model()->rowCount(), 5);
 }
 
 TEST_F(BrowseTest, FilterInspectorAddsASavedDesignAndSortsTextsOfNumbersByValue) {
     BKLInspectorFiltModel model(library);
-    BKLWinFiltInspector window(model);
+    BKLWinFiltInspector window(model, reader);
     window.showBKLWinFiltInspector();
+    ASSERT_TRUE(window.finishReading());
     auto* table = window.findChild<QTableView*>("table");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->model()->rowCount(), 0);
@@ -246,13 +250,14 @@ TEST_F(BrowseTest, TheInspectorsOpenWideEnoughForEveryColumn) {
     saveSignal("aSignalWithARatherLongName", 300000, kSignalKHz);
     saveFilter("aFilterWithARatherLongName", widthIndexOfBits(16));
     BKLInspectorSigModel sigModel(library);
-    BKLWinSigInspector sig(sigModel);
+    BKLWinSigInspector sig(sigModel, reader);
     BKLInspectorFiltModel filtModel(library);
-    BKLWinFiltInspector filt(filtModel);
+    BKLWinFiltInspector filt(filtModel, reader);
     for (BKLBrowseWindow* window :
          {static_cast<BKLBrowseWindow*>(&sig), static_cast<BKLBrowseWindow*>(&filt)}) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         window->showWindow();
+        ASSERT_TRUE(window->finishReading());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         auto* table = window->findChild<QTableView*>("table");
         ASSERT_NE(table, nullptr);
@@ -272,8 +277,9 @@ TEST_F(BrowseTest, TheInspectorsOpenWideEnoughForEveryColumn) {
 TEST_F(BrowseTest, AnInspectorWiderThanTheScreenStopsAtItsEdge) {
     saveSignal(std::string(240, 'w'), 300, kSignalMHz);
     BKLInspectorSigModel model(library);
-    BKLWinSigInspector window(model);
+    BKLWinSigInspector window(model, reader);
     window.showWindow();
+    ASSERT_TRUE(window.finishReading());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* table = window.findChild<QTableView*>("table");
     ASSERT_GT(lastColumnRight(table), window.screen()->availableGeometry().width());
@@ -287,6 +293,7 @@ protected:
         saveFilter("lp", widthIndexOfBits(16));
         saveFilter("dbl", kWidthDouble);
         window.showBKLWinFirExport();
+        ASSERT_TRUE(window.finishReading());
         table = window.findChild<QTableView*>("table");
         exportBut = window.findChild<QPushButton*>("exportBut");
         ASSERT_NE(table, nullptr);
@@ -314,7 +321,7 @@ protected:
     }
 
     BKLFirExportModel model{library};
-    BKLWinFirExport window{model};
+    BKLWinFirExport window{model, reader};
     QTableView* table = nullptr;
     QPushButton* exportBut = nullptr;
 };
@@ -455,6 +462,7 @@ TEST_F(ExportTest, TheListFollowsSavesAndReturnsToTheApplicationKeepingTheSelect
                   *library.designPath(DesignFolder::Filter, "copied"));
     EXPECT_EQ(table->model()->rowCount(), 3);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(window.finishReading());
     EXPECT_EQ(table->model()->rowCount(), 4);
     EXPECT_EQ(table->selectionModel()->selectedRows()[0].data().toString(), "lp.filt");
 }
@@ -624,7 +632,9 @@ TEST_F(HardwareExportTest, TheReportFollowsEveryOptionBeforeAnythingIsWritten) {
 TEST_F(HardwareExportTest, TheKeyboardReachesEveryControlReturnExportsEscapeCancels) {
     BKLHardwareExportDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    // A dialog counts as active as soon as its parent is: wait until it has the focus itself.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [dialog] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
     const char* order[] = {"languagePopup",    "inputWidthField", "outputWidthField",
                            "outputShiftField", "roundingPopup",   "overflowPopup",
                            "cancelBut",        "exportBut"};
