@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QTimer>
-#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,10 +82,20 @@ double runUntilPainted(std::string program, std::string option, std::vector<std:
     return std::chrono::duration<double>(end - start).count();
 }
 
+// Adds copies of one seeded filter and one seeded signal to the library at root.
+void addCopies(const fs::path& root, int copiesOfEachKind) {
+    for (const auto& [folder, sample] :
+         {std::pair{"filter", "lp300fc25.filt"}, std::pair{"signal", "Cos1MHz.signal"}}) {
+        const fs::path source = root / folder / sample;
+        for (int i = 0; i < copiesOfEachKind; ++i)
+            fs::copy_file(source, root / folder / ("copy" + std::to_string(i) + "-" + sample));
+    }
+}
+
 // Times the program's runs after one untimed run (which, for tavrin, creates and seeds the
 // library, so that the timed ones find it seeded); settings, when given, are stored first.
 void timeRuns(benchmark::State& state, const std::string& program, const std::string& option,
-              const std::string& settings = {}) {
+              const std::string& settings = {}, int copiesOfEachKind = 0) {
     const fs::path home =
         fs::temp_directory_path() / ("tavrin-startup-bench-" + std::to_string(getpid()));
     fs::create_directories(home);
@@ -94,6 +105,7 @@ void timeRuns(benchmark::State& state, const std::string& program, const std::st
     }
     std::vector<std::string> env = environmentWithHome(home);
     if (runUntilPainted(program, option, env) < 0) state.SkipWithError("did not start and quit");
+    if (copiesOfEachKind > 0) addCopies(home / ".local" / "share" / "Tavrin", copiesOfEachKind);
     for (auto _ : state) {
         const double seconds = runUntilPainted(program, option, env);
         if (seconds < 0) state.SkipWithError("did not start and quit");
@@ -113,14 +125,25 @@ void BM_StartToFilterDesignerPainted(benchmark::State& state) {
              "[General]\nBKLWinFilterInspectorKey=false\nBKLWinSignalInspectorKey=false\n");
 }
 
+// The three default windows with 4,000 designs in the library: 2,000 filters and 2,000 signals,
+// copies of the samples.
+void BM_StartToLastWindowPaintedWith4000Designs(benchmark::State& state) {
+    timeRuns(state, TAVRIN_BINARY_ROOT "/tavrin", "--quit-after-start", {}, 2000);
+}
+
 void BM_EmptyQtWindowPainted(benchmark::State& state) {
     timeRuns(state, fs::read_symlink("/proc/self/exe").string(), kEmptyWindowOption);
 }
 
-// An empty window that says "painted" after its first paint and quits.
-class EmptyWindow : public QWidget {
+// One line of text that says "painted" after its first paint and quits: the floor includes the
+// fonts.
+class OneLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
         QTimer::singleShot(0, qApp, [] {
             std::fputs("painted\n", stdout);
             std::fflush(stdout);
@@ -129,9 +152,11 @@ protected:
     }
 };
 
+// An otherwise empty main window showing that line.
 int runEmptyWindow(int argc, char** argv) {
     QApplication app(argc, argv);
-    EmptyWindow window;
+    QMainWindow window;
+    window.setCentralWidget(new OneLine(QStringLiteral("Tavrin, a window with one line of text")));
     window.resize(800, 600);
     window.show();
     return app.exec();
@@ -152,6 +177,12 @@ BENCHMARK(BM_StartToFilterDesignerPainted)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_StartToLastWindowPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartToLastWindowPaintedWith4000Designs)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

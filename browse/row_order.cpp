@@ -49,6 +49,36 @@ int compareCells(const Object& a, const Object& b) {
     return compareTexts(a.stringValue(), b.stringValue());
 }
 
+CellSortKey sortKeyOfCell(const Object& cell) {
+    CellSortKey key;
+    key.empty = isEmptyCell(cell);
+    if (key.empty) return key;
+    if (const auto value = numericValue(cell)) {
+        key.numeric = true;
+        key.value = *value;
+        return key;
+    }
+    key.text = cell.stringValue();
+    key.lowered.reserve(key.text.size());
+    for (const char c : key.text)
+        key.lowered.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return key;
+}
+
+bool keyComesBefore(const CellSortKey& a, const CellSortKey& b, bool ascending) {
+    if (a.empty || b.empty) return !a.empty && b.empty;
+    int order = 0;
+    if (a.numeric && b.numeric)
+        order = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+    else if (a.numeric || b.numeric)
+        order = a.numeric ? -1 : 1;
+    else if (const int lowered = a.lowered.compare(b.lowered); lowered != 0)
+        order = lowered;
+    else
+        order = a.text.compare(b.text);
+    return ascending ? order < 0 : order > 0;
+}
+
 std::string cellText(const Object& cell) {
     if (cell.isString()) return cell.stringValue();
     if (!cell.isNumber() || !std::isfinite(cell.doubleValue())) return {};

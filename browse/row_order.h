@@ -31,13 +31,35 @@ bool rowComesBefore(const Row& x, const Row& y, const std::string& key, bool asc
     return ascending ? order < 0 : order > 0;
 }
 
+// A cell reduced once to what sorting compares, so that a sort reads and parses each cell once
+// rather than at every comparison.
+struct CellSortKey {
+    bool empty = false;
+    bool numeric = false;
+    double value = 0;
+    std::string lowered;  // texts: lower-case letters first, then the text itself
+    std::string text;
+};
+CellSortKey sortKeyOfCell(const Object& cell);
+// As rowComesBefore orders the cells the keys were made of.
+bool keyComesBefore(const CellSortKey& a, const CellSortKey& b, bool ascending);
+
 // Sorts rows (anything with valueForKey) by the column key, ascending or descending, keeping the
 // order of equal rows; empty cells go last either way.
 template <class Row>
 void sortRowsByKey(std::vector<Row>& rows, const std::string& key, bool ascending) {
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) {
-        return rowComesBefore(x, y, key, ascending);
+    std::vector<CellSortKey> keys;
+    keys.reserve(rows.size());
+    for (const Row& row : rows) keys.push_back(sortKeyOfCell(row.valueForKey(key)));
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return keyComesBefore(keys[x], keys[y], ascending);
     });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 // A cell as the tables show it: texts as they are; numbers with up to 12 significant digits and

@@ -44,13 +44,10 @@ void BKLBrowseWindow::showWindow() {
 }
 
 void BKLBrowseWindow::fitFirstSizeToScreen() {
-    // The columns as resizeColumnsToContents sizes them; the last one stretches, so its own
-    // width is asked of its contents and title rather than read from the header.
-    const QHeaderView* header = table_->horizontalHeader();
-    const QAbstractItemView* view = table_;
+    // The columns as resizeColumns sizes them; the last one stretches, so its own width is asked
+    // of its contents and title rather than read from the header.
     int width = 0;
-    for (int column = 0; column < header->count(); ++column)
-        width += std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    for (const int columnWidth : contentWidths()) width += columnWidth;
     // Around the columns: the row titles, the vertical scroll bar a long library needs, the
     // table's frame and the margins of the window's layout.
     if (!table_->verticalHeader()->isHidden())
@@ -207,8 +204,44 @@ void BKLBrowseWindow::resizeColumns() {
     // (the default width after a reload): sized to its contents first, that is its floor.
     QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
-    table_->resizeColumnsToContents();
+    const std::vector<int> widths = contentWidths();
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column)
+        header->resizeSection(column, widths[static_cast<std::size_t>(column)]);
     header->setStretchLastSection(true);
+}
+
+std::vector<int> BKLBrowseWindow::contentWidths() const {
+    // The rows in view and the first ones; of those, the few longest texts of a column are
+    // measured. Measuring every cell of 10,000 rows would hold the GUI thread for a second.
+    constexpr int kRowsLooked = 500;
+    constexpr std::size_t kTextsMeasured = 4;
+    const int rows = tableModel_->rowCount();
+    std::vector<int> looked;
+    for (int row = 0; row < std::min(rows, kRowsLooked); ++row) looked.push_back(row);
+    const int top = std::max(table_->rowAt(0), kRowsLooked);
+    const int bottom = table_->rowAt(table_->viewport()->height() - 1);
+    for (int row = top; row <= (bottom < 0 ? rows - 1 : bottom) && row < rows; ++row)
+        looked.push_back(row);
+
+    const QHeaderView* header = table_->horizontalHeader();
+    const QAbstractItemView* view = table_;
+    std::vector<int> widths;
+    for (int column = 0; column < tableModel_->columnCount(); ++column) {
+        const std::string& key = tableModel_->keyOfColumn(column);
+        std::vector<std::pair<std::size_t, int>> longest;  // text length, row
+        for (const int row : looked)
+            longest.emplace_back(cellText(tableModel_->rowAt(row).valueForKey(key)).size(), row);
+        const auto measured = std::min(longest.size(), kTextsMeasured);
+        std::partial_sort(longest.begin(), longest.begin() + static_cast<std::ptrdiff_t>(measured),
+                          longest.end(), std::greater<>());
+        int width = header->sectionSizeHint(column);
+        for (std::size_t i = 0; i < measured; ++i)
+            width = std::max(
+                width,
+                view->sizeHintForIndex(tableModel_->index(longest[i].second, column)).width());
+        widths.push_back(width);
+    }
+    return widths;
 }
 
 }  // namespace tavrin

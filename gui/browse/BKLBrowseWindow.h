@@ -69,6 +69,8 @@ private:
     std::optional<RowSort> currentSort() const;
     // Every column as wide as its contents, the last one stretched.
     void resizeColumns();
+    // How wide each column's contents and title are.
+    std::vector<int> contentWidths() const;
     // Widens the columns the row at index needs wider.
     void fitColumnsToRow(int index);
 

@@ -10,7 +10,6 @@
 #include "hdl/filter_hdl.h"
 #include "hdl/hdl_package.h"
 
-
 namespace Ui {
 class BKLHardwareExportDialog;
 }  // namespace Ui

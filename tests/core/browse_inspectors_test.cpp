@@ -382,6 +382,31 @@ TEST(RowOrder, NumbersByValueTextsByLettersEmptyCellsLast) {
     EXPECT_EQ(filters[2].text("fcutoff"), "");
 }
 
+// The sort by keys made once gives the order the cell-by-cell comparison gives, ties kept.
+TEST(RowOrder, TheKeyedSortKeepsTheOrderOfTheDirectComparison) {
+    const Object cells[] = {n(3),          s("3.0"), s("b"),   s("B"),   s("ab"),  s("Ab"),
+                            s("a"),        Object(), s(""),    n(-1e9),  s("1e3"), s("x1"),
+                            s("\xC3\xA9"), n(3),     s("inf"), s("nan"), n(0),     s(" 2")};
+    std::vector<BKLInspectSig> rows;
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+        BKLInspectSig row;
+        row.setValueForKey("fs", cells[i]);
+        row.setValueForKey("filename", Object::string(std::to_string(i)));
+        rows.push_back(row);
+    }
+    for (const bool ascending : {true, false}) {
+        std::vector<BKLInspectSig> direct = rows, keyed = rows;
+        std::stable_sort(direct.begin(), direct.end(), [&](const auto& x, const auto& y) {
+            return rowComesBefore(x, y, "fs", ascending);
+        });
+        sortRowsByKey(keyed, "fs", ascending);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(keyed[i].valueForKey("filename").stringValue(),
+                      direct[i].valueForKey("filename").stringValue())
+                << "row " << i << (ascending ? " ascending" : " descending");
+    }
+}
+
 TEST(CellText, EnoughDigitsAndNeverNonFinite) {
     EXPECT_EQ(cellText(n(0.01)), "0.01");
     EXPECT_EQ(cellText(n(300)), "300");

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -272,6 +273,46 @@ TEST_F(BrowseTest, TheInspectorsOpenWideEnoughForEveryColumn) {
             << "screen " << room.width() << " px, window " << window->width() << " px";
         EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
     }
+}
+
+TEST_F(BrowseTest, TwoThousandDesignsFillTheTableAsTheyComeWhileTheWindowAnswersClicks) {
+    saveFilter("seed", widthIndexOfBits(16));
+    const fs::path folder = library.folder(DesignFolder::Filter);
+    for (int i = 0; i < 2000; ++i)
+        fs::copy_file(folder / "seed.filt", folder / ("design" + std::to_string(i) + ".filt"));
+    BKLInspectorFiltModel model(library);
+    BKLWinFiltInspector window(model, reader);
+    window.showWindow();
+    EXPECT_TRUE(window.readingLibrary()) << "the window shows before the library is read";
+    auto* table = window.findChild<QTableView*>("table");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->model()->rowCount() > 0; }));
+    ASSERT_TRUE(window.readingLibrary()) << "every design was read in one batch";
+    const int partly = table->model()->rowCount();
+    EXPECT_LT(partly, 2001);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Reading [0-9],?[0-9]{0,3} of 2,001 designs\u2026$"))
+            .match(window.readingText())
+            .hasMatch())
+        << window.readingText().toStdString();
+
+    // A click on a column's title sorts the rows read so far, at once.
+    const int length = columnTitled(table, "Name");
+    clickHeader(table, length);
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), length);
+    EXPECT_TRUE(window.readingLibrary()) << "the click was answered only after the reading";
+
+    ASSERT_TRUE(window.finishReading());
+    EXPECT_EQ(table->model()->rowCount(), 2001);
+    EXPECT_TRUE(window.readingText().isEmpty());
+    QStringList names = column(table, length);
+    EXPECT_EQ(names.front(), "design0");
+    EXPECT_EQ(names.back(), "seed");
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    EXPECT_EQ(names, sorted) << "the rows read after the click take the sort too";
 }
 
 TEST_F(BrowseTest, AnInspectorWiderThanTheScreenStopsAtItsEdge) {

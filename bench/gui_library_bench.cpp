@@ -1,0 +1,196 @@
+// The browsing windows over a large library, offscreen: the table's update after one save with
+// 4,000 designs in the library, and how long a click waits while 10,000 designs are read.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "filter/BKLFilter.h"
+#include "gui/browse/BKLLibraryReader.h"
+#include "gui/browse/BKLWinFiltInspector.h"
+#include "gui/browse/BKLWinSigInspector.h"
+#include "platform/DesignRecord.h"
+#include "platform/NotificationCenter.h"
+#include "signal/BKLSignal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tavrin;
+
+QApplication& application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "gui_library_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+BKLSignal noisyCosine() {
+    BKLSignal s;
+    s.setSamplingFreq(Object::real(300.0));
+    s.setYStepIndex(Object::real(0));
+    s.setFreqUnits(Object::integer(0));
+    s.setVoltUnits(Object::integer(0));
+    for (auto setter : {&BKLSignal::setParm1, &BKLSignal::setParm2, &BKLSignal::setParm3,
+                        &BKLSignal::setParm4, &BKLSignal::setParm5, &BKLSignal::setParm6})
+        (s.*setter)(Object::real(1.0));
+    Array samples;
+    for (int n = 0; n < 16384; ++n)
+        samples.push_back(Object::real(std::cos(0.1 * n) + 1e-3 * std::sin(7.3 * n)));
+    s.setSampledSignalArray(Object::array(std::move(samples)));
+    return s;
+}
+
+// A 101-tap 16-bit low pass with its coefficient lists, as the designer saves one.
+BKLFilter lowPass() {
+    BKLFilter f;
+    f.setFilterType(Object::integer(0));
+    f.setWindowType(Object::integer(4));
+    f.setFilterWidth(Object::integer(2));
+    f.setUnitsType(Object::integer(0));
+    f.setDfFilterLengthN(Object::real(101));
+    f.setDfThetaCutoffFreqNormalized(Object::real(0.25));
+    Array taps, doubles;
+    for (int n = 0; n < 101; ++n) {
+        const double x = std::sin(0.25 * (n - 50) + 1e-9) / (n - 50 + 1e-9);
+        doubles.push_back(Object::real(x));
+        taps.push_back(Object::integer(static_cast<std::int64_t>(std::lround(x * 32767))));
+    }
+    f.setIntegerCoefficients(Object::array(taps));
+    f.setFilterCoefficients(Object::array(taps));
+    f.setFilterPrecisionCoefficients(Object::array(std::move(doubles)));
+    return f;
+}
+
+// A library in a temporary folder with copies of one filter and one signal design.
+class BenchLibrary {
+public:
+    BenchLibrary(int filters, int signalFiles)
+        : root_(fs::temp_directory_path() /
+                ("tavrin-library-bench-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(filters) + "-" + std::to_string(signalFiles))),
+          library_(root_) {
+        library_.create();
+        copies(DesignFolder::Filter, lowPass(), filters);
+        copies(DesignFolder::Signal, noisyCosine(), signalFiles);
+    }
+    ~BenchLibrary() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    const DesignLibrary& library() const { return library_; }
+
+private:
+    template <class Record>
+    void copies(DesignFolder folder, const Record& record, int count) {
+        if (count == 0) return;
+        const fs::path first = *library_.designPath(folder, "design0");
+        writeDesignFile(record, first);
+        for (int i = 1; i < count; ++i)
+            fs::copy_file(first, *library_.designPath(folder, "design" + std::to_string(i)));
+    }
+
+    fs::path root_;
+    DesignLibrary library_;
+};
+
+// From the notification of one save to the table's rows updated and what changed repainted, with
+// 4,000 designs in the library (2,000 of the window's kind).
+template <class Window, class Model>
+void refreshAfterOneSave(benchmark::State& state, DesignFolder folder, const char* notification) {
+    application();
+    const BenchLibrary bench(2000, 2000);
+    Model model(bench.library());
+    BKLLibraryReader reader;
+    Window window(model, reader);
+    window.resize(1200, 700);
+    window.showWindow();
+    if (!window.finishReading()) state.SkipWithError("the library was not read");
+    const std::string fileName = std::string("design7") + DesignLibrary::extension(folder);
+    const fs::path path = bench.library().folder(folder) / fileName;
+    for (auto _ : state) {
+        fs::last_write_time(path, fs::file_time_type::clock::now());
+        QElapsedTimer timer;
+        timer.start();
+        NotificationCenter::defaultCenter().post(notification, fileName);
+        // The repaint of what changed, as the next pass of the event loop does it.
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+    }
+}
+
+void BM_FilterInspectorRefreshAfterOneSave(benchmark::State& state) {
+    refreshAfterOneSave<BKLWinFiltInspector, BKLInspectorFiltModel>(state, DesignFolder::Filter,
+                                                                    kNotifyNewFiltFile);
+}
+BENCHMARK(BM_FilterInspectorRefreshAfterOneSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SignalInspectorRefreshAfterOneSave(benchmark::State& state) {
+    refreshAfterOneSave<BKLWinSigInspector, BKLInspectorSigModel>(state, DesignFolder::Signal,
+                                                                  kNotifyNewSigFile);
+}
+BENCHMARK(BM_SignalInspectorRefreshAfterOneSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// While the filter inspector reads 10,000 designs, a click on a column's title every 20 ms: the
+// longest a click waited for the GUI thread (from its post to its sort shown), and the time the
+// whole reading took.
+void BM_ClickWhileReading10000Designs(benchmark::State& state) {
+    application();
+    const BenchLibrary bench(10000, 0);
+    for (auto _ : state) {
+        BKLInspectorFiltModel model(bench.library());
+        BKLLibraryReader reader;
+        BKLWinFiltInspector window(model, reader);
+        window.resize(1200, 700);
+        QElapsedTimer whole;
+        whole.start();
+        window.showWindow();
+        auto* table = window.findChild<QTableView*>(QStringLiteral("table"));
+        QHeaderView* header = table->horizontalHeader();
+        double longestWait = 0;
+        int clicks = 0;
+        QElapsedTimer sent;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            const QPoint at(header->sectionViewportPosition(0) + 5, header->height() / 2);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    header->viewport(),
+                    new QMouseEvent(
+                        type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier));
+            sent.start();
+        });
+        QObject::connect(header, &QHeaderView::sortIndicatorChanged, [&] {
+            longestWait = std::max(longestWait, static_cast<double>(sent.nsecsElapsed()) * 1e-6);
+            ++clicks;
+        });
+        clicker.start(20);
+        window.finishReading(120000);
+        clicker.stop();
+        state.SetIterationTime(static_cast<double>(whole.nsecsElapsed()) * 1e-9);
+        state.counters["longest_click_wait_ms"] = longestWait;
+        state.counters["clicks"] = clicks;
+        state.counters["rows"] = table->model()->rowCount();
+    }
+}
+BENCHMARK(BM_ClickWhileReading10000Designs)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
