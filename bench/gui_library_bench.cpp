@@ -1,5 +1,6 @@
 // The browsing windows over a large library, offscreen: the table's update after one save with
-// 4,000 designs in the library, and how long a click waits while 10,000 designs are read.
+// 4,000 designs in the library, how long a click waits while 10,000 designs are read, and the
+// project window's lists after a save with 20,000 designs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,14 +14,17 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "filter/BKLFilter.h"
 #include "gui/browse/BKLLibraryReader.h"
 #include "gui/browse/BKLWinFiltInspector.h"
 #include "gui/browse/BKLWinSigInspector.h"
+#include "gui/project/BKLWinProject.h"
 #include "platform/DesignRecord.h"
 #include "platform/NotificationCenter.h"
+#include "project/BKLProjectModel.h"
 #include "signal/BKLSignal.h"
 
 namespace {
@@ -142,6 +146,29 @@ void BM_SignalInspectorRefreshAfterOneSave(benchmark::State& state) {
                                                                   kNotifyNewSigFile);
 }
 BENCHMARK(BM_SignalInspectorRefreshAfterOneSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The project window's lists after a design is saved again, with 10,000 filter and 10,000 signal
+// designs in the library (files the lists name but never read).
+void BM_ProjectListsAfterOneSave(benchmark::State& state) {
+    application();
+    const BenchLibrary bench(10000, 0);
+    const fs::path signalFolder = bench.library().folder(DesignFolder::Signal);
+    for (int i = 0; i < 10000; ++i)
+        std::ofstream(signalFolder / ("signal" + std::to_string(i) + ".signal")) << "x";
+    BKLProjectModel model;
+    model.setLibrary(&bench.library());
+    BKLWinProject window(model, bench.library());
+    window.showBKLWinProjectOne();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        NotificationCenter::defaultCenter().post(kNotifyNewFiltFile, "design7.filt");
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+    }
+}
+BENCHMARK(BM_ProjectListsAfterOneSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // While the filter inspector reads 10,000 designs, a click on a column's title every 20 ms: the
 // longest a click waited for the GUI thread (from its post to its sort shown), and the time the

@@ -285,6 +285,18 @@ std::vector<DesignLibrary::Entry> DesignLibrary::list(DesignFolder f) const {
     return entries;
 }
 
+std::vector<std::string> DesignLibrary::fileNames(DesignFolder f) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder(f), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (endsWith(name, extension(f)) && it->is_regular_file(ec))
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
 std::optional<DesignLibrary::Entry> DesignLibrary::entry(DesignFolder f,
                                                          const std::string& fileName) const {
     std::error_code ec;

@@ -73,6 +73,8 @@ public:
                      std::string& failure) const;
     // The regular files of the folder whose names end in its extension, in directory order.
     std::vector<Entry> list(DesignFolder folder) const;
+    // The names of those files alone, read from the folder without looking at each file.
+    std::vector<std::string> fileNames(DesignFolder folder) const;
     // The entry list gives for one file of the folder (extension included); none when it is not
     // a regular file of that name.
     std::optional<Entry> entry(DesignFolder folder, const std::string& fileName) const;

@@ -101,8 +101,12 @@ BKLWinProject::BKLWinProject(BKLProjectModel& model, const DesignLibrary& librar
     history_ = makeHistory();
 
     NotificationCenter& centre = NotificationCenter::defaultCenter();
-    for (const char* name : {kNotifyNewFiltFile, kNotifyNewSigFile})
-        observers_.push_back(centre.addObserver(name, [this] { handleNewFilterOrSignalFile(); }));
+    for (const auto& [name, folder] : {std::pair{kNotifyNewFiltFile, DesignFolder::Filter},
+                                       std::pair{kNotifyNewSigFile, DesignFolder::Signal}})
+        observers_.push_back(centre.addObserver(
+            name, NotificationCenter::ObjectHandler([this, folder](const std::string& fileName) {
+                handleSavedDesign(folder, fileName);
+            })));
     // A design copied into the library from outside shows when the user comes back.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
@@ -133,12 +137,12 @@ BKLEntryHistory* BKLWinProject::makeHistory() {
     hooks.markStale = [this] { markStale(); };
     hooks.designName = [this] { return sheets_->designName(); };
     hooks.setDesignName = [this](const auto& name) { sheets_->setDesignName(name); };
-    auto* history = new BKLEntryHistory(
-        this,
-        {ui_->signalOnePopUp, ui_->signalOneSignPopUp, ui_->signalTwoPopUp,
-         ui_->signalTwoSignPopUp, ui_->filterPopUp, ui_->multirateLStepper,
-         ui_->multirateMStepper, ui_->userFilterBut, ui_->autoFilterBut},
-        std::move(hooks));
+    auto* history =
+        new BKLEntryHistory(this,
+                            {ui_->signalOnePopUp, ui_->signalOneSignPopUp, ui_->signalTwoPopUp,
+                             ui_->signalTwoSignPopUp, ui_->filterPopUp, ui_->multirateLStepper,
+                             ui_->multirateMStepper, ui_->userFilterBut, ui_->autoFilterBut},
+                            std::move(hooks));
     history->setEntryTitle(ui_->signalOneSignPopUp, QStringLiteral("Multiplier of x₁[n]"));
     history->setEntryTitle(ui_->signalTwoSignPopUp, QStringLiteral("Multiplier of x₂[n]"));
     history->setEntryTitle(ui_->userFilterBut, QStringLiteral("Filter Choice"));
@@ -237,12 +241,12 @@ bool BKLWinProject::takeTypedRate(bool multirateL) {
     bool whole = false;
     const int value = field->text().trimmed().toInt(&whole);
     if (!whole || value < 1 || value > kLargestRateFactor) {
-        displayNoteField(QStringLiteral("ERROR - %1 \"%2\" is not a whole number from 1 to %3")
-                             .arg(multirateL ? QStringLiteral("L") : QStringLiteral("M"),
-                                  field->text())
-                             .arg(kLargestRateFactor)
-                             .toStdString(),
-                         std::nullopt, false);
+        displayNoteField(
+            QStringLiteral("ERROR - %1 \"%2\" is not a whole number from 1 to %3")
+                .arg(multirateL ? QStringLiteral("L") : QStringLiteral("M"), field->text())
+                .arg(kLargestRateFactor)
+                .toStdString(),
+            std::nullopt, false);
         return false;
     }
     if (value != stepper->value()) {
@@ -280,9 +284,8 @@ void BKLWinProject::setHints() {
 QStringList BKLWinProject::designNames(DesignFolder folder) const {
     const std::size_t extension = std::string(DesignLibrary::extension(folder)).size();
     QStringList names;
-    for (const DesignLibrary::Entry& entry : library_.list(folder))
-        names << QString::fromStdString(
-            entry.fileName.substr(0, entry.fileName.size() - extension));
+    for (const std::string& fileName : library_.fileNames(folder))
+        names << QString::fromStdString(fileName.substr(0, fileName.size() - extension));
     return names;
 }
 
@@ -294,10 +297,11 @@ void BKLWinProject::fillPopUp(QComboBox* popup, const QStringList& items) {
 
 void BKLWinProject::initPopUpsWithMandatoryFlag(bool flag) {
     if (ui_->graphPopUp->count() == 2 && !flag) return;
-    fillPopUp(ui_->filterPopUp, designNames(DesignFolder::Filter));
-    const QStringList signals_ = designNames(DesignFolder::Signal);
-    fillPopUp(ui_->signalOnePopUp, signals_);
-    fillPopUp(ui_->signalTwoPopUp, signals_);
+    filterNames_ = designNames(DesignFolder::Filter);
+    signalNames_ = designNames(DesignFolder::Signal);
+    fillPopUp(ui_->filterPopUp, filterNames_);
+    fillPopUp(ui_->signalOnePopUp, signalNames_);
+    fillPopUp(ui_->signalTwoPopUp, signalNames_);
     fillPopUp(ui_->graphPopUp, blockDiagramNumber_ == kMultirate ? graphTitle2_ : graphTitle1_);
     fillPopUp(ui_->signalOneSignPopUp, signTitle_);
     fillPopUp(ui_->signalTwoSignPopUp, signTitle_);
@@ -406,7 +410,22 @@ void BKLWinProject::pressDesignBut() {
     if (p.size() == 9) projectModel_.designProjectWithParameters(p);
 }
 
+void BKLWinProject::handleSavedDesign(DesignFolder folder, const std::string& fileName) {
+    // A design saved again under a name the list holds changes no list.
+    const std::string extension = DesignLibrary::extension(folder);
+    const QStringList& names = folder == DesignFolder::Filter ? filterNames_ : signalNames_;
+    if (fileName.ends_with(extension) && names.contains(QString::fromStdString(fileName.substr(
+                                             0, fileName.size() - extension.size()))))
+        return;
+    handleNewFilterOrSignalFile();
+}
+
 void BKLWinProject::handleNewFilterOrSignalFile() {
+    // The same names (a design saved again, a return with nothing new): the lists stay as they
+    // are, and so do their choices.
+    if (designNames(DesignFolder::Filter) == filterNames_ &&
+        designNames(DesignFolder::Signal) == signalNames_)
+        return;
     const QString filter = ui_->filterPopUp->currentText();
     const QString signalOne = ui_->signalOnePopUp->currentText();
     const QString signalTwo = ui_->signalTwoPopUp->currentText();

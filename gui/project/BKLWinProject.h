@@ -68,6 +68,9 @@ public:
     // The lists refilled from the library, keeping the chosen names where they still exist and
     // the chosen multipliers and graph.
     void handleNewFilterOrSignalFile();
+    // A design saved as fileName (extension included) into folder: the lists follow when the
+    // name is new to them.
+    void handleSavedDesign(DesignFolder folder, const std::string& fileName);
 
     void pressDesignBut();
     void selectGraphPopUpBut();
@@ -126,6 +129,9 @@ private:
     // What the last refused open lacked: a sentence per design the project names and the
     // library no longer holds.
     QStringList missingDesigns_;
+    // The names the design lists were last filled with.
+    QStringList filterNames_;
+    QStringList signalNames_;
     bool fitted_ = false;
     const QStringList zoomLevelsTitle_;
     const QStringList graphTitle1_;

@@ -232,8 +232,7 @@ TEST_F(ProjectWindowTest, TheOutputReadsAsTheGraphListNamesIt) {
             window->showBKLWinProjectOne();
         test::answerReplaceQuestion("Discard");
         const QString listed = popup("graphPopUp")->itemText(1);
-        EXPECT_TRUE(listed.endsWith(
-            QString::fromStdString(timeView()->interactive().outputName())))
+        EXPECT_TRUE(listed.endsWith(QString::fromStdString(timeView()->interactive().outputName())))
             << listed.toStdString();
     }
 }
@@ -426,10 +425,14 @@ TEST_F(ProjectWindowTest, ListsFollowTheLibraryKeepingTheChoicesThatStillExist) 
     popup("signalOneSignPopUp")->setCurrentIndex(1);
     chooseGraph(1);
 
-    // A filter saved anywhere in the application.
+    // A filter saved anywhere in the application, under a new name; then one saved again, which
+    // changes no list.
     fs::copy_file(file(DesignFolder::Filter, "lp300fc25"), file(DesignFolder::Filter, "copied"));
-    NotificationCenter::defaultCenter().post(kNotifyNewFiltFile);
+    NotificationCenter::defaultCenter().post(kNotifyNewFiltFile, "copied.filt");
     EXPECT_GE(popup("filterPopUp")->findText("copied"), 0);
+    const int filters = popup("filterPopUp")->count();
+    NotificationCenter::defaultCenter().post(kNotifyNewFiltFile, "lp300fc25.filt");
+    EXPECT_EQ(popup("filterPopUp")->count(), filters);
     EXPECT_EQ(popup("filterPopUp")->currentText(), "lp300fc25");
     EXPECT_EQ(popup("signalOnePopUp")->currentText(), "Cos1MHz");
     EXPECT_EQ(popup("signalTwoPopUp")->currentText(), "Mixer25MHz5MHz");
