@@ -94,7 +94,9 @@ TEST_F(LibraryRowsTest, ALaterLookReadsOnlyTheFilesAddedOrModifiedAndDropsThoseG
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.filt", "b.filt", "d.filt", "e.filt"}));
     for (const auto& row : rows.rows()) {
-        if (row.text("filename") == "b.filt") EXPECT_EQ(row.text("filter"), "b2");
+        if (row.text("filename") == "b.filt") {
+            EXPECT_EQ(row.text("filter"), "b2");
+        }
     }
 }
 
