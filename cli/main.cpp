@@ -1,10 +1,12 @@
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "cli/commands.h"
+#include "platform/Fft.h"
 #include "platform/FftWisdom.h"
 
 namespace {
@@ -12,6 +14,17 @@ namespace {
 int complain(const std::string& message, int status) {
     std::cerr << "tavrin-cli: " << message << "\n";
     return status;
+}
+
+// FFTW with the wisdom of earlier runs for a command that reuses its plans, else no planner:
+// whichever makes the whole process quicker. TAVRIN_FFT_ENGINE=planned or plan-free overrides the
+// choice, so that tests and benchmarks can set the two side by side.
+void useTransformsFor(const tavrin::cli::Command& command) {
+    const char* chosen = std::getenv("TAVRIN_FFT_ENGINE");
+    const std::string engine = chosen ? chosen : "";
+    const bool planned = engine.empty() ? command.reusesTransforms() : engine == "planned";
+    if (!planned) return tavrin::useFftEngine(tavrin::FftEngine::planFree);
+    tavrin::loadFftWisdom();
 }
 
 }  // namespace
@@ -45,10 +58,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return complain(e.what(), 2);
     }
-    tavrin::loadFftWisdom();
     try {
-        const int status =
-            commands.at(program.get_subcommands().front()->get_name())->run(std::cout);
+        Command& command = *commands.at(program.get_subcommands().front()->get_name());
+        useTransformsFor(command);
+        const int status = command.run(std::cout);
         std::cout.flush();
         return status;
     } catch (const UsageError& e) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ namespace tavrin {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A namespace-scope mutex is constant-initialised and never destroyed before use at exit.
+std::mutex plannerLock;
 
 // First word of the file's header line: "tavrin-fftw-wisdom 1 <machine> <length> <checksum>".
 constexpr std::string_view kMagic = "tavrin-fftw-wisdom 1";
@@ -112,6 +116,8 @@ std::string wisdomText(const fs::path& path) {
 }
 
 }  // namespace
+
+std::mutex& fftwPlannerLock() { return plannerLock; }
 
 std::optional<fs::path> fftWisdomPath() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
