@@ -31,6 +31,8 @@ struct Fft::Plans {
     fftw_complex* half = nullptr;
     fftw_plan complexPlan = nullptr;
     fftw_plan realPlan = nullptr;
+    // The measured wisdom's count when realPlan was made.
+    unsigned realGeneration = 0;
     std::unique_ptr<PlanFreeFft> kiss;
 
     PlanFreeFft& planFreeOfSize(std::size_t n) {
@@ -73,12 +75,17 @@ void Fft::makeRealArrays() {
     plans_->half = fftw_alloc_complex(n_ / 2 + 1);
 }
 
-void Fft::planReal() {
-    if (plans_->realPlan) return;
+// Whether there is a real plan to execute: made on first use and again once wisdom measured in
+// the background is there, unless the planner is busy measuring.
+bool Fft::planReal() {
+    const unsigned generation = measuredWisdomGeneration();
+    if (plans_->realPlan && plans_->realGeneration == generation) return true;
     makeRealArrays();
-    plans_->realPlan = planTransform(RealTransform::forward, n_, [&](unsigned flags) {
+    const bool made = replanTransform(plans_->realPlan, RealTransform::forward, n_, [&](unsigned flags) {
         return fftw_plan_dft_r2c_1d(static_cast<int>(n_), plans_->real, plans_->half, flags);
     });
+    if (made) plans_->realGeneration = generation;
+    return plans_->realPlan != nullptr;
 }
 
 Fft::~Fft() {
@@ -111,21 +118,19 @@ void Fft::forwardReal(std::span<const double> x, std::span<double> re, std::span
 }
 
 std::span<double> Fft::realInput() {
-    if (planFree())
-        makeRealArrays();
-    else
-        planReal();
+    if (!planFree()) planReal();
+    makeRealArrays();
     return {plans_->real, n_};
 }
 
 std::span<const double> Fft::transformRealInput() {
-    realInput();
+    makeRealArrays();
     // FFTW documents fftw_complex as a pair of doubles, laid out as double[2].
     const std::span<double> half{reinterpret_cast<double*>(plans_->half), 2 * (n_ / 2 + 1)};
-    if (planFree())
-        plans_->planFreeOfSize(n_).forwardReal({plans_->real, n_}, half);
-    else
+    if (!planFree() && planReal())
         fftw_execute(plans_->realPlan);
+    else
+        plans_->planFreeOfSize(n_).forwardReal({plans_->real, n_}, half);
     return half;
 }
 

@@ -21,8 +21,9 @@ FftEngine fftEngine();
 
 // Unscaled forward discrete Fourier transform X[k] = sum_n x[n] e^(-2 pi i k n / N) of one size,
 // on the engine chosen. FFTW plans are made once per size and kind of input, on first use
-// (FFTW_ESTIMATE, or the wisdom's plan), and reused for the life of the process; single-threaded
-// use only, like the rest of the numeric core.
+// (FFTW_ESTIMATE, or the wisdom's plan), made again once wisdom measured in the background is
+// there, and reused for the life of the process; a transform that finds the planner busy
+// measuring goes without a plan. Single-threaded use only, like the rest of the numeric core.
 class Fft {
 public:
     // The shared transform of n points (n >= 1).
@@ -53,7 +54,7 @@ private:
     explicit Fft(std::size_t n);
     void planComplex();
     void makeRealArrays();
-    void planReal();
+    bool planReal();
     struct Plans;
     std::size_t n_;
     Plans* plans_;

@@ -16,6 +16,8 @@ struct InverseRealFft::Plan {
     fftw_complex* half = nullptr;
     double* real = nullptr;
     fftw_plan plan = nullptr;
+    // The measured wisdom's count when plan was made.
+    unsigned generation = 0;
     std::unique_ptr<PlanFreeFft> kiss;
 };
 
@@ -35,11 +37,15 @@ InverseRealFft::InverseRealFft(std::size_t n) : n_(n), plan_(new Plan) {
     plan_->real = fftw_alloc_real(n);
 }
 
-void InverseRealFft::plan() {
-    if (plan_->plan) return;
-    plan_->plan = planTransform(RealTransform::inverse, n_, [&](unsigned flags) {
+// Whether there is a plan to execute, made as Fft makes its real plan.
+bool InverseRealFft::plan() {
+    const unsigned generation = measuredWisdomGeneration();
+    if (plan_->plan && plan_->generation == generation) return true;
+    const bool made = replanTransform(plan_->plan, RealTransform::inverse, n_, [&](unsigned flags) {
         return fftw_plan_dft_c2r_1d(static_cast<int>(n_), plan_->half, plan_->real, flags);
     });
+    if (made) plan_->generation = generation;
+    return plan_->plan != nullptr;
 }
 
 InverseRealFft::~InverseRealFft() {
@@ -56,13 +62,12 @@ std::span<double> InverseRealFft::spectrumInput() {
 
 std::span<const double> InverseRealFft::transform() {
     const std::span<double> real{plan_->real, n_};
-    if (fftEngine() == FftEngine::planFree) {
-        if (!plan_->kiss) plan_->kiss = std::make_unique<PlanFreeFft>(n_);
-        plan_->kiss->inverseReal(spectrumInput(), real);
-    } else {
-        plan();
+    if (fftEngine() == FftEngine::planned && plan()) {
         fftw_execute(plan_->plan);
+        return real;
     }
+    if (!plan_->kiss) plan_->kiss = std::make_unique<PlanFreeFft>(n_);
+    plan_->kiss->inverseReal(spectrumInput(), real);
     return real;
 }
 

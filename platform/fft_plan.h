@@ -34,14 +34,24 @@ inline void destroyPlan(fftw_plan plan) {
     fftw_destroy_plan(plan);
 }
 
-// The plan make(flags) gives: from the wisdom when it knows the transform, else planned afresh
-// (FFTW_ESTIMATE, the same plan every run) and noted.
+// Counts the wisdom measured in the background so far: a plan made before the last count is made
+// again, from that wisdom.
+unsigned measuredWisdomGeneration();
+
+// Replaces plan with the one make(flags) gives: from the wisdom when it knows the transform, else
+// planned afresh (FFTW_ESTIMATE, the same plan every run) and noted. Answers false, leaving plan
+// as it was, when the planner is busy measuring in the background: the caller then transforms
+// with the plan it has, or with none, at once.
 template <class Make>
-fftw_plan planTransform(RealTransform kind, std::size_t n, Make make) {
-    const std::lock_guard lock(fftwPlannerLock());
-    if (fftw_plan plan = make(FFTW_ESTIMATE | FFTW_WISDOM_ONLY)) return plan;
+bool replanTransform(fftw_plan& plan, RealTransform kind, std::size_t n, Make make) {
+    const std::unique_lock lock(fftwPlannerLock(), std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    if (plan) fftw_destroy_plan(plan);
+    plan = make(FFTW_ESTIMATE | FFTW_WISDOM_ONLY);
+    if (plan) return true;
     noteNewFftPlan(kind, n);
-    return make(FFTW_ESTIMATE);
+    plan = make(FFTW_ESTIMATE);
+    return true;
 }
 
 }  // namespace tavrin
