@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kFilter = {"filter", "--taps",  "255",   "--width", "16",
-                                          "--window", "kaiser", "--param", "6", "--cutoff", "0.3"};
+const std::vector<std::string> kFilter = {"filter", "--taps",  "255", "--width",  "16", "--window",
+                                          "kaiser", "--param", "6",   "--cutoff", "0.3"};
 
 // The home of the runs, made once for the program and removed at its exit.
 const fs::path& home() {
@@ -57,14 +57,17 @@ std::vector<std::string> cli(std::vector<std::string> words) {
     return words;
 }
 
-void BM_Floor(benchmark::State& state) { timeRuns(state, {TAVRIN_CLI_FLOOR}, ""); }
+void BM_Floor(benchmark::State& state) {
+    timeRuns(state, {TAVRIN_CLI_FLOOR}, "");
+}
 
 void BM_Filter(benchmark::State& state, const std::string& engine) {
     timeRuns(state, cli(kFilter), engine);
 }
 
 void BM_Project(benchmark::State& state, const std::string& engine) {
-    timeRuns(state, cli({"project", TAVRIN_BINARY_ROOT "/resources/samples/Cos10M3andCos35.tavrin"}),
+    timeRuns(state,
+             cli({"project", TAVRIN_BINARY_ROOT "/resources/samples/Cos10M3andCos35.tavrin"}),
              engine);
 }
 

@@ -16,13 +16,19 @@ namespace {
 
 FftEngine chosen = FftEngine::planned;
 
-bool planFree() { return chosen == FftEngine::planFree; }
+bool planFree() {
+    return chosen == FftEngine::planFree;
+}
 
 }  // namespace
 
-void useFftEngine(FftEngine engine) { chosen = engine; }
+void useFftEngine(FftEngine engine) {
+    chosen = engine;
+}
 
-FftEngine fftEngine() { return chosen; }
+FftEngine fftEngine() {
+    return chosen;
+}
 
 struct Fft::Plans {
     double* re = nullptr;
@@ -81,9 +87,10 @@ bool Fft::planReal() {
     const unsigned generation = measuredWisdomGeneration();
     if (plans_->realPlan && plans_->realGeneration == generation) return true;
     makeRealArrays();
-    const bool made = replanTransform(plans_->realPlan, RealTransform::forward, n_, [&](unsigned flags) {
-        return fftw_plan_dft_r2c_1d(static_cast<int>(n_), plans_->real, plans_->half, flags);
-    });
+    const bool made =
+        replanTransform(plans_->realPlan, RealTransform::forward, n_, [&](unsigned flags) {
+            return fftw_plan_dft_r2c_1d(static_cast<int>(n_), plans_->real, plans_->half, flags);
+        });
     if (made) plans_->realGeneration = generation;
     return plans_->realPlan != nullptr;
 }

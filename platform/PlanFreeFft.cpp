@@ -37,21 +37,15 @@ void PlanFreeFft::forwardRealOdd(std::span<const double> x, std::span<double> ha
 }
 
 // An even size is one complex transform of n/2 points whose samples are the pairs (x[2m],
-// x[2m+1]); KissFFT unpacks it into bins 0..n/2 - 1, with bin n/2 in the imaginary part of bin 0.
+// x[2m+1]); KissFFT unpacks it, straight into half, into bins 0..n/2 - 1 with bin n/2 in the
+// imaginary part of bin 0. The standard lays a complex<double> out as double[2].
 void PlanFreeFft::forwardReal(std::span<const double> x, std::span<double> half) {
     if (n_ % 2 != 0) return forwardRealOdd(x, half);
     const std::size_t m = n_ / 2;
-    Transform& pairs = made(halfForward_, m, false);
-    out_.resize(m);
-    pairs.transform_real(x.data(), out_.data());
-    half[0] = out_[0].real();
-    half[1] = 0.0;
-    for (std::size_t k = 1; k < m; ++k) {
-        half[2 * k] = out_[k].real();
-        half[2 * k + 1] = out_[k].imag();
-    }
-    half[2 * m] = out_[0].imag();
+    made(halfForward_, m, false).transform_real(x.data(), reinterpret_cast<Complex*>(half.data()));
+    half[2 * m] = half[1];
     half[2 * m + 1] = 0.0;
+    half[1] = 0.0;
 }
 
 // With E and O the spectra of the even and the odd samples, X[k] + conj(X[n/2 - k]) = 2 E[k] and
@@ -64,8 +58,8 @@ void PlanFreeFft::inverseReal(std::span<const double> half, std::span<double> x)
     if (rotations_.empty()) {
         rotations_.resize(m);
         for (std::size_t k = 0; k < m; ++k)
-            rotations_[k] = std::polar(1.0, 2.0 * std::numbers::pi * static_cast<double>(k) /
-                                                static_cast<double>(n_));
+            rotations_[k] = std::polar(
+                1.0, 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n_));
     }
     const auto bin = [&](std::size_t k) {
         return k == 0 || k == m ? Complex(half[2 * k], 0.0) : Complex(half[2 * k], half[2 * k + 1]);
@@ -76,7 +70,7 @@ void PlanFreeFft::inverseReal(std::span<const double> half, std::span<double> x)
         const Complex b = std::conj(bin(m - k));
         in_[k] = a + b + Complex(0.0, 1.0) * rotations_[k] * (a - b);
     }
-    // The standard lays a complex<double> out as double[2], so n samples hold n/2 of them.
+    // n samples hold n/2 complex numbers.
     pairs.transform(in_.data(), reinterpret_cast<Complex*>(x.data()));
 }
 

@@ -22,7 +22,7 @@ public:
     void forward(std::span<double> re, std::span<double> im);
 
     // Forward transform of n real samples x: bins 0..n/2 as interleaved (re, im) pairs into half,
-    // of 2 (n/2 + 1) values.
+    // of 2 (n/2 + 1) values apart from x.
     void forwardReal(std::span<const double> x, std::span<double> half);
 
     // Unscaled inverse of a real signal's half spectrum (n even): bins 0..n/2 as interleaved

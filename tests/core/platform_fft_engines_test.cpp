@@ -29,9 +29,9 @@ std::vector<Complex> directSum(const std::vector<Complex>& x, int sign) {
     std::vector<Complex> X(n);
     for (std::size_t k = 0; k < n; ++k) {
         for (std::size_t j = 0; j < n; ++j) {
-            const long double angle =
-                sign * 2.0L * std::numbers::pi_v<long double> * static_cast<long double>(k * j % n) /
-                static_cast<long double>(n);
+            const long double angle = sign * 2.0L * std::numbers::pi_v<long double> *
+                                      static_cast<long double>(k * j % n) /
+                                      static_cast<long double>(n);
             X[k] += x[j] * Complex(std::cos(angle), std::sin(angle));
         }
     }
@@ -171,9 +171,8 @@ TEST_F(FftEngines, FilterDesignsAgree) {
             const double dBTolerance = std::max(1e-9, 20.0 / std::numbers::ln10 * share);
             EXPECT_NEAR(planFree.plot[8 + k], dB, dBTolerance) << context << " bin " << k;
             // The phase is an arctangent of a quotient, defined modulo pi.
-            const double turn = std::remainder(planFree.plot[8 + 2048 + k] -
-                                                   planned.plot[8 + 2048 + k],
-                                               std::numbers::pi);
+            const double turn = std::remainder(
+                planFree.plot[8 + 2048 + k] - planned.plot[8 + 2048 + k], std::numbers::pi);
             EXPECT_NEAR(turn, 0.0, std::max(1e-9, share)) << context << " bin " << k;
         }
         for (const auto& [key, value] : planned.results) {

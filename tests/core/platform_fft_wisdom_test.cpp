@@ -1,16 +1,15 @@
+#include <fftw3.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cmath>
 #include <fstream>
 #include <future>
-#include <mutex>
-#include <thread>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <fftw3.h>
 
 #include "platform/Fft.h"
 #include "platform/FftWisdom.h"
