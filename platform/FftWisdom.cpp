@@ -1,6 +1,7 @@
 #include "platform/FftWisdom.h"
 
 #include <fftw3.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <bit>
@@ -154,6 +155,8 @@ std::vector<Plan> applicationTransforms() {
 // Measures the application's transforms one at a time, each under the planner's lock, until
 // asked to stop; then keeps what FFTW learnt as the file's measured wisdom.
 void measureTransforms(const std::stop_token& stop) {
+    // Gives way to the windows: on Linux a thread has a priority of its own.
+    setpriority(PRIO_PROCESS, 0, 19);
     for (const Plan& plan : applicationTransforms()) {
         if (stop.stop_requested()) return;
         const std::lock_guard lock(fftwPlannerLock());
