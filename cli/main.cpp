@@ -1,9 +1,12 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "cli/commands.h"
 #include "platform/Fft.h"
@@ -27,6 +30,29 @@ void useTransformsFor(const tavrin::cli::Command& command) {
     tavrin::loadFftWisdom();
 }
 
+using AddCommand = std::unique_ptr<tavrin::cli::Command> (*)(CLI::App&);
+
+// The commands by the words that name them, in the order the program's help lists them.
+const std::pair<std::string_view, AddCommand> kCommands[] = {
+    {"filter", tavrin::cli::addFilterCommand},   {"signal", tavrin::cli::addSignalCommand},
+    {"project", tavrin::cli::addProjectCommand}, {"inspect", tavrin::cli::addInspectCommand},
+    {"export", tavrin::cli::addExportCommand},   {"simulate", tavrin::cli::addSimulateCommand},
+};
+
+// Registers the command the first word names, or every command when it names none (for the
+// program's help and its usage mistakes): the options of the others would cost a run a tenth of
+// a millisecond to set up and take down.
+std::map<std::string, std::unique_ptr<tavrin::cli::Command>> addCommands(CLI::App& program,
+                                                                         std::string_view first) {
+    const bool named = std::any_of(std::begin(kCommands), std::end(kCommands),
+                                   [&](const auto& command) { return command.first == first; });
+    std::map<std::string, std::unique_ptr<tavrin::cli::Command>> commands;
+    for (const auto& [name, add] : kCommands) {
+        if (!named || name == first) commands[std::string(name)] = add(program);
+    }
+    return commands;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,16 +64,8 @@ int main(int argc, char** argv) {
         "tavrin-cli");
     program.set_version_flag("--version", "tavrin-cli " TAVRIN_VERSION);
     program.require_subcommand(1);
-    const std::map<std::string, std::unique_ptr<Command>> commands = [&] {
-        std::map<std::string, std::unique_ptr<Command>> all;
-        all["filter"] = addFilterCommand(program);
-        all["signal"] = addSignalCommand(program);
-        all["project"] = addProjectCommand(program);
-        all["inspect"] = addInspectCommand(program);
-        all["export"] = addExportCommand(program);
-        all["simulate"] = addSimulateCommand(program);
-        return all;
-    }();
+    const std::map<std::string, std::unique_ptr<Command>> commands =
+        addCommands(program, argc > 1 ? argv[1] : "");
     try {
         program.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
