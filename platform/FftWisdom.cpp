@@ -141,10 +141,11 @@ bool writeWisdom(const fs::path& path, const Wisdom& wisdom) {
 
 std::atomic<unsigned> measuredGeneration{0};
 
-// The real transforms of the application: the frequency responses (4096 points), the spectra and
-// the check of a design to requirements (16384), the overlap-save blocks (128 to 8192) both ways.
+// The real transforms of the application: the spectra and the check of a design to requirements
+// (16384 points), the overlap-save blocks (128 to 8192) both ways, among them the frequency
+// responses (4096).
 std::vector<Plan> applicationTransforms() {
-    std::vector<Plan> plans = {{RealTransform::forward, 4096}, {RealTransform::forward, 16384}};
+    std::vector<Plan> plans = {{RealTransform::forward, 16384}};
     for (std::size_t n = 128; n <= 8192; n *= 2) {
         plans.push_back({RealTransform::forward, n});
         plans.push_back({RealTransform::inverse, n});
