@@ -4,9 +4,6 @@
 // unset). The process's exit is not timed. Reports the median of the runs, beside the same figure
 // for an empty Qt window (this program started again as one), the floor on this machine.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -21,24 +18,15 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "process_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The environment of the runs: an empty home of their own, nothing else of the user's.
+// The environment of the runs, on the platform QT_QPA_PLATFORM names (offscreen when unset).
 std::vector<std::string> environmentWithHome(const fs::path& home) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (text.starts_with("HOME=") || text.starts_with("XDG_DATA_HOME=") ||
-            text.starts_with("XDG_CONFIG_HOME=") || text.starts_with("XDG_CACHE_HOME=") ||
-            text.starts_with("QT_QPA_PLATFORM="))
-            continue;
-        env.push_back(text);
-    }
-    env.push_back("HOME=" + home.string());
+    std::vector<std::string> env = tavrin::bench::environmentWithHome(home);
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     env.push_back(std::string("QT_QPA_PLATFORM=") +
                   (platform && *platform ? platform : "offscreen"));
@@ -50,24 +38,12 @@ constexpr const char* kEmptyWindowOption = "--empty-window";
 // Runs a program that says "painted" on its standard output, then quits; the seconds from the
 // start to the paint, or a negative number when it failed.
 double runUntilPainted(std::string program, std::string option, std::vector<std::string>& env) {
-    char* argv[] = {program.data(), option.data(), nullptr};
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
     int painted[2];
     if (pipe(painted) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, painted[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, painted[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = tavrin::bench::spawnProcess({program, option}, env, painted[1], painted[0]);
     close(painted[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(painted[0]);
         return -1;
     }
@@ -75,9 +51,7 @@ double runUntilPainted(std::string program, std::string option, std::vector<std:
     const ssize_t read = ::read(painted[0], line, sizeof line);
     const auto end = std::chrono::steady_clock::now();
     close(painted[0]);
-    int status = 0;
-    const bool quit =
-        waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool quit = tavrin::bench::exitedCleanly(pid);
     if (read <= 0 || !quit) return -1;
     return std::chrono::duration<double>(end - start).count();
 }

@@ -29,6 +29,9 @@ class Command {
 public:
     virtual ~Command() = default;
     virtual int run(std::ostream& out) = 0;
+    // Whether the command transforms often enough that FFTW's plans and wisdom pay for their
+    // start-up cost; a one-shot command's few transforms are done sooner without a planner.
+    virtual bool reusesTransforms() const { return false; }
 };
 
 std::unique_ptr<Command> addExportCommand(CLI::App& program);

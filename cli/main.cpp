@@ -1,10 +1,15 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "cli/commands.h"
+#include "platform/Fft.h"
 #include "platform/FftWisdom.h"
 
 namespace {
@@ -12,6 +17,40 @@ namespace {
 int complain(const std::string& message, int status) {
     std::cerr << "tavrin-cli: " << message << "\n";
     return status;
+}
+
+// FFTW with the wisdom of earlier runs for a command that reuses its plans, else no planner:
+// whichever makes the whole process quicker. TAVRIN_FFT_ENGINE=planned or plan-free overrides the
+// choice, so that tests and benchmarks can set the two side by side.
+void useTransformsFor(const tavrin::cli::Command& command) {
+    const char* chosen = std::getenv("TAVRIN_FFT_ENGINE");
+    const std::string engine = chosen ? chosen : "";
+    const bool planned = engine.empty() ? command.reusesTransforms() : engine == "planned";
+    if (!planned) return tavrin::useFftEngine(tavrin::FftEngine::planFree);
+    tavrin::loadFftWisdom();
+}
+
+using AddCommand = std::unique_ptr<tavrin::cli::Command> (*)(CLI::App&);
+
+// The commands by the words that name them, in the order the program's help lists them.
+const std::pair<std::string_view, AddCommand> kCommands[] = {
+    {"filter", tavrin::cli::addFilterCommand},   {"signal", tavrin::cli::addSignalCommand},
+    {"project", tavrin::cli::addProjectCommand}, {"inspect", tavrin::cli::addInspectCommand},
+    {"export", tavrin::cli::addExportCommand},   {"simulate", tavrin::cli::addSimulateCommand},
+};
+
+// Registers the command the first word names, or every command when it names none (for the
+// program's help and its usage mistakes): the options of the others would cost a run a tenth of
+// a millisecond to set up and take down.
+std::map<std::string, std::unique_ptr<tavrin::cli::Command>> addCommands(CLI::App& program,
+                                                                         std::string_view first) {
+    const bool named = std::any_of(std::begin(kCommands), std::end(kCommands),
+                                   [&](const auto& command) { return command.first == first; });
+    std::map<std::string, std::unique_ptr<tavrin::cli::Command>> commands;
+    for (const auto& [name, add] : kCommands) {
+        if (!named || name == first) commands[std::string(name)] = add(program);
+    }
+    return commands;
 }
 
 }  // namespace
@@ -25,16 +64,8 @@ int main(int argc, char** argv) {
         "tavrin-cli");
     program.set_version_flag("--version", "tavrin-cli " TAVRIN_VERSION);
     program.require_subcommand(1);
-    const std::map<std::string, std::unique_ptr<Command>> commands = [&] {
-        std::map<std::string, std::unique_ptr<Command>> all;
-        all["filter"] = addFilterCommand(program);
-        all["signal"] = addSignalCommand(program);
-        all["project"] = addProjectCommand(program);
-        all["inspect"] = addInspectCommand(program);
-        all["export"] = addExportCommand(program);
-        all["simulate"] = addSimulateCommand(program);
-        return all;
-    }();
+    const std::map<std::string, std::unique_ptr<Command>> commands =
+        addCommands(program, argc > 1 ? argv[1] : "");
     try {
         program.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -45,10 +76,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return complain(e.what(), 2);
     }
-    tavrin::loadFftWisdom();
     try {
-        const int status =
-            commands.at(program.get_subcommands().front()->get_name())->run(std::cout);
+        Command& command = *commands.at(program.get_subcommands().front()->get_name());
+        useTransformsFor(command);
+        const int status = command.run(std::cout);
         std::cout.flush();
         return status;
     } catch (const UsageError& e) {

@@ -7,9 +7,28 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/PlanFreeFft.h"
 #include "platform/fft_plan.h"
 
 namespace tavrin {
+
+namespace {
+
+FftEngine chosen = FftEngine::planned;
+
+bool planFree() {
+    return chosen == FftEngine::planFree;
+}
+
+}  // namespace
+
+void useFftEngine(FftEngine engine) {
+    chosen = engine;
+}
+
+FftEngine fftEngine() {
+    return chosen;
+}
 
 struct Fft::Plans {
     double* re = nullptr;
@@ -18,6 +37,14 @@ struct Fft::Plans {
     fftw_complex* half = nullptr;
     fftw_plan complexPlan = nullptr;
     fftw_plan realPlan = nullptr;
+    // The measured wisdom's count when realPlan was made.
+    unsigned realGeneration = 0;
+    std::unique_ptr<PlanFreeFft> kiss;
+
+    PlanFreeFft& planFreeOfSize(std::size_t n) {
+        if (!kiss) kiss = std::make_unique<PlanFreeFft>(n);
+        return *kiss;
+    }
 };
 
 Fft& Fft::ofSize(std::size_t n) {
@@ -42,22 +69,35 @@ void Fft::planComplex() {
     plans_->im = fftw_alloc_real(n_);
     fftw_iodim dim{static_cast<int>(n_), 1, 1};
     // FFTW's split-array transform always has the forward sign e^(-2 pi i k n / N).
-    plans_->complexPlan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, plans_->re, plans_->im,
-                                                   plans_->re, plans_->im, FFTW_ESTIMATE);
-}
-
-void Fft::planReal() {
-    if (plans_->realPlan) return;
-    plans_->real = fftw_alloc_real(n_);
-    plans_->half = fftw_alloc_complex(n_ / 2 + 1);
-    plans_->realPlan = planTransform(RealTransform::forward, n_, [&](unsigned flags) {
-        return fftw_plan_dft_r2c_1d(static_cast<int>(n_), plans_->real, plans_->half, flags);
+    plans_->complexPlan = planUnderLock([&] {
+        return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, plans_->re, plans_->im, plans_->re,
+                                        plans_->im, FFTW_ESTIMATE);
     });
 }
 
+void Fft::makeRealArrays() {
+    if (plans_->real) return;
+    plans_->real = fftw_alloc_real(n_);
+    plans_->half = fftw_alloc_complex(n_ / 2 + 1);
+}
+
+// Whether there is a real plan to execute: made on first use and again once wisdom measured in
+// the background is there, unless the planner is busy measuring.
+bool Fft::planReal() {
+    const unsigned generation = measuredWisdomGeneration();
+    if (plans_->realPlan && plans_->realGeneration == generation) return true;
+    makeRealArrays();
+    const bool made =
+        replanTransform(plans_->realPlan, RealTransform::forward, n_, [&](unsigned flags) {
+            return fftw_plan_dft_r2c_1d(static_cast<int>(n_), plans_->real, plans_->half, flags);
+        });
+    if (made) plans_->realGeneration = generation;
+    return plans_->realPlan != nullptr;
+}
+
 Fft::~Fft() {
-    if (plans_->complexPlan) fftw_destroy_plan(plans_->complexPlan);
-    if (plans_->realPlan) fftw_destroy_plan(plans_->realPlan);
+    destroyPlan(plans_->complexPlan);
+    destroyPlan(plans_->realPlan);
     fftw_free(plans_->re);
     fftw_free(plans_->im);
     fftw_free(plans_->real);
@@ -66,6 +106,7 @@ Fft::~Fft() {
 }
 
 void Fft::forward(std::span<double> re, std::span<double> im) {
+    if (planFree()) return plans_->planFreeOfSize(n_).forward(re.first(n_), im.first(n_));
     planComplex();
     std::copy_n(re.begin(), n_, plans_->re);
     std::copy_n(im.begin(), n_, plans_->im);
@@ -75,8 +116,7 @@ void Fft::forward(std::span<double> re, std::span<double> im) {
 }
 
 void Fft::forwardReal(std::span<const double> x, std::span<double> re, std::span<double> im) {
-    planReal();
-    std::copy_n(x.begin(), n_, plans_->real);
+    std::copy_n(x.begin(), n_, realInput().begin());
     const std::span<const double> half = transformRealInput();
     for (std::size_t k = 0; k <= n_ / 2; ++k) {
         re[k] = half[2 * k];
@@ -85,15 +125,20 @@ void Fft::forwardReal(std::span<const double> x, std::span<double> re, std::span
 }
 
 std::span<double> Fft::realInput() {
-    planReal();
+    if (!planFree()) planReal();
+    makeRealArrays();
     return {plans_->real, n_};
 }
 
 std::span<const double> Fft::transformRealInput() {
-    planReal();
-    fftw_execute(plans_->realPlan);
+    makeRealArrays();
     // FFTW documents fftw_complex as a pair of doubles, laid out as double[2].
-    return {reinterpret_cast<const double*>(plans_->half), 2 * (n_ / 2 + 1)};
+    const std::span<double> half{reinterpret_cast<double*>(plans_->half), 2 * (n_ / 2 + 1)};
+    if (!planFree() && planReal())
+        fftw_execute(plans_->realPlan);
+    else
+        plans_->planFreeOfSize(n_).forwardReal({plans_->real, n_}, half);
+    return half;
 }
 
 }  // namespace tavrin

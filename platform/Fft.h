@@ -5,9 +5,25 @@
 
 namespace tavrin {
 
+// How the transforms of this process are computed.
+enum class FftEngine {
+    // FFTW, plans made once per size and kept: what a process that transforms again and again
+    // wants, the planner's start-up cost (milliseconds) paid back by faster transforms.
+    planned,
+    // KissFFT, nothing planned: what a process that makes a few transforms and quits wants.
+    planFree,
+};
+
+// Chooses the engine of the transforms from now on (planned until chosen); each size sets up
+// the engine it is asked for on its first use under it. Single-threaded use only.
+void useFftEngine(FftEngine engine);
+FftEngine fftEngine();
+
 // Unscaled forward discrete Fourier transform X[k] = sum_n x[n] e^(-2 pi i k n / N) of one size,
-// on FFTW. Plans are made once per size and kind of input, on first use (FFTW_ESTIMATE), and
-// reused for the life of the process; single-threaded use only, like the rest of the numeric core.
+// on the engine chosen. FFTW plans are made once per size and kind of input, on first use
+// (FFTW_ESTIMATE, or the wisdom's plan), made again once wisdom measured in the background is
+// there, and reused for the life of the process; a transform that finds the planner busy
+// measuring goes without a plan. Single-threaded use only, like the rest of the numeric core.
 class Fft {
 public:
     // The shared transform of n points (n >= 1).
@@ -37,7 +53,8 @@ public:
 private:
     explicit Fft(std::size_t n);
     void planComplex();
-    void planReal();
+    void makeRealArrays();
+    bool planReal();
     struct Plans;
     std::size_t n_;
     Plans* plans_;

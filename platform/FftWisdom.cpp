@@ -1,16 +1,20 @@
 #include "platform/FftWisdom.h"
 
 #include <fftw3.h>
+#include <sys/resource.h>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/atomic_write.h"
@@ -22,7 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// First word of the file's header line: "tavrin-fftw-wisdom 1 <machine> <length> <checksum>".
+// A namespace-scope mutex is constant-initialised and never destroyed before use at exit.
+std::mutex plannerLock;
+
+// First words of the file's header line:
+// "tavrin-fftw-wisdom 1 <machine> <estimate|measure> <length> <checksum>".
 constexpr std::string_view kMagic = "tavrin-fftw-wisdom 1";
 // No wisdom file is anywhere near this long: a larger one is not ours.
 constexpr std::uintmax_t kLargestFile = 1 << 20;
@@ -52,10 +60,14 @@ std::string machineTag() {
     return tag;
 }
 
-std::string header(const std::string& wisdom) {
+// How its transforms were planned: FFTW_ESTIMATE's choice, or measured on this machine.
+enum class Rigour { estimate, measure };
+
+std::string header(const std::string& wisdom, Rigour rigour) {
     std::ostringstream line;
-    line << kMagic << ' ' << machineTag() << ' ' << wisdom.size() << ' ' << std::hex
-         << fnv1a(wisdom) << '\n';
+    line << kMagic << ' ' << machineTag() << ' '
+         << (rigour == Rigour::measure ? "measure" : "estimate") << ' ' << wisdom.size() << ' '
+         << std::hex << fnv1a(wisdom) << '\n';
     return line.str();
 }
 
@@ -66,12 +78,15 @@ std::string exportedWisdom() {
     return text ? std::string(text.get()) : std::string();
 }
 
-// Whether a transform was planned without wisdom since the load: only then is there anything
-// to save.
-// The wisdom text the file held at the load (empty when it held none we could read), and the
-// powers of two planned without wisdom since.
-std::string& fileWisdom() {
-    static std::string wisdom;
+// The wisdom the file held at the load or the last save (empty text when it held none we could
+// read), and the powers of two planned without wisdom since: only these make a save due.
+struct Wisdom {
+    std::string text;
+    Rigour rigour = Rigour::estimate;
+};
+
+Wisdom& fileWisdom() {
+    static Wisdom wisdom;
     return wisdom;
 }
 
@@ -86,20 +101,20 @@ std::vector<Plan>& newPlans() {
 }
 
 // Plans the transform again, on arrays of its own, for its wisdom.
-void replan(const Plan& p) {
+void replan(const Plan& p, unsigned flags) {
     double* real = fftw_alloc_real(p.n);
     fftw_complex* half = fftw_alloc_complex(p.n / 2 + 1);
     const int n = static_cast<int>(p.n);
     fftw_destroy_plan(p.kind == RealTransform::forward
-                          ? fftw_plan_dft_r2c_1d(n, real, half, FFTW_ESTIMATE)
-                          : fftw_plan_dft_c2r_1d(n, half, real, FFTW_ESTIMATE));
+                          ? fftw_plan_dft_r2c_1d(n, real, half, flags)
+                          : fftw_plan_dft_c2r_1d(n, half, real, flags));
     fftw_free(half);
     fftw_free(real);
 }
 
-// The wisdom text of a file whose header names this machine and matches its body; empty for any
+// The wisdom of a file whose header names this machine and matches its body; empty text for any
 // other file.
-std::string wisdomText(const fs::path& path) {
+Wisdom wisdomOf(const fs::path& path) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec || size > kLargestFile || !fs::is_regular_file(path, ec)) return {};
@@ -107,11 +122,66 @@ std::string wisdomText(const fs::path& path) {
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto end = content.find('\n');
     if (end == std::string::npos) return {};
-    std::string wisdom = content.substr(end + 1);
-    return content.substr(0, end + 1) == header(wisdom) ? wisdom : std::string();
+    std::string text = content.substr(end + 1);
+    const std::string line = content.substr(0, end + 1);
+    for (Rigour rigour : {Rigour::estimate, Rigour::measure}) {
+        if (line == header(text, rigour)) return {std::move(text), rigour};
+    }
+    return {};
+}
+
+// Writes wisdom over the wisdom file, atomically; whether it was written.
+bool writeWisdom(const fs::path& path, const Wisdom& wisdom) {
+    const std::string text = header(wisdom.text, wisdom.rigour) + wisdom.text;
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    return !wisdom.text.empty() && writeFileAtomically({bytes, text.size()}, path, ec);
+}
+
+std::atomic<unsigned> measuredGeneration{0};
+
+// The real transforms of the application: the spectra and the check of a design to requirements
+// (16384 points), the overlap-save blocks (128 to 8192) both ways, among them the frequency
+// responses (4096).
+std::vector<Plan> applicationTransforms() {
+    std::vector<Plan> plans = {{RealTransform::forward, 16384}};
+    for (std::size_t n = 128; n <= 8192; n *= 2) {
+        plans.push_back({RealTransform::forward, n});
+        plans.push_back({RealTransform::inverse, n});
+    }
+    return plans;
+}
+
+// Measures the application's transforms one at a time, each under the planner's lock, until
+// asked to stop; then keeps what FFTW learnt as the file's measured wisdom.
+void measureTransforms(const std::stop_token& stop) {
+    // Gives way to the windows: on Linux a thread has a priority of its own.
+    setpriority(PRIO_PROCESS, 0, 19);
+    for (const Plan& plan : applicationTransforms()) {
+        if (stop.stop_requested()) return;
+        const std::lock_guard lock(fftwPlannerLock());
+        replan(plan, FFTW_MEASURE);
+    }
+    const auto path = fftWisdomPath();
+    if (!path) return;
+    Wisdom measured;
+    {
+        const std::lock_guard lock(fftwPlannerLock());
+        measured = {exportedWisdom(), Rigour::measure};
+        // The plans noted meanwhile are of the transforms just measured, or of wisdom now in it.
+        newPlans().clear();
+        fileWisdom() = measured;
+    }
+    writeWisdom(*path, measured);
+    ++measuredGeneration;
 }
 
 }  // namespace
+
+std::mutex& fftwPlannerLock() { return plannerLock; }
+
+unsigned measuredWisdomGeneration() { return measuredGeneration.load(); }
 
 std::optional<fs::path> fftWisdomPath() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
@@ -133,16 +203,18 @@ void noteNewFftPlan(RealTransform kind, std::size_t n) {
 bool loadFftWisdom() {
     // Made before the exit handler is registered, so that they outlive it.
     newPlans().clear();
-    std::string& wisdom = fileWisdom();
+    Wisdom& wisdom = fileWisdom();
     static const bool registered = std::atexit([] { saveFftWisdom(); }) == 0;
     (void)registered;
     const auto path = fftWisdomPath();
-    wisdom = path ? wisdomText(*path) : std::string();
-    const bool read = !wisdom.empty() && fftw_import_wisdom_from_string(wisdom.c_str()) != 0;
+    const std::lock_guard lock(fftwPlannerLock());
+    wisdom = path ? wisdomOf(*path) : Wisdom{};
+    const bool read =
+        !wisdom.text.empty() && fftw_import_wisdom_from_string(wisdom.text.c_str()) != 0;
     // A text FFTW refuses may have been taken in part: start again from none.
     if (!read) {
         fftw_forget_wisdom();
-        wisdom.clear();
+        wisdom = {};
     }
     return read;
 }
@@ -150,20 +222,23 @@ bool loadFftWisdom() {
 bool saveFftWisdom() {
     const auto path = fftWisdomPath();
     if (!path) return false;
+    const std::lock_guard lock(fftwPlannerLock());
     if (newPlans().empty()) return true;
     // The file's wisdom and that of the new powers of two, and no other.
     fftw_forget_wisdom();
-    if (!fileWisdom().empty()) fftw_import_wisdom_from_string(fileWisdom().c_str());
-    for (const Plan& plan : newPlans()) replan(plan);
-    const std::string wisdom = exportedWisdom();
-    const std::string text = header(wisdom) + wisdom;
-    std::error_code ec;
-    fs::create_directories(path->parent_path(), ec);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (wisdom.empty() || !writeFileAtomically({bytes, text.size()}, *path, ec)) return false;
-    fileWisdom() = wisdom;
+    Wisdom& wisdom = fileWisdom();
+    if (!wisdom.text.empty()) fftw_import_wisdom_from_string(wisdom.text.c_str());
+    for (const Plan& plan : newPlans()) replan(plan, FFTW_ESTIMATE);
+    const Wisdom saved{exportedWisdom(), wisdom.rigour};
+    if (!writeWisdom(*path, saved)) return false;
+    wisdom = saved;
     newPlans().clear();
     return true;
+}
+
+std::jthread measureFftWisdomInBackground() {
+    if (fileWisdom().rigour == Rigour::measure || !fftWisdomPath()) return {};
+    return std::jthread(measureTransforms);
 }
 
 }  // namespace tavrin

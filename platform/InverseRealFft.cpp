@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/Fft.h"
+#include "platform/PlanFreeFft.h"
 #include "platform/fft_plan.h"
 
 namespace tavrin {
@@ -14,6 +16,9 @@ struct InverseRealFft::Plan {
     fftw_complex* half = nullptr;
     double* real = nullptr;
     fftw_plan plan = nullptr;
+    // The measured wisdom's count when plan was made.
+    unsigned generation = 0;
+    std::unique_ptr<PlanFreeFft> kiss;
 };
 
 InverseRealFft& InverseRealFft::ofSize(std::size_t n) {
@@ -30,13 +35,21 @@ InverseRealFft::InverseRealFft(std::size_t n) : n_(n), plan_(new Plan) {
     }
     plan_->half = fftw_alloc_complex(n / 2 + 1);
     plan_->real = fftw_alloc_real(n);
-    plan_->plan = planTransform(RealTransform::inverse, n, [&](unsigned flags) {
-        return fftw_plan_dft_c2r_1d(static_cast<int>(n), plan_->half, plan_->real, flags);
+}
+
+// Whether there is a plan to execute, made as Fft makes its real plan.
+bool InverseRealFft::plan() {
+    const unsigned generation = measuredWisdomGeneration();
+    if (plan_->plan && plan_->generation == generation) return true;
+    const bool made = replanTransform(plan_->plan, RealTransform::inverse, n_, [&](unsigned flags) {
+        return fftw_plan_dft_c2r_1d(static_cast<int>(n_), plan_->half, plan_->real, flags);
     });
+    if (made) plan_->generation = generation;
+    return plan_->plan != nullptr;
 }
 
 InverseRealFft::~InverseRealFft() {
-    fftw_destroy_plan(plan_->plan);
+    destroyPlan(plan_->plan);
     fftw_free(plan_->half);
     fftw_free(plan_->real);
     delete plan_;
@@ -48,8 +61,14 @@ std::span<double> InverseRealFft::spectrumInput() {
 }
 
 std::span<const double> InverseRealFft::transform() {
-    fftw_execute(plan_->plan);
-    return {plan_->real, n_};
+    const std::span<double> real{plan_->real, n_};
+    if (fftEngine() == FftEngine::planned && plan()) {
+        fftw_execute(plan_->plan);
+        return real;
+    }
+    if (!plan_->kiss) plan_->kiss = std::make_unique<PlanFreeFft>(n_);
+    plan_->kiss->inverseReal(spectrumInput(), real);
+    return real;
 }
 
 }  // namespace tavrin

@@ -5,10 +5,12 @@
 
 namespace tavrin {
 
-// Unscaled inverse transform of a real signal's half spectrum on FFTW: from bins 0 .. n/2 of X,
-// x[m] = sum_k X[k] e^(+2 pi i k m / n) over all n bins (the others the conjugates), that is n
-// times the signal. One plan per size (FFTW_ESTIMATE), kept for the life of the process;
-// single-threaded use only.
+// Unscaled inverse transform of a real signal's half spectrum, on the engine useFftEngine() chose:
+// from bins 0 .. n/2 of X, x[m] = sum_k X[k] e^(+2 pi i k m / n) over all n bins (the others the
+// conjugates), that is n times the signal. Under FFTW one plan per size (FFTW_ESTIMATE, or the
+// wisdom's plan), made on first use, made again once wisdom measured in the background is there,
+// and kept for the life of the process; a transform that finds the planner busy measuring goes
+// without a plan. Single-threaded use only.
 class InverseRealFft {
 public:
     // The shared inverse transform of n points (n >= 2, even).
@@ -31,6 +33,7 @@ public:
 private:
     explicit InverseRealFft(std::size_t n);
     struct Plan;
+    bool plan();
     std::size_t n_;
     Plan* plan_;
 };

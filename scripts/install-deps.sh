@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libfftw3-dev libcli11-dev nlohmann-json3-dev qt6-svg-dev libeigen3-dev
+  libfftw3-dev libkissfft-dev libcli11-dev nlohmann-json3-dev qt6-svg-dev libeigen3-dev
   fonts-urw-base35 fontconfig
   xvfb xauth
   libgtest-dev googletest libbenchmark-dev

@@ -28,6 +28,8 @@ int main(int argc, char* argv[]) {
     options.process(app);
     // Before any transform is planned; the wisdom learnt is kept at exit.
     tavrin::loadFftWisdom();
+    // Plans measured once per machine, beside the first start rather than in its way.
+    const std::jthread measuring = tavrin::measureFftWisdomInBackground();
 
     tavrin::BKLApplication tavrinApp(tavrin::BKLApplication::libraryRoot(QSettings()),
                                      tavrin::DesignLibrary::bundledSamplesFolder());

@@ -1,5 +1,6 @@
 """tavrin-cli end to end: JSON output, exit codes, saved files read by an independent reader."""
 import json
+import math
 import os
 import plistlib
 import resource
@@ -202,6 +203,68 @@ class Usage(unittest.TestCase):
         self.assertEqual((result["note"], result["valid"]), ("", False))
         self.assertEqual(result["parameters"]["KEYMOD_MULTIRATE_L"], 13)
         self.assertEqual(err, "tavrin-cli: the project's L is 13, outside 1 to 12\n")
+
+
+class FftEngines(unittest.TestCase):
+    """The one-shot commands transform without a planner: their output is that of FFTW's plans."""
+
+    EPSILON = 2.0 ** -52
+
+    def outputs(self, *args):
+        runs = []
+        for engine in ("planned", None):
+            env = {k: v for k, v in os.environ.items() if k != "TAVRIN_FFT_ENGINE"}
+            if engine:
+                env["TAVRIN_FFT_ENGINE"] = engine
+            code, result, err = design(*args, env=env)
+            self.assertEqual(code, 0, err)
+            runs.append(result)
+        return runs
+
+    def assert_close(self, planned, plan_free, path=""):
+        if isinstance(planned, dict):
+            self.assertEqual(planned.keys(), plan_free.keys(), path)
+            for key in planned:
+                self.assert_close(planned[key], plan_free[key], path + "/" + key)
+        elif isinstance(planned, list):
+            self.assertEqual(len(planned), len(plan_free), path)
+            scale = max([abs(v) for v in planned if isinstance(v, float)], default=1.0)
+            for a, b in zip(planned, plan_free):
+                if isinstance(a, float):
+                    self.assertAlmostEqual(a, b, delta=1e-12 * max(scale, 1.0), msg=path)
+                else:
+                    self.assert_close(a, b, path)
+        elif isinstance(planned, float):
+            self.assertAlmostEqual(planned, plan_free, delta=1e-9, msg=path)
+        else:
+            self.assertEqual(planned, plan_free, path)
+
+    def test_designs_and_a_project_match_the_planned_transforms(self):
+        with tempfile.TemporaryDirectory() as library:
+            for args in (["filter", "--taps", "255", "--width", "16", "--window", "kaiser", "--param", "6",
+                          "--cutoff", "0.3"],
+                         ["filter", *FilterToRequirements.REQ, "--width", "16"],
+                         ["signal", "--fs", "300", "--function", "1", "--parm1", "1", "--parm2", "10",
+                          "--parm3", "0.5", "--parm4", "35", "--arrays"],
+                         ["project", "--library", library, "--arrays",
+                          os.path.join(library, "projectOne", "Cos10M3andCos35.tavrin")]):
+                planned, plan_free = self.outputs(*args)
+                self.assert_close(planned, plan_free, args[0])
+
+    def test_curves_in_db_and_radians_match_down_to_the_transforms_rounding(self):
+        planned, plan_free = self.outputs("filter", "--taps", "255", "--width", "16", "--window", "kaiser",
+                                          "--param", "6", "--cutoff", "0.3", "--curves")
+        self.assert_close({k: v for k, v in planned.items() if k not in ("magnitude", "phase")},
+                          {k: v for k, v in plan_free.items() if k not in ("magnitude", "phase")})
+        # Where a bin is so deep that a few ulp of the sum of the taps are a larger part of it than
+        # 1e-9, any two transforms differ by that share, FFTW's own plans among themselves too.
+        floor = 64 * self.EPSILON * sum(abs(c) for c in planned["filterPrecisionCoefficients"])
+        for db, a, b, phase in zip(planned["magnitude"], plan_free["magnitude"], planned["phase"],
+                                   plan_free["phase"]):
+            share = floor / 10 ** (db / 20)
+            self.assertAlmostEqual(a, db, delta=max(1e-9, 20 / math.log(10) * share))
+            turn = math.remainder(phase - b, math.pi)
+            self.assertAlmostEqual(turn, 0.0, delta=max(1e-9, share))
 
 
 class DesignFiles(unittest.TestCase):

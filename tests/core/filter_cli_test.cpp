@@ -76,6 +76,8 @@ TEST(FilterCommand, RefusalAndUsageStatus) {
     }
 }
 
+// Under FFTW (forced here: a one-shot command transforms without a planner) the first run makes
+// the wisdom file and the next gives the same output from it; a one-shot run leaves it alone.
 TEST(FilterCommand, KeepsItsResultsWhenItsTransformsComeFromTheWisdomFile) {
     const tavrin::test::TempDir cache;
     const char* before = getenv("XDG_CACHE_HOME");
@@ -84,12 +86,18 @@ TEST(FilterCommand, KeepsItsResultsWhenItsTransformsComeFromTheWisdomFile) {
     const auto wisdom = cache.path() / "tavrin" / "fftw-wisdom";
     const std::string words = "filter --type bandpass --cutoff 0.1 --center 0.4 --taps 101 "
                               "--window kaiser --param 4 --width 12 --curves";
+    const auto oneShot = runCli(words);
+    ASSERT_EQ(oneShot.status, 0);
+    EXPECT_FALSE(std::filesystem::exists(wisdom));
+    setenv("TAVRIN_FFT_ENGINE", "planned", 1);
     const auto first = runCli(words);
     ASSERT_EQ(first.status, 0);
     ASSERT_TRUE(std::filesystem::exists(wisdom));
     const auto made = std::filesystem::last_write_time(wisdom);
     const auto second = runCli(words);
     EXPECT_EQ(second.out, first.out);
+    unsetenv("TAVRIN_FFT_ENGINE");
+    EXPECT_EQ(runCli(words).out, oneShot.out);
     EXPECT_EQ(std::filesystem::last_write_time(wisdom), made);
     if (before)
         setenv("XDG_CACHE_HOME", runCache.c_str(), 1);

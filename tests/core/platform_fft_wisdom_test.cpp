@@ -1,15 +1,19 @@
+#include <fftw3.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <fftw3.h>
 
 #include "platform/Fft.h"
 #include "platform/FftWisdom.h"
+#include "platform/fft_plan.h"
 #include "support/TempDir.h"
 
 namespace tavrin {
@@ -32,12 +36,12 @@ int planNewSize() {
     return static_cast<int>(size);
 }
 
-// Whether FFTW's wisdom knows the real transform of n points.
-bool wisdomKnows(int n) {
+// Whether FFTW's wisdom knows the real transform of n points, planned at least as thoroughly as
+// rigour asks.
+bool wisdomKnows(int n, unsigned rigour = FFTW_ESTIMATE) {
     double* real = fftw_alloc_real(static_cast<std::size_t>(n));
     fftw_complex* half = fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
-    const fftw_plan plan =
-        fftw_plan_dft_r2c_1d(n, real, half, FFTW_ESTIMATE | FFTW_WISDOM_ONLY);
+    const fftw_plan plan = fftw_plan_dft_r2c_1d(n, real, half, rigour | FFTW_WISDOM_ONLY);
     if (plan) fftw_destroy_plan(plan);
     fftw_free(half);
     fftw_free(real);
@@ -131,6 +135,64 @@ TEST_F(FftWisdom, DamagedOrForeignFilesAreIgnoredAndRemade) {
         ASSERT_TRUE(saveFftWisdom());
         EXPECT_TRUE(loadFftWisdom()) << "remade after " << text.substr(0, 80);
     }
+}
+
+// x[k] = k % 7 - 3 and its 4096-point transform from the chosen engine against a direct sum at
+// a few bins.
+void expectTransformOfRamp() {
+    constexpr std::size_t n = 4096;
+    Fft& fft = Fft::ofSize(n);
+    const std::span<double> x = fft.realInput();
+    for (std::size_t k = 0; k < n; ++k) x[k] = double(k % 7) - 3.0;
+    const std::vector<double> input(x.begin(), x.end());
+    const std::span<const double> half = fft.transformRealInput();
+    for (std::size_t bin : {0u, 1u, 585u, 2048u}) {
+        double re = 0.0, im = 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double angle = -2.0 * M_PI * double(bin * k % n) / double(n);
+            re += input[k] * std::cos(angle);
+            im += input[k] * std::sin(angle);
+        }
+        EXPECT_NEAR(half[2 * bin], re, 1e-9) << bin;
+        EXPECT_NEAR(half[2 * bin + 1], im, 1e-9) << bin;
+    }
+}
+
+// The first start measures the application's plans beside it: the file's wisdom is then of the
+// measured kind, so that the next start measures nothing. A start that ends first stops it.
+TEST_F(FftWisdom, MeasuredInTheBackgroundOnceAndKeptAsMeasured) {
+    ASSERT_FALSE(loadFftWisdom());
+    std::jthread measuring = measureFftWisdomInBackground();
+    ASSERT_TRUE(measuring.joinable());
+    expectTransformOfRamp();
+    measuring.join();
+    EXPECT_EQ(contents(file).rfind("tavrin-fftw-wisdom 1 ", 0), 0u);
+    EXPECT_NE(contents(file).find(" measure "), std::string::npos) << contents(file).substr(0, 80);
+    fftw_forget_wisdom();
+    ASSERT_TRUE(loadFftWisdom());
+    for (int n : {128, 4096, 8192, 16384}) EXPECT_TRUE(wisdomKnows(n, FFTW_MEASURE)) << n;
+    EXPECT_FALSE(measureFftWisdomInBackground().joinable());
+    // The plan made before the measure is made again from it.
+    expectTransformOfRamp();
+
+    std::filesystem::remove(file);
+    ASSERT_FALSE(loadFftWisdom());
+    measureFftWisdomInBackground();
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A transform that finds the planner busy goes on at once without a plan, with the same values.
+TEST_F(FftWisdom, ATransformDoesNotWaitForABusyPlanner) {
+    std::promise<void> held, done;
+    std::thread planner([&] {
+        const std::lock_guard lock(fftwPlannerLock());
+        held.set_value();
+        done.get_future().wait();
+    });
+    held.get_future().wait();
+    expectTransformOfRamp();
+    done.set_value();
+    planner.join();
 }
 
 }  // namespace
