@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "signal/lanes.h"
 #include "signal/saturate.h"
+#include "signal/scratch.h"
 #include "signal/signal_keys.h"
 #include "signal/sinusoid.h"
 
@@ -60,7 +60,7 @@ void combineLanes(bool product, double a1, double* first, double a2, const doubl
 // a1 * (wave of fa1) plus, or times, a2 * (wave of fa2), both at phase 0.
 void twoTones(Wave wave, bool product, double a1, double fa1, double a2, double fa2, double fs,
               std::span<double> out) {
-    std::vector<double> second(out.size());
+    const std::span<double> second = scratchArray<struct SecondToneScratch, double>(out.size());
     wave(fa1 / fs, 0.0, out);
     wave(fa2 / fs, 0.0, second);
     const std::size_t whole = out.size() / kLanes * kLanes;
@@ -142,7 +142,8 @@ void harmonicSeries(double k, double f, double phi, std::span<double> out) {
     const std::size_t size = out.size();
     // The series has period 1 in f: |f| <= 1/2 from here on.
     f = std::remainder(f, 1.0);
-    std::vector<double> numerator(size), denominator(size);
+    const std::span<double> numerator = scratchArray<struct NumeratorScratch, double>(size);
+    const std::span<double> denominator = scratchArray<struct DenominatorScratch, double>(size);
     sineWave(0.5 * k * f, 0.0, numerator);
     sineWave(0.5 * f, 0.0, denominator);
     (Sine ? sineWave : cosineWave)(0.5 * (k + 1.0) * f, phi, out);
