@@ -120,33 +120,41 @@ void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t cou
     }
 }
 
-// The SplitMix64 output function.
-inline void mix(std::uint64_t& z) {
+using Counters = std::uint64_t __attribute__((vector_size(8 * kLanes)));
+
+// The SplitMix64 output function, on one value or on lanes of them.
+template <typename T>
+inline void mix(T& z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
 }
 
-// SplitMix64 (a full-period 64-bit stream of well-mixed values): value i is the mix of seed +
-// (i + 1) * gamma. Value i gives two 31-bit draws: out[i] its high bits and out[pairs + i] its
-// low bits, pairs = (count + 1) / 2. One value at a time: AVX2 has no 64-bit multiply, and the
-// scalar one beats its four-lane emulation.
+// SplitMix64 (a full-period 64-bit stream of well-mixed values) in its counter form: value i is
+// the mix of seed + (i + 1) * gamma. Value i gives two 31-bit draws: out[i] its high bits and
+// out[pairs + i] its low bits, pairs = (count + 1) / 2. The lanes' counters step by kLanes gamma
+// rather than being multiplied out afresh: AVX2 has no 64-bit multiply, and each one it stands in
+// for costs several instructions.
+TAVRIN_SIGNAL_CLONES
 void splitMix64Draws(std::uint64_t seed, std::uint32_t* out, std::size_t count) {
     constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ull;
     const std::size_t pairs = (count + 1) / 2;
-    std::uint64_t state = seed;
-    for (std::size_t i = 0; i < count / 2; ++i) {
-        state += kGamma;
-        std::uint64_t z = state;
+    Counters counter = seed + (__builtin_convertvector(lanes::kSteps, Counters) + 1) * kGamma;
+    std::size_t i = 0;
+    for (; i + kLanes <= count / 2; i += kLanes) {
+        Counters z = counter;
+        counter += kLanes * kGamma;
+        mix(z);
+        const Draws high = __builtin_convertvector(z >> 33, Draws);
+        const Draws low = __builtin_convertvector(z, Draws) & kLow31Bits;
+        std::memcpy(out + i, &high, sizeof high);
+        std::memcpy(out + pairs + i, &low, sizeof low);
+    }
+    for (; i < pairs; ++i) {
+        std::uint64_t z = seed + (i + 1) * kGamma;
         mix(z);
         out[i] = static_cast<std::uint32_t>(z >> 33);
-        out[pairs + i] = static_cast<std::uint32_t>(z) & kLow31Bits;
-    }
-    // An odd count takes the high bits of one more value.
-    if (count % 2 != 0) {
-        std::uint64_t z = state + kGamma;
-        mix(z);
-        out[pairs - 1] = static_cast<std::uint32_t>(z >> 33);
+        if (pairs + i < count) out[pairs + i] = static_cast<std::uint32_t>(z) & kLow31Bits;
     }
 }
 
@@ -174,7 +182,8 @@ void noiseRecord(double sigma, double mu, const double* base, std::span<double> 
     const std::size_t padded = whole == n ? n : whole + kLanes;
     // u1 for every sample first, then u2, each drawn afresh; the tail is padded to whole lanes.
     // Only the padding is cleared: every other place is drawn.
-    const std::span<std::uint32_t> u = scratchArray<struct UniformScratch, std::uint32_t>(2 * padded);
+    const std::span<std::uint32_t> u =
+        scratchArray<struct UniformScratch, std::uint32_t>(2 * padded);
     std::fill(u.begin() + n, u.begin() + padded, 0u);
     std::fill(u.begin() + padded + n, u.end(), 0u);
     draws(u.first(n));

@@ -1,10 +1,10 @@
-#include "signal/vector_math.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "signal/vector_math.h"
 
 using namespace tavrin;
 
