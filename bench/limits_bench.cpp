@@ -108,7 +108,7 @@ namespace {
 using tavrin::vector_math::Quad;
 
 template <Quad (*Function)(Quad)>
-[[gnu::target("avx2,fma")]] void applyVector(const std::vector<double>& x, std::vector<double>& y) {
+[[gnu::target("avx2")]] void applyVector(const std::vector<double>& x, std::vector<double>& y) {
     for (std::size_t i = 0; i < x.size(); i += 4) {
         Quad v;
         std::memcpy(&v, &x[i], sizeof v);

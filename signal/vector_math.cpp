@@ -10,8 +10,8 @@ namespace {
 
 #if defined(TAVRIN_VECTOR_MATH)
 // cosinesAndSines for the first count angles, count a multiple of four.
-[[gnu::target("avx2,fma")]] void cosinesAndSinesVector(const double* angles, std::size_t count,
-                                                       double* cosines, double* sines) {
+[[gnu::target("avx2")]] void cosinesAndSinesVector(const double* angles, std::size_t count,
+                                                   double* cosines, double* sines) {
     for (std::size_t i = 0; i < count; i += 4) {
         vector_math::Quad x;
         std::memcpy(&x, angles + i, sizeof x);
