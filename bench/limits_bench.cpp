@@ -6,10 +6,13 @@
 #include <fftw3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "filter/decibels_and_phase.h"
+#include "signal/vector_math.h"
 
 namespace {
 
@@ -96,3 +99,55 @@ BENCHMARK(BM_WritePlotArray)->Arg(4104)->Arg(24592)->Arg(49184);
 BENCHMARK(BM_ReadMemory)->Arg(49184);
 
 }  // namespace
+
+// glibc's vector math on AVX2 (libmvec), the floor of the signal design's per-sample functions:
+// the logarithm of n noise draws and the cosine of n angles in [0, 2 pi), four at a time.
+#if defined(TAVRIN_VECTOR_MATH)
+namespace {
+
+using tavrin::vector_math::Quad;
+
+template <Quad (*Function)(Quad)>
+[[gnu::target("avx2")]] void applyVector(const std::vector<double>& x, std::vector<double>& y) {
+    for (std::size_t i = 0; i < x.size(); i += 4) {
+        Quad v;
+        std::memcpy(&v, &x[i], sizeof v);
+        v = Function(v);
+        std::memcpy(&y[i], &v, sizeof v);
+    }
+}
+
+// n values spread over (0, 1] (u) or [0, 2 pi) (angles) by a fixed scramble.
+std::vector<double> spread(std::size_t n, double scale) {
+    std::vector<double> x(n);
+    std::uint64_t state = 1;
+    for (double& v : x) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        v = scale * (static_cast<double>((state >> 33) + 1) * 0x1p-31);
+    }
+    return x;
+}
+
+template <Quad (*Function)(Quad)>
+void vectorKernel(benchmark::State& state, double scale) {
+    if (!tavrin::vector_math::hasVectorMath()) return state.SkipWithError("no AVX2");
+    const std::vector<double> x = spread(static_cast<std::size_t>(state.range(0)), scale);
+    std::vector<double> y(x.size());
+    for (auto _ : state) {
+        applyVector<Function>(x, y);
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
+void BM_LogarithmVector(benchmark::State& state) {
+    vectorKernel<_ZGVdN4v_log>(state, 1.0);
+}
+BENCHMARK(BM_LogarithmVector)->Arg(2048)->Arg(16384);
+
+void BM_CosineVector(benchmark::State& state) {
+    vectorKernel<_ZGVdN4v_cos>(state, 2.0 * std::numbers::pi);
+}
+BENCHMARK(BM_CosineVector)->Arg(16384);
+
+}  // namespace
+#endif

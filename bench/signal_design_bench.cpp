@@ -1,11 +1,15 @@
 // A whole designSignalWithParameters run (validation, sampling, noise, measurement, spectrum and
-// both plot arrays) for each of the eleven signal functions, and the harmonic sums at many
-// harmonics.
+// both plot arrays) for each of the eleven signal functions, the harmonic sums at many harmonics,
+// and the noise alone from given draws (its logarithms, cosines and square roots).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "signal/BKLSignalDesignerModel.h"
+#include "signal/noise.h"
 #include "signal/signal_keys.h"
 
 namespace {
@@ -66,5 +70,23 @@ void BM_DesignHarmonicSum(benchmark::State& state) {
 BENCHMARK(BM_DesignHarmonicSum)
     ->ArgsProduct({{2, 5}, {1, 1000, 1000000}})
     ->Unit(benchmark::kMicrosecond);
+
+// gaussianSig over n samples from a fixed spread of draws, so that the time is the transform's
+// alone: set beside BM_LogarithmVector/16384 + BM_CosineVector/16384 of limits_bench.
+void BM_GaussianSig(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint32_t> fixed(n);
+    std::uint32_t r = 1;
+    for (std::uint32_t& v : fixed) v = (r = r * 1103515245u + 12345u) & 0x7FFFFFFFu;
+    const UniformDraws draws = [&](std::span<std::uint32_t> out) {
+        std::copy_n(fixed.begin(), out.size(), out.begin());
+    };
+    std::vector<double> out(n);
+    for (auto _ : state) {
+        gaussianSig(0.1, 0.0, out, draws);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_GaussianSig)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

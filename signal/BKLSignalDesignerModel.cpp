@@ -202,7 +202,9 @@ void BKLSignalDesignerModel::designSignal() {
     signalTimeDomain(functionIndexOf(request_.yStepIndex), request_.samplingFreq, p[0], p[1], p[2],
                      p[3], p[4], p[5], max_freq_, samples);
     measureSignal(samples, max_amplitude_, min_amplitude_);
-    std::vector<double> spectrum(kRecordLength);
+    // The plot shows bins below fs / 2; by the spectrum's symmetry, bins 0 .. L/2 hold its
+    // extremes over all L.
+    std::vector<double> spectrum(kRecordLength / 2 + 1);
     double spectrumLargest = 0.0;
     double spectrumSmallest = 0.0;
     magSpectrum(samples, spectrumLargest, spectrumSmallest, spectrum);

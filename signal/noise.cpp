@@ -9,9 +9,9 @@
 #include <limits>
 #include <numbers>
 #include <random>
-#include <vector>
 
 #include "signal/lanes.h"
+#include "signal/scratch.h"
 
 namespace tavrin {
 
@@ -132,15 +132,18 @@ inline void mix(T& z) {
 
 // SplitMix64 (a full-period 64-bit stream of well-mixed values) in its counter form: value i is
 // the mix of seed + (i + 1) * gamma. Value i gives two 31-bit draws: out[i] its high bits and
-// out[pairs + i] its low bits, pairs = (count + 1) / 2.
+// out[pairs + i] its low bits, pairs = (count + 1) / 2. The lanes' counters step by kLanes gamma
+// rather than being multiplied out afresh: AVX2 has no 64-bit multiply, and each one it stands in
+// for costs several instructions.
 TAVRIN_SIGNAL_CLONES
 void splitMix64Draws(std::uint64_t seed, std::uint32_t* out, std::size_t count) {
     constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ull;
     const std::size_t pairs = (count + 1) / 2;
+    Counters counter = seed + (__builtin_convertvector(lanes::kSteps, Counters) + 1) * kGamma;
     std::size_t i = 0;
     for (; i + kLanes <= count / 2; i += kLanes) {
-        const Counters index = i + 1 + __builtin_convertvector(lanes::kSteps, Counters);
-        Counters z = seed + index * kGamma;
+        Counters z = counter;
+        counter += kLanes * kGamma;
         mix(z);
         const Draws high = __builtin_convertvector(z >> 33, Draws);
         const Draws low = __builtin_convertvector(z, Draws) & kLow31Bits;
@@ -178,9 +181,13 @@ void noiseRecord(double sigma, double mu, const double* base, std::span<double> 
     const std::size_t whole = n / kLanes * kLanes;
     const std::size_t padded = whole == n ? n : whole + kLanes;
     // u1 for every sample first, then u2, each drawn afresh; the tail is padded to whole lanes.
-    std::vector<std::uint32_t> u(2 * padded, 0);
-    draws(std::span(u).first(n));
-    draws(std::span(u).subspan(padded, n));
+    // Only the padding is cleared: every other place is drawn.
+    const std::span<std::uint32_t> u =
+        scratchArray<struct UniformScratch, std::uint32_t>(2 * padded);
+    std::fill(u.begin() + n, u.begin() + padded, 0u);
+    std::fill(u.begin() + padded + n, u.end(), 0u);
+    draws(u.first(n));
+    draws(u.subspan(padded, n));
     boxMuller(u.data(), u.data() + padded, whole, sigma, mu, base, out.data());
     if (whole < n) {
         std::array<double, kLanes> tail{};

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "signal/lanes.h"
 #include "signal/saturate.h"
+#include "signal/scratch.h"
 #include "signal/signal_keys.h"
 #include "signal/sinusoid.h"
 
@@ -60,7 +60,7 @@ void combineLanes(bool product, double a1, double* first, double a2, const doubl
 // a1 * (wave of fa1) plus, or times, a2 * (wave of fa2), both at phase 0.
 void twoTones(Wave wave, bool product, double a1, double fa1, double a2, double fa2, double fs,
               std::span<double> out) {
-    std::vector<double> second(out.size());
+    const std::span<double> second = scratchArray<struct SecondToneScratch, double>(out.size());
     wave(fa1 / fs, 0.0, out);
     wave(fa2 / fs, 0.0, second);
     const std::size_t whole = out.size() / kLanes * kLanes;
@@ -107,12 +107,13 @@ bool closedFormFails(double denominator, double turns) {
 }
 
 // out[n] = numerator[n] / denominator[n] * out[n], the quotient held at +-DBL_MAX, for
-// n < count (a multiple of kLanes), with |f| <= 1/2. numerator[n] is then replaced by a score,
-// <= 0 wherever closedFormFails may hold.
+// n < count (a multiple of kLanes), with |f| <= 1/2. Writes to suspects, and counts, the samples
+// where closedFormFails may hold (a few in a hundred), so that only those are looked at again.
 TAVRIN_SIGNAL_CLONES
-void dirichletLanes(double* numerator, const double* denominator, double f, double* out,
-                    std::size_t count) {
+std::size_t dirichletLanes(const double* numerator, const double* denominator, double f,
+                           double* out, std::size_t count, std::size_t* suspects) {
     const Lanes steps = lanes::kSteps;
+    std::size_t found = 0;
     for (std::size_t n = 0; n < count; n += kLanes) {
         Lanes a, b, c;
         lanes::load(a, numerator + n);
@@ -121,16 +122,25 @@ void dirichletLanes(double* numerator, const double* denominator, double f, doub
         Lanes kernel = a / b;
         lanes::saturate(kernel);
         lanes::store(out + n, kernel * c);
-        // The lesser of |denominator| and how far f n lies inside kNearWhole of a whole number
-        // at least 1/2 from 0.
+        // A suspect where the lesser of |denominator| and how far f n lies inside kNearWhole of
+        // a whole number at least 1/2 from 0 is not above 0.
         const Lanes turns = f * (static_cast<double>(n) + steps);
         const Lanes distance = turns - ((turns + kRounder) - kRounder);
         const Lanes nearWhole = (distance < 0.0 ? -distance : distance) - kNearWhole;
         const Lanes awayFromZero = 0.5 - (turns < 0.0 ? -turns : turns);
         const Lanes both = nearWhole > awayFromZero ? nearWhole : awayFromZero;
         const Lanes magnitude = b < 0.0 ? -b : b;
-        lanes::store(numerator + n, magnitude < both ? magnitude : both);
+        const Lanes score = magnitude < both ? magnitude : both;
+        const lanes::Words suspect = ~(score > 0.0);
+        // Whether any lane is a suspect, by halving the lanes twice.
+        lanes::Words any = suspect | __builtin_shufflevector(suspect, suspect, 2, 3, 0, 1);
+        any |= __builtin_shufflevector(any, any, 1, 0, 3, 2);
+        if (any[0] == 0) continue;
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            if (suspect[j] != 0) suspects[found++] = n + j;
+        }
     }
+    return found;
 }
 
 // out[n] = sum over m = 1 .. k of cos(2 pi m f n + phi) (or sin), k a whole number >= 1, in the
@@ -142,20 +152,22 @@ void harmonicSeries(double k, double f, double phi, std::span<double> out) {
     const std::size_t size = out.size();
     // The series has period 1 in f: |f| <= 1/2 from here on.
     f = std::remainder(f, 1.0);
-    std::vector<double> numerator(size), denominator(size);
+    const std::span<double> numerator = scratchArray<struct NumeratorScratch, double>(size);
+    const std::span<double> denominator = scratchArray<struct DenominatorScratch, double>(size);
+    const std::span<std::size_t> suspects = scratchArray<struct SuspectScratch, std::size_t>(size);
     sineWave(0.5 * k * f, 0.0, numerator);
     sineWave(0.5 * f, 0.0, denominator);
     (Sine ? sineWave : cosineWave)(0.5 * (k + 1.0) * f, phi, out);
     const std::size_t whole = size / kLanes * kLanes;
-    dirichletLanes(numerator.data(), denominator.data(), f, out.data(), whole);
+    std::size_t found =
+        dirichletLanes(numerator.data(), denominator.data(), f, out.data(), whole, suspects.data());
     for (std::size_t n = whole; n < size; ++n) {
         out[n] = saturate(numerator[n] / denominator[n]) * out[n];
-        numerator[n] = 0.0;
+        suspects[found++] = n;
     }
     // On a whole f n itself (every fifth sample for f = 0.4, say) the series is k cos(phi).
     const double onWhole = seriesFromReducedAngle<Sine>(k, 0.0, phi);
-    for (std::size_t n = 0; n < size; ++n) {
-        if (numerator[n] > 0.0) continue;
+    for (const std::size_t n : suspects.first(found)) {
         const double turns = f * static_cast<double>(n);
         if (closedFormFails(denominator[n], turns)) {
             const double r = turns - roundToWhole(turns);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "signal/lanes.h"
+#include "signal/vector_math.h"
 
 namespace tavrin {
 
@@ -49,23 +50,21 @@ void rotateBlocks(bool sine, const double* cosA, const double* sinA, std::size_t
 // The wave by angle addition: n = q * kBlock + k, so the angle is a(q) + b(k), with cos and sin of
 // b(k) = 2 pi f k tabled once and those of a(q) = 2 pi f q kBlock + phi taken once per block. Each
 // partial angle is reduced to a fraction of a turn first, so that it is exact to the rounding of
-// f * n, whatever the size of n or f.
+// f * n, whatever the size of n or f. The tables' cosines and sines are taken four at a time.
 void wave(bool sine, double f, double phi, std::span<double> out) {
     const double perSample = fractionOfTurn(f);
-    std::array<double, kBlock> cosB, sinB;
+    std::array<double, kBlock> b, cosB, sinB;
     for (std::size_t k = 0; k < kBlock; ++k) {
-        const double b = kTwoPi * fractionOfTurn(perSample * static_cast<double>(k));
-        cosB[k] = std::cos(b);
-        sinB[k] = std::sin(b);
+        b[k] = kTwoPi * fractionOfTurn(perSample * static_cast<double>(k));
     }
+    cosinesAndSines(b, cosB, sinB);
     const std::size_t blocks = (out.size() + kBlock - 1) / kBlock;
-    std::vector<double> cosA(blocks), sinA(blocks);
+    std::vector<double> a(blocks), cosA(blocks), sinA(blocks);
     for (std::size_t q = 0; q < blocks; ++q) {
         const double start = static_cast<double>(q * kBlock);
-        const double a = kTwoPi * fractionOfTurn(perSample * start) + phi;
-        cosA[q] = std::cos(a);
-        sinA[q] = std::sin(a);
+        a[q] = kTwoPi * fractionOfTurn(perSample * start) + phi;
     }
+    cosinesAndSines(a, cosA, sinA);
     const std::size_t whole = out.size() / kBlock;
     rotateBlocks(sine, cosA.data(), sinA.data(), whole, cosB.data(), sinB.data(), out.data());
     if (whole < blocks) {

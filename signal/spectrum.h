@@ -12,9 +12,10 @@ inline constexpr std::size_t kSpectrumLength = 16384;
 void measureSignal(std::span<const double> samples, double& largest, double& smallest);
 
 // Scaled magnitude spectrum |X[k]| / 16384 of the samples zero padded to 16384 points, X the
-// unscaled forward DFT, for bins k = 0 .. samples.size() - 1 (bin k at k * fs / 16384), linear,
-// no window; largest and smallest are taken over those bins.
-// Preconditions: 1 <= samples.size() <= 16384, spectrum.size() == samples.size().
+// unscaled forward DFT, for bins k = 0 .. spectrum.size() - 1 (bin k at k * fs / 16384), linear,
+// no window; largest and smallest are taken over those bins. The spectrum of a real record is
+// even, |X[16384 - k]| = |X[k]|, so bins 0 .. 8192 alone already hold every value.
+// Preconditions: 1 <= samples.size() <= 16384, 1 <= spectrum.size() <= 16384.
 void magSpectrum(std::span<const double> samples, double& largest, double& smallest,
                  std::span<double> spectrum);
 
