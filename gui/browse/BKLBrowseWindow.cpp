@@ -138,6 +138,11 @@ void BKLBrowseWindow::showProgress(std::size_t done, std::size_t total,
         return lookEnded(*ended);
     }
     const QLocale english(QLocale::English, QLocale::UnitedStates);
+    // The first rows of an empty table give the columns, and a window fitted to none, a size.
+    if (!sizedToRows_ && tableModel_->rowCount() > 0) {
+        resizeColumns();
+        fitToFirstRows();
+    }
     readingLabel_->setText(QStringLiteral("Reading %1 of %2 designs\u2026")
                                .arg(english.toString(static_cast<qulonglong>(done)),
                                     english.toString(static_cast<qulonglong>(total))));
@@ -155,9 +160,14 @@ void BKLBrowseWindow::lookEnded(BKLLibraryRowSource::Outcome outcome) {
     selectRowNamed(selectedName_);
     keepingSelection_ = false;
     selectedName_ = selectedName();
-    if (fittedEmpty_ && size() == *fittedEmpty_ && tableModel_->rowCount() > 0)
-        fitFirstSizeToScreen();
-    if (tableModel_->rowCount() > 0) fittedEmpty_.reset();
+    fitToFirstRows();
+}
+
+void BKLBrowseWindow::fitToFirstRows() {
+    if (tableModel_->rowCount() == 0) return;
+    sizedToRows_ = true;
+    if (fittedEmpty_ && size() == *fittedEmpty_) fitFirstSizeToScreen();
+    fittedEmpty_.reset();
 }
 
 std::optional<RowSort> BKLBrowseWindow::currentSort() const {
@@ -170,10 +180,9 @@ std::optional<RowSort> BKLBrowseWindow::currentSort() const {
 
 void BKLBrowseWindow::fitColumnsToRow(int index) {
     QHeaderView* header = table_->horizontalHeader();
-    const QAbstractItemView* view = table_;
     // The stretched last column takes what is left over, whatever its contents.
     for (int column = 0; column + 1 < tableModel_->columnCount(); ++column) {
-        const int wanted = view->sizeHintForIndex(tableModel_->index(index, column)).width();
+        const int wanted = cellWidth(index, column);
         if (wanted > header->sectionSize(column)) header->resizeSection(column, wanted);
     }
 }
@@ -210,6 +219,13 @@ void BKLBrowseWindow::resizeColumns() {
     header->setStretchLastSection(true);
 }
 
+int BKLBrowseWindow::cellWidth(int row, int column) const {
+    const QAbstractItemView* view = table_;
+    // The text stops short of the grid line at the cell's right.
+    const int grid = table_->showGrid() ? 1 : 0;
+    return view->sizeHintForIndex(tableModel_->index(row, column)).width() + grid;
+}
+
 std::vector<int> BKLBrowseWindow::contentWidths() const {
     // The rows in view and the first ones; of those, the few longest texts of a column are
     // measured. Measuring every cell of 10,000 rows would hold the GUI thread for a second.
@@ -224,7 +240,6 @@ std::vector<int> BKLBrowseWindow::contentWidths() const {
         looked.push_back(row);
 
     const QHeaderView* header = table_->horizontalHeader();
-    const QAbstractItemView* view = table_;
     std::vector<int> widths;
     for (int column = 0; column < tableModel_->columnCount(); ++column) {
         const std::string& key = tableModel_->keyOfColumn(column);
@@ -236,9 +251,7 @@ std::vector<int> BKLBrowseWindow::contentWidths() const {
                           longest.end(), std::greater<>());
         int width = header->sectionSizeHint(column);
         for (std::size_t i = 0; i < measured; ++i)
-            width = std::max(
-                width,
-                view->sizeHintForIndex(tableModel_->index(longest[i].second, column)).width());
+            width = std::max(width, cellWidth(longest[i].second, column));
         widths.push_back(width);
     }
     return widths;

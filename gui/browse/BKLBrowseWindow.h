@@ -65,10 +65,15 @@ private:
     void showProgress(std::size_t done, std::size_t total,
                       std::optional<BKLLibraryRowSource::Outcome> ended);
     void lookEnded(BKLLibraryRowSource::Outcome outcome);
+    // The first rows are in: a window whose first size was fitted to an empty table is fitted
+    // again, unless it has another size by then.
+    void fitToFirstRows();
     // The sort the header shows; none when the rows stand in folder order.
     std::optional<RowSort> currentSort() const;
     // Every column as wide as its contents, the last one stretched.
     void resizeColumns();
+    // How wide the cell must be for its whole text.
+    int cellWidth(int row, int column) const;
     // How wide each column's contents and title are.
     std::vector<int> contentWidths() const;
     // Widens the columns the row at index needs wider.
@@ -81,6 +86,8 @@ private:
     // The first size was fitted to an empty table: fitted again to the first rows read, unless
     // the window has another size by then.
     std::optional<QSize> fittedEmpty_;
+    // Whether the columns have been sized to rows yet.
+    bool sizedToRows_ = false;
     std::string selectedName_;
     bool keepingSelection_ = false;
     std::function<void(const std::string&, bool)> sortRows_;
