@@ -89,13 +89,18 @@ void formPhase(std::span<const Branch> branches, const double* streams, std::siz
     }
 }
 
-// The direct sums of every output phase: kept outputs of Lp phases, each summing its taps.
+// Cost of starting one branch for one output, in multiply-adds: fitted as overlapSaveCost's.
+constexpr double kBranchStart = 5.0;
+
+// Cost of the direct sums of every output phase in multiply-adds: kept outputs of Lp phases,
+// each summing its taps over its branches.
 double directCost(std::span<const std::vector<Branch>> phases, std::size_t kept) {
     double cost = 0.0;
     for (std::size_t b = 0; b < phases.size(); ++b) {
-        std::size_t taps = 0;
-        for (const Branch& branch : phases[b]) taps += branch.taps.size();
-        cost += static_cast<double>((kept - b + phases.size() - 1) / phases.size() * taps);
+        double perOutput = 0.0;
+        for (const Branch& branch : phases[b])
+            perOutput += static_cast<double>(branch.taps.size()) + kBranchStart;
+        cost += static_cast<double>((kept - b + phases.size() - 1) / phases.size()) * perOutput;
     }
     return cost;
 }

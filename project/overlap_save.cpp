@@ -14,9 +14,10 @@ namespace {
 // The largest transform of a block: the 16384 samples of a record in one.
 constexpr std::size_t kLargestTransform = 16384;
 // Cost of an F-point real transform per point and halving, and of one complex multiply-add of
-// spectra, in direct multiply-adds (measured with FFTW's plans and the vectorised direct sum).
-constexpr double kTransformPerPointLevel = 2.0;
-constexpr double kProductPerBin = 4.0;
+// spectra, in multiply-adds of the vectorised direct sum: fitted to the times of every L, M of
+// the Multirate chain with FFTW's plans.
+constexpr double kTransformPerPointLevel = 2.8;
+constexpr double kProductPerBin = 30.0;
 
 std::size_t longestKernel(std::span<const std::vector<double>> taps) {
     std::size_t longest = 0;
@@ -69,19 +70,23 @@ std::vector<double> kernelSpectrum(std::span<const double> taps, std::size_t spa
     return kernel;
 }
 
-// product (+)= a * b for interleaved complex arrays of the same length: set when first.
+// product (+)= a * b for interleaved complex arrays of the same length: set when first. The
+// arrays do not overlap, which lets the compiler run the bins side by side.
 void multiplySpectra(std::span<const double> a, std::span<const double> b, bool first,
                      std::span<double> product) {
+    const double* __restrict x = a.data();
+    const double* __restrict y = b.data();
+    double* __restrict z = product.data();
     if (first) {
         for (std::size_t i = 0; i < a.size(); i += 2) {
-            product[i] = a[i] * b[i] - a[i + 1] * b[i + 1];
-            product[i + 1] = a[i] * b[i + 1] + a[i + 1] * b[i];
+            z[i] = x[i] * y[i] - x[i + 1] * y[i + 1];
+            z[i + 1] = x[i] * y[i + 1] + x[i + 1] * y[i];
         }
         return;
     }
     for (std::size_t i = 0; i < a.size(); i += 2) {
-        product[i] += a[i] * b[i] - a[i + 1] * b[i + 1];
-        product[i + 1] += a[i] * b[i + 1] + a[i + 1] * b[i];
+        z[i] += x[i] * y[i] - x[i + 1] * y[i + 1];
+        z[i + 1] += x[i] * y[i + 1] + x[i + 1] * y[i];
     }
 }
 
