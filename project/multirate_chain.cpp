@@ -26,14 +26,22 @@ struct Branch {
 };
 
 // The input split into `count` streams of stride `count` (stream c holds x[c], x[c + count], ...),
-// each `length` long and zero beyond the record, laid end to end.
-std::vector<double> splitStreams(std::span<const double> x, std::size_t count, std::size_t length) {
-    std::vector<double> streams(count * length, 0.0);
+// each `length` long and zero beyond the record, laid end to end in streams.
+void splitStreams(std::span<const double> x, std::size_t count, std::size_t length,
+                  std::vector<double>& streams) {
+    streams.resize(count * length);
     for (std::size_t c = 0; c < count; ++c) {
         double* stream = streams.data() + c * length;
         for (std::size_t i = c; i < x.size(); i += count) *stream++ = x[i];
+        std::fill(stream, streams.data() + (c + 1) * length, 0.0);
     }
-    return streams;
+}
+
+// The room of the streams, kept between runs: a record's streams are too large for the heap's
+// reused blocks, and mapping them afresh costs as much as splitting them (single-threaded core).
+std::vector<double>& streamRoom() {
+    static std::vector<double> room;
+    return room;
 }
 
 // Output phase b of the chain (outputs k = a * Lp + b) reads x[a * Mp + v] with tap
@@ -135,7 +143,8 @@ void formByTransforms(std::span<const double> x, std::span<const std::vector<Bra
         return;
     }
     const std::size_t streamLength = (x.size() + Mp - 1) / Mp;
-    const std::vector<double> split = splitStreams(x, Mp, streamLength);
+    std::vector<double>& split = streamRoom();
+    splitStreams(x, Mp, streamLength, split);
     std::vector<std::span<const double>> streams;
     for (std::size_t c = 0; c < Mp; ++c)
         streams.emplace_back(split.data() + c * streamLength, streamLength);
@@ -182,7 +191,8 @@ void interpolateFilterDecimate(std::span<const double> x, std::size_t L, std::si
         return;
     }
     const std::size_t streamLength = (n + Mp - 1) / Mp + kBlock;
-    const std::vector<double> streams = splitStreams(x, Mp, streamLength);
+    std::vector<double>& streams = streamRoom();
+    splitStreams(x, Mp, streamLength, streams);
 
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0);
     for (std::size_t b = 0; b < phases.size(); ++b)
