@@ -64,7 +64,8 @@ StopbandMeasure measureStopband(int filterType, std::span<const double> magnitud
         // A high pass is measured on its magnitudes read from fs/2 down, a low pass on its own.
         std::vector<double> down;
         if (filterType == 2) down.assign(magnitudeDb.rbegin(), magnitudeDb.rend());
-        const auto side = measureSide(filterType == 2 ? std::span<const double>(down) : magnitudeDb);
+        const auto side =
+            measureSide(filterType == 2 ? std::span<const double>(down) : magnitudeDb);
         if (!side) return result;
         result.attenuation = -side->level;
         result.transition = (side->stopEdge - side->passEdge) * binWidth;
@@ -75,7 +76,7 @@ StopbandMeasure measureStopband(int filterType, std::span<const double> magnitud
     const auto s = static_cast<std::size_t>(std::floor(centre * static_cast<double>(n)));
     const std::span<const double> upper = magnitudeDb.subspan(s);
     const std::vector<double> lower(magnitudeDb.rend() - static_cast<std::ptrdiff_t>(s) - 1,
-                              magnitudeDb.rend());
+                                    magnitudeDb.rend());
     const auto high = measureSide(upper);
     const auto low = measureSide(lower);
     if (!high || !low) return result;

@@ -122,7 +122,8 @@ void correlateOverlapSave(std::span<const std::span<const double>> streams,
     Fft& forward = Fft::ofSize(F);
     InverseRealFft& inverse = InverseRealFft::ofSize(F);
     std::vector<std::vector<double>> kernels;
-    for (const std::vector<double>& kernel : taps) kernels.push_back(kernelSpectrum(kernel, T, forward));
+    for (const std::vector<double>& kernel : taps)
+        kernels.push_back(kernelSpectrum(kernel, T, forward));
     // The spectra of one block's streams, kept while every output reads them; one stream is read
     // where the transform holds it.
     std::vector<std::vector<double>> spectra(S > 1 ? S : 0);
