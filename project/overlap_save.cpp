@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
-#include <limits>
 
 #include "platform/Fft.h"
 #include "platform/InverseRealFft.h"
@@ -25,8 +23,8 @@ std::size_t longestKernel(std::span<const std::vector<double>> taps) {
     return longest;
 }
 
-// Blocks of F points that a bank of that shape takes: each gives F - span + 1 outputs of every
-// output.
+// Blocks of F points that a bank of that shape takes: each gives F - span + 1 samples of each of
+// its outputs.
 std::size_t blocksOf(const CorrelationBankShape& shape, std::size_t F) {
     const std::size_t perOutput = (shape.count + shape.outputs - 1) / shape.outputs;
     const std::size_t step = F - shape.span + 1;
