@@ -101,17 +101,40 @@ double scalarPowerDecibels(double re, double im) {
     return 10.0 * std::log10(re * re + im * im);
 }
 
-}  // namespace
+// Bins read from two arrays, real parts and imaginary parts.
+struct SplitBins {
+    const double* re;
+    const double* im;
+    double real(std::size_t k) const { return re[k]; }
+    double imag(std::size_t k) const { return im[k]; }
+    [[gnu::always_inline]] void load(std::size_t k, Doubles& r, Doubles& i) const {
+        std::memcpy(&r, re + k, sizeof r);
+        std::memcpy(&i, im + k, sizeof i);
+    }
+};
 
-[[gnu::target_clones("arch=x86-64-v3", "default")]] void powerDecibels(std::span<const double> re,
-                                                                       std::span<const double> im,
-                                                                       std::span<double> db) {
+// Bins read as interleaved (re, im) pairs, as the real transform writes them: split four at a
+// time in registers.
+struct PairedBins {
+    const double* pairs;
+    double real(std::size_t k) const { return pairs[2 * k]; }
+    double imag(std::size_t k) const { return pairs[2 * k + 1]; }
+    [[gnu::always_inline]] void load(std::size_t k, Doubles& r, Doubles& i) const {
+        Doubles low, high;
+        std::memcpy(&low, pairs + 2 * k, sizeof low);
+        std::memcpy(&high, pairs + 2 * k + kLanes, sizeof high);
+        r = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+        i = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+    }
+};
+
+template <class Bins>
+[[gnu::always_inline]] inline void decibelsOf(const Bins& bins, std::span<double> db) {
     const std::size_t n = db.size();
     std::size_t k = 0;
     for (; k + kLanes <= n; k += kLanes) {
         Doubles r, i;
-        std::memcpy(&r, &re[k], sizeof r);
-        std::memcpy(&i, &im[k], sizeof i);
+        bins.load(k, r, i);
         const Doubles power = r * r + i * i;
         // Zero, subnormal, infinite or NaN powers go to the C library one by one.
         const Bits normal = (power >= std::numeric_limits<double>::min()) &
@@ -122,24 +145,47 @@ double scalarPowerDecibels(double re, double im) {
             const Doubles decibels = logarithm * kDecibelsPerNeper;
             std::memcpy(&db[k], &decibels, sizeof decibels);
         } else {
-            for (std::size_t j = k; j < k + kLanes; ++j) db[j] = scalarPowerDecibels(re[j], im[j]);
+            for (std::size_t j = k; j < k + kLanes; ++j)
+                db[j] = scalarPowerDecibels(bins.real(j), bins.imag(j));
         }
     }
-    for (; k < n; ++k) db[k] = scalarPowerDecibels(re[k], im[k]);
+    for (; k < n; ++k) db[k] = scalarPowerDecibels(bins.real(k), bins.imag(k));
+}
+
+template <class Bins>
+[[gnu::always_inline]] inline void arctangentsOf(const Bins& bins, std::span<double> phase) {
+    const std::size_t n = phase.size();
+    std::size_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        Doubles r, i, angle;
+        bins.load(k, r, i);
+        arctangent(i / r, angle);
+        std::memcpy(&phase[k], &angle, sizeof angle);
+    }
+    for (; k < n; ++k) phase[k] = std::atan(bins.imag(k) / bins.real(k));
+}
+
+}  // namespace
+
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void powerDecibels(std::span<const double> re,
+                                                                       std::span<const double> im,
+                                                                       std::span<double> db) {
+    decibelsOf(SplitBins{re.data(), im.data()}, db);
+}
+
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void pairedPowerDecibels(
+    std::span<const double> pairs, std::span<double> db) {
+    decibelsOf(PairedBins{pairs.data()}, db);
 }
 
 [[gnu::target_clones("arch=x86-64-v3", "default")]] void quotientArctangent(
     std::span<const double> im, std::span<const double> re, std::span<double> phase) {
-    const std::size_t n = phase.size();
-    std::size_t k = 0;
-    for (; k + kLanes <= n; k += kLanes) {
-        Doubles i, r, angle;
-        std::memcpy(&i, &im[k], sizeof i);
-        std::memcpy(&r, &re[k], sizeof r);
-        arctangent(i / r, angle);
-        std::memcpy(&phase[k], &angle, sizeof angle);
-    }
-    for (; k < n; ++k) phase[k] = std::atan(im[k] / re[k]);
+    arctangentsOf(SplitBins{re.data(), im.data()}, phase);
+}
+
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void pairedQuotientArctangent(
+    std::span<const double> pairs, std::span<double> phase) {
+    arctangentsOf(PairedBins{pairs.data()}, phase);
 }
 
 }  // namespace tavrin

@@ -15,4 +15,10 @@ void powerDecibels(std::span<const double> re, std::span<const double> im, std::
 void quotientArctangent(std::span<const double> im, std::span<const double> re,
                         std::span<double> phase);
 
+// powerDecibels and quotientArctangent of bins given as interleaved (re, im) pairs, the layout
+// of the real transform's output, so that no pass splits them: bin k is pairs[2k], pairs[2k + 1];
+// k < db.size() (phase.size()) <= pairs.size() / 2.
+void pairedPowerDecibels(std::span<const double> pairs, std::span<double> db);
+void pairedQuotientArctangent(std::span<const double> pairs, std::span<double> phase);
+
 }  // namespace tavrin

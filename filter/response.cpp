@@ -20,71 +20,38 @@ bool isZeroBin(double re, double im) {
     return std::fabs(re) <= kZeroBin && std::fabs(im) <= kZeroBin;
 }
 
-// Two lanes of doubles and their comparison masks (GCC and Clang vector extensions).
-using Lanes = double __attribute__((vector_size(16)));
-using Mask = std::int64_t __attribute__((vector_size(16)));
+// 10 log10(2e-20) rounded up: the largest power in dB of a bin ~0, whose parts are both within
+// 1e-10 of 0; a response whose magnitudes all lie above it has no such bin.
+constexpr double kZeroBinDecibels = -196.98;
 
-// re[k], im[k] = pairs[2k], pairs[2k + 1] for k < pairs.size() / 2: the interleaved bins of the
-// transform split into the arrays the logarithm and the arctangent read, two bins at a time.
-// Answers whether any of these bins is ~0, so that a spectrum without one skips their search.
-bool splitPairs(std::span<const double> pairs, std::vector<double>& re, std::vector<double>& im) {
-    const std::size_t bins = pairs.size() / 2;
-    Mask zero{};
-    std::size_t k = 0;
-    for (; k + 2 <= bins; k += 2) {
-        Lanes low, high;
-        std::memcpy(&low, &pairs[2 * k], sizeof low);
-        std::memcpy(&high, &pairs[2 * k + 2], sizeof high);
-        const Lanes r = __builtin_shufflevector(low, high, 0, 2);
-        const Lanes i = __builtin_shufflevector(low, high, 1, 3);
-        std::memcpy(&re[k], &r, sizeof r);
-        std::memcpy(&im[k], &i, sizeof i);
-        zero |= (r <= kZeroBin) & (r >= -kZeroBin) & (i <= kZeroBin) & (i >= -kZeroBin);
+// Bins 0..count-1 of the 4096-point spectrum as interleaved pairs from its bins 0..2048, the
+// transform's output: those above 2048 are the complex conjugates of the ones below.
+void fullSpectrum(std::span<const double> half, std::size_t count, std::vector<double>& pairs) {
+    pairs.assign(half.begin(), half.end());
+    pairs.resize(std::max(2 * count, half.size()));
+    for (std::size_t k = half.size() / 2; k < count; ++k) {
+        pairs[2 * k] = pairs[2 * (kResponsePoints - k)];
+        pairs[2 * k + 1] = -pairs[2 * (kResponsePoints - k) + 1];
     }
-    bool any = (zero[0] | zero[1]) != 0;
-    for (; k < bins; ++k) {
-        re[k] = pairs[2 * k];
-        im[k] = pairs[2 * k + 1];
-        any = any || isZeroBin(re[k], im[k]);
-    }
-    return any;
 }
 
-// Bins 0..count-1 of the 4096-point spectrum of h, with the bins of modulus ~0 replaced so that
-// no zero reaches the logarithm: the transform of a real input gives bins 0..2048, those above
-// are the complex conjugates of the ones below, so the first bin outside that band lies within
-// 0..2048 if anywhere.
-void zeroFreeSpectrum(std::span<const double> h, std::size_t count, std::vector<double>& re,
-                      std::vector<double>& im) {
-    Fft& fft = Fft::ofSize(kResponsePoints);
-    const std::span<double> x = fft.realInput();
-    std::copy(h.begin(), h.end(), x.begin());
-    std::fill(x.begin() + static_cast<std::ptrdiff_t>(h.size()), x.end(), 0.0);
-    const std::span<const double> half = fft.transformRealInput();
-    constexpr std::size_t kMiddle = kResponsePoints / 2;
-
-    re.resize(std::max(count, kMiddle + 1));
-    im.resize(re.size());
-    const bool zeroBins = splitPairs(half, re, im);
-    for (std::size_t k = kMiddle + 1; k < count; ++k) {
-        re[k] = re[kResponsePoints - k];
-        im[k] = -im[kResponsePoints - k];
-    }
-    // The bins above 2048 mirror bins below it: none of them is ~0 unless one of those is.
-    if (!zeroBins) return;
-    if (isZeroBin(re[0], im[0])) {
-        // Bin 0 takes bin 1 as it stands, unless that would give the logarithm a zero modulus:
-        // then the first bin whose modulus is not zero serves.
+// Replaces the bins 0..count-1 of modulus ~0 so that no zero reaches the logarithm. Bin 0 takes
+// bin 1 as it stands, unless that would give the logarithm a zero modulus: then the first bin
+// whose modulus is not zero serves; any other takes the bin before it.
+void replaceZeroBins(std::size_t count, std::vector<double>& pairs) {
+    const auto re = [&](std::size_t k) -> double& { return pairs[2 * k]; };
+    const auto im = [&](std::size_t k) -> double& { return pairs[2 * k + 1]; };
+    if (isZeroBin(re(0), im(0))) {
         std::size_t source = 1;
-        while (source < kMiddle && re[source] * re[source] + im[source] * im[source] == 0.0)
+        while (source < kResponseBins && re(source) * re(source) + im(source) * im(source) == 0.0)
             ++source;
-        re[0] = re[source];
-        im[0] = im[source];
+        re(0) = re(source);
+        im(0) = im(source);
     }
     for (std::size_t k = 1; k < count; ++k) {
-        if (!isZeroBin(re[k], im[k])) continue;
-        re[k] = re[k - 1];
-        im[k] = im[k - 1];
+        if (!isZeroBin(re(k), im(k))) continue;
+        re(k) = re(k - 1);
+        im(k) = im(k - 1);
     }
 }
 
@@ -146,11 +113,33 @@ using QuadMask = std::int64_t __attribute__((vector_size(32)));
 }  // namespace
 
 void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::span<double> phase) {
-    // Kept between calls so that a design run allocates no spectrum (single-threaded core).
-    static std::vector<double> re, im;
-    zeroFreeSpectrum(h, magnitudeDb.size(), re, im);
-    powerDecibels(re, im, magnitudeDb);
-    quotientArctangent(im, re, phase);
+    const std::size_t count = magnitudeDb.size();
+    Fft& fft = Fft::ofSize(kResponsePoints);
+    const std::span<double> x = fft.realInput();
+    std::copy(h.begin(), h.end(), x.begin());
+    std::fill(x.begin() + static_cast<std::ptrdiff_t>(h.size()), x.end(), 0.0);
+    const std::span<const double> half = fft.transformRealInput();
+    // The bins the logarithm and the arctangent read, as pairs: the transform's own, or a copy
+    // where bins above 2048 are asked for or bins ~0 are replaced. Kept between calls so that a
+    // design run allocates no spectrum (single-threaded core).
+    static std::vector<double> copy;
+    std::span<const double> bins = half;
+    if (2 * count > half.size()) {
+        fullSpectrum(half, count, copy);
+        bins = copy;
+    }
+    pairedPowerDecibels(bins, magnitudeDb);
+    // The magnitudes show whether a bin is ~0, so that a spectrum without one is read by the
+    // logarithm and the arctangent alone.
+    double largest = 0.0, smallest = 0.0;
+    vec::extremes(magnitudeDb, largest, smallest);
+    if (smallest <= kZeroBinDecibels) {
+        if (bins.data() == half.data()) fullSpectrum(half, count, copy);
+        replaceZeroBins(count, copy);
+        bins = copy;
+        pairedPowerDecibels(bins, magnitudeDb);
+    }
+    pairedQuotientArctangent(bins, phase);
 }
 
 PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const double> magnitudeDb,

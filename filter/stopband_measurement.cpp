@@ -22,7 +22,7 @@ double crossing(double i, double a, double b, double y) {
 }
 
 // One side of a passband: g[0] inside the passband, increasing index leading to the stopband.
-std::optional<Side> measureSide(const std::vector<double>& g) {
+std::optional<Side> measureSide(std::span<const double> g) {
     const std::size_t n = g.size();
     std::size_t edge = n;  // the farthest bin above -3 dB
     for (std::size_t i = n; i-- > 0;) {
@@ -60,10 +60,12 @@ StopbandMeasure measureStopband(int filterType, std::span<const double> magnitud
     const std::size_t n = magnitudeDb.size();
     if (n < 2) return result;
     const double binWidth = 1.0 / static_cast<double>(n);
-    std::vector<double> up(magnitudeDb.begin(), magnitudeDb.end());
-    if (filterType == 2) std::reverse(up.begin(), up.end());
     if (filterType == 0 || filterType == 2) {
-        const auto side = measureSide(up);
+        // A high pass is measured on its magnitudes read from fs/2 down, a low pass on its own.
+        std::vector<double> down;
+        if (filterType == 2) down.assign(magnitudeDb.rbegin(), magnitudeDb.rend());
+        const auto side =
+            measureSide(filterType == 2 ? std::span<const double>(down) : magnitudeDb);
         if (!side) return result;
         result.attenuation = -side->level;
         result.transition = (side->stopEdge - side->passEdge) * binWidth;
@@ -72,10 +74,9 @@ StopbandMeasure measureStopband(int filterType, std::span<const double> magnitud
     }
     if (filterType != 1 || !(centre >= 0.0 && centre < 1.0)) return result;
     const auto s = static_cast<std::size_t>(std::floor(centre * static_cast<double>(n)));
-    std::vector<double> upper(magnitudeDb.begin() + static_cast<std::ptrdiff_t>(s),
-                              magnitudeDb.end());
-    std::vector<double> lower(magnitudeDb.rend() - static_cast<std::ptrdiff_t>(s) - 1,
-                              magnitudeDb.rend());
+    const std::span<const double> upper = magnitudeDb.subspan(s);
+    const std::vector<double> lower(magnitudeDb.rend() - static_cast<std::ptrdiff_t>(s) - 1,
+                                    magnitudeDb.rend());
     const auto high = measureSide(upper);
     const auto low = measureSide(lower);
     if (!high || !low) return result;

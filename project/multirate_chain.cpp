@@ -26,14 +26,22 @@ struct Branch {
 };
 
 // The input split into `count` streams of stride `count` (stream c holds x[c], x[c + count], ...),
-// each `length` long and zero beyond the record, laid end to end.
-std::vector<double> splitStreams(std::span<const double> x, std::size_t count, std::size_t length) {
-    std::vector<double> streams(count * length, 0.0);
+// each `length` long and zero beyond the record, laid end to end in streams.
+void splitStreams(std::span<const double> x, std::size_t count, std::size_t length,
+                  std::vector<double>& streams) {
+    streams.resize(count * length);
     for (std::size_t c = 0; c < count; ++c) {
         double* stream = streams.data() + c * length;
         for (std::size_t i = c; i < x.size(); i += count) *stream++ = x[i];
+        std::fill(stream, streams.data() + (c + 1) * length, 0.0);
     }
-    return streams;
+}
+
+// The room of the streams, kept between runs: a record's streams are too large for the heap's
+// reused blocks, and mapping them afresh costs as much as splitting them (single-threaded core).
+std::vector<double>& streamRoom() {
+    static std::vector<double> room;
+    return room;
 }
 
 // Output phase b of the chain (outputs k = a * Lp + b) reads x[a * Mp + v] with tap
@@ -89,12 +97,75 @@ void formPhase(std::span<const Branch> branches, const double* streams, std::siz
     }
 }
 
+// Cost of starting one branch for one output, in multiply-adds: fitted as overlapSaveCost's.
+constexpr double kBranchStart = 5.0;
+
+// Cost of the direct sums of every output phase in multiply-adds: kept outputs of Lp phases,
+// each summing its taps over its branches.
+double directCost(std::span<const std::vector<Branch>> phases, std::size_t kept) {
+    double cost = 0.0;
+    for (std::size_t b = 0; b < phases.size(); ++b) {
+        double perOutput = 0.0;
+        for (const Branch& branch : phases[b])
+            perOutput += static_cast<double>(branch.taps.size()) + kBranchStart;
+        cost += static_cast<double>((kept - b + phases.size() - 1) / phases.size()) * perOutput;
+    }
+    return cost;
+}
+
+// The branches of every phase as kernels on a common origin, by phase then stream: kernel
+// b * Mp + c holds tap u of branch (b, c) at its offset + u, so that all read stream c from 0.
+std::vector<std::vector<double>> bankKernels(std::span<const std::vector<Branch>> phases,
+                                             std::size_t Mp) {
+    std::vector<std::vector<double>> kernels(phases.size() * Mp);
+    for (std::size_t b = 0; b < phases.size(); ++b) {
+        for (const Branch& branch : phases[b]) {
+            std::vector<double>& kernel = kernels[b * Mp + branch.stream];
+            kernel.assign(branch.offset, 0.0);
+            kernel.insert(kernel.end(), branch.taps.begin(), branch.taps.end());
+        }
+    }
+    return kernels;
+}
+
+bool overlaps(std::span<const double> a, std::span<const double> b) {
+    return a.data() < b.data() + b.size() && b.data() < a.data() + a.size();
+}
+
+// The outputs of the phases by blocks of transforms; x is read directly where it is the only
+// stream and no output of a later block lands on samples still to be read.
+void formByTransforms(std::span<const double> x, std::span<const std::vector<Branch>> phases,
+                      std::size_t Mp, std::span<double> out) {
+    const std::vector<std::vector<double>> kernels = bankKernels(phases, Mp);
+    if (Mp == 1 && (phases.size() == 1 || !overlaps(x, out))) {
+        const std::span<const double> streams[] = {x};
+        correlateOverlapSave(streams, kernels, phases.size(), out);
+        return;
+    }
+    const std::size_t streamLength = (x.size() + Mp - 1) / Mp;
+    std::vector<double>& split = streamRoom();
+    splitStreams(x, Mp, streamLength, split);
+    std::vector<std::span<const double>> streams;
+    for (std::size_t c = 0; c < Mp; ++c)
+        streams.emplace_back(split.data() + c * streamLength, streamLength);
+    correlateOverlapSave(streams, kernels, phases.size(), out);
+}
+
+std::size_t longestKernel(std::span<const std::vector<Branch>> phases) {
+    std::size_t longest = 0;
+    for (const std::vector<Branch>& branches : phases)
+        for (const Branch& branch : branches)
+            longest = std::max(longest, branch.offset + branch.taps.size());
+    return longest;
+}
+
 }  // namespace
 
 // Sample k of the chain is p[k M] = sum_q h[k M + N - 1 - L q] x[q] over the taps that exist. With
 // g = gcd(L, M), Lp = L / g, Mp = M / g and k = a Lp + b, the tap index becomes N - 1 - (L v - b M)
 // for q = a Mp + v: each output phase b is a fixed filter sliding one input stream sample per
-// output, so it runs as blocked direct-form correlations over the Mp input streams.
+// output, so the phases run as a bank of correlations over the Mp input streams: by blocks of
+// transforms, or as blocked direct sums where those cost less.
 void interpolateFilterDecimate(std::span<const double> x, std::size_t L, std::size_t M,
                                std::span<const double> h, std::span<double> out) {
     if (h.empty()) {
@@ -109,27 +180,24 @@ void interpolateFilterDecimate(std::span<const double> x, std::size_t L, std::si
     const std::size_t g = std::gcd(L, M);
     const std::size_t Lp = L / g;
     const std::size_t Mp = M / g;
-    if (Lp == 1 && Mp == 1) {
-        // One phase reading one stream, x itself: a single correlation, by blocks of transforms
-        // where those are cheaper.
-        const std::vector<Branch> branches = branchesOfPhase(h, L, M, 1, 0);
-        if (branches.size() == 1 && overlapSavePays(branches[0].taps.size(), kept)) {
-            correlateOverlapSave(x.subspan(std::min(branches[0].offset, n)), branches[0].taps,
-                                 out.first(kept));
-            // After the correlation, which may read these samples when out is x.
-            std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0);
-            return;
-        }
+    std::vector<std::vector<Branch>> phases;
+    for (std::size_t b = 0; b < std::min(Lp, kept); ++b)
+        phases.push_back(branchesOfPhase(h, L, M, Mp, b));
+    const CorrelationBankShape shape{Mp, phases.size(), longestKernel(phases), kept};
+    if (kept > 0 && overlapSaveCost(shape) < directCost(phases, kept)) {
+        // After the correlation, which may read these samples when out is x.
+        formByTransforms(x, phases, Mp, out.first(kept));
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0);
+        return;
     }
     const std::size_t streamLength = (n + Mp - 1) / Mp + kBlock;
-    const std::vector<double> streams = splitStreams(x, Mp, streamLength);
+    std::vector<double>& streams = streamRoom();
+    splitStreams(x, Mp, streamLength, streams);
 
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0);
-    for (std::size_t b = 0; b < std::min(Lp, kept); ++b) {
-        const std::vector<Branch> branches = branchesOfPhase(h, L, M, Mp, b);
-        formPhase(branches, streams.data(), streamLength, (kept - b + Lp - 1) / Lp, Lp,
+    for (std::size_t b = 0; b < phases.size(); ++b)
+        formPhase(phases[b], streams.data(), streamLength, (kept - b + Lp - 1) / Lp, Lp,
                   out.data() + b);
-    }
 }
 
 }  // namespace tavrin

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times the primitive kernels and the design and project paths in one go and prints each path's
-# median beside the sum of its kernels: scripts/bench.sh [build folder, default build]
+# median beside the sum of its kernels, its ratio to them and its target; exits non-zero, naming
+# each path over its target, when any is: scripts/bench.sh [build folder, default build]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
@@ -9,8 +10,12 @@ trap 'rm -rf "$out"' EXIT
 run() {
   local program=$1 file=$2
   shift 2
-  "$build/bench/$program" --benchmark_format=json --benchmark_report_aggregates_only=true "$@" \
-    >"$out/$file.json" 2>/dev/null
+  if ! "$build/bench/$program" --benchmark_format=json --benchmark_report_aggregates_only=true \
+    "$@" >"$out/$file.json" 2>"$out/$file.err"; then
+    cat "$out/$file.err" >&2
+    echo "bench.sh: $program failed" >&2
+    exit 1
+  fi
 }
 run limits_bench limits --benchmark_repetitions=9
 run filter_design_bench filter --benchmark_filter='BM_DesignKaiser16Bit' --benchmark_repetitions=9

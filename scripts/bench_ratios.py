@@ -1,12 +1,29 @@
 #!/usr/bin/env python3
 """Sets the median of every timed path beside the sum of the primitive kernels it cannot avoid.
 
-Reads the Google Benchmark JSON files that scripts/bench.sh writes into one folder; with
---slowest FILE, names the six slowest benchmarks of one file instead, as a filter.
+Reads the Google Benchmark JSON files that scripts/bench.sh writes into one folder, prints each
+path's ratio to its kernels beside its target and exits with status 1, naming each path over its
+target, when any is; with --slowest FILE, names the six slowest benchmarks of one file instead, as
+a filter.
 """
 import json
 import sys
+from fnmatch import fnmatch
 from pathlib import Path
+
+# The largest ratio of median to kernels each path may take: the first pattern that matches a
+# path's name gives its target.
+TARGETS = [
+    ("filter design 16-bit Kaiser N=255", 1.3),
+    ("Multirate worst *", 1.3),
+    ("signal design, function *", 1.3),
+    ("*", 1.5),
+]
+
+
+def target(path):
+    """The target ratio of a path by its name."""
+    return next(limit for pattern, limit in TARGETS if fnmatch(path, pattern))
 
 
 def medians(path):
@@ -15,13 +32,15 @@ def medians(path):
     for entry in json.loads(Path(path).read_text())["benchmarks"]:
         if entry.get("aggregate_name", "median") != "median":
             continue
+        if entry.get("error_occurred"):
+            sys.exit(f"{path}: {entry['run_name']} failed: {entry.get('error_message', '')}")
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[entry["time_unit"]]
         result[entry["run_name"]] = entry["real_time"] * scale
     return result
 
 
-def main(folder):
-    folder = Path(folder)
+def rows(folder):
+    """(path, median us, kernels us) of every timed path."""
     k = medians(folder / "limits.json")
     fft4k, fft16k = k["BM_FftwReal/4096"], k["BM_FftwReal/16384"]
     log, atan = k["BM_Logarithm/2048"], k["BM_Arctangent/2048"]
@@ -36,27 +55,40 @@ def main(folder):
     # taps transform and one inverse of the 16384-point size, the two arrays.
     project_kernels = (k["BM_ReadMemory/49184"] + 4 * fft16k + k["BM_WritePlotArray/49184"])
 
-    rows = []
+    result = []
     f = medians(folder / "filter.json")
     for taps in (25, 255):
-        rows.append((f"filter design 16-bit Kaiser N={taps}",
-                     f[f"BM_DesignKaiser16Bit/{taps}"], filter_kernels))
+        result.append((f"filter design 16-bit Kaiser N={taps}",
+                       f[f"BM_DesignKaiser16Bit/{taps}"], filter_kernels))
     s = medians(folder / "signal.json")
     for name, time in sorted(s.items(), key=lambda item: int(item[0].split("/")[1])):
         function = int(name.split("/")[1])
         kernels = noise_kernels + (0 if function in (6, 8) else 8 * atan)
-        rows.append((f"signal design, function {function} with noise", time, kernels))
+        result.append((f"signal design, function {function} with noise", time, kernels))
     p = medians(folder / "project.json")
-    rows.append(("Sum & Filter, 255 taps", p["BM_SumAndFilterRun"], project_kernels))
+    result.append(("Sum & Filter, 255 taps", p["BM_SumAndFilterRun"], project_kernels))
     multirate = medians(folder / "multirate.json")
     worst = max(multirate, key=multirate.get)
     lm = "/".join(worst.split("/")[1:])
-    rows.append((f"Multirate worst (L/M {lm})", multirate[worst], project_kernels))
+    result.append((f"Multirate worst (L/M {lm})", multirate[worst], project_kernels))
+    return k, result
 
-    print("kernels (median us): " + ", ".join(f"{name} {t:.1f}" for name, t in k.items()))
-    print(f"{'path':44} {'median us':>10} {'kernels us':>10} {'ratio':>6}")
-    for name, time, kernels in rows:
-        print(f"{name:44} {time:10.1f} {kernels:10.1f} {time / kernels:6.2f}")
+
+def main(folder):
+    """Prints the table; answers the exit status, 1 when a path is over its target."""
+    kernels, table = rows(Path(folder))
+    print("kernels (median us): " + ", ".join(f"{name} {t:.1f}" for name, t in kernels.items()))
+    print(f"{'path':44} {'median us':>10} {'kernels us':>10} {'ratio':>6} {'target':>6}")
+    over = []
+    for path, time, floor in table:
+        ratio, limit = time / floor, target(path)
+        mark = "  OVER" if ratio > limit else ""
+        print(f"{path:44} {time:10.1f} {floor:10.1f} {ratio:6.2f} {limit:6.2f}{mark}")
+        if ratio > limit:
+            over.append(f"OVER TARGET: {path}: {ratio:.3f} times its kernels, target {limit:.2f}")
+    for line in over:
+        print(line, file=sys.stderr)
+    return 1 if over else 0
 
 
 if __name__ == "__main__":
@@ -64,4 +96,4 @@ if __name__ == "__main__":
         times = medians(sys.argv[2])
         print("|".join(sorted(times, key=times.get, reverse=True)[:6]))
     else:
-        main(sys.argv[1])
+        sys.exit(main(sys.argv[1]))

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -85,6 +87,27 @@ TEST(DecibelsAndPhase, EdgesOfTheQuotient) {
     const std::vector<double> expected = {pi / 2,  -pi / 2, pi / 2, pi / 4,
                                           -pi / 4, -pi / 4, 0.0,    pi / 2};
     for (std::size_t k = 0; k < re.size(); ++k) EXPECT_DOUBLE_EQ(phase[k], expected[k]) << k;
+}
+
+TEST(DecibelsAndPhase, InterleavedPairsGiveTheSameBitsAsSplitArrays) {
+    std::vector<double> re, im;
+    randomBins(re, im);
+    std::vector<double> pairs;
+    for (std::size_t k = 0; k < re.size(); ++k) pairs.insert(pairs.end(), {re[k], im[k]});
+    std::vector<double> db(re.size()), pairedDb(re.size()), phase(re.size()),
+        pairedPhase(re.size());
+    powerDecibels(re, im, db);
+    pairedPowerDecibels(pairs, pairedDb);
+    quotientArctangent(im, re, phase);
+    pairedQuotientArctangent(pairs, pairedPhase);
+    for (std::size_t k = 0; k < re.size(); ++k) {
+        // Compared as bits, so that a NaN equals a NaN and -0 differs from +0.
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(pairedDb[k]), std::bit_cast<std::uint64_t>(db[k]))
+            << "re " << re[k] << " im " << im[k];
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(pairedPhase[k]),
+                  std::bit_cast<std::uint64_t>(phase[k]))
+            << "re " << re[k] << " im " << im[k];
+    }
 }
 
 }  // namespace

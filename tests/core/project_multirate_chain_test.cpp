@@ -88,22 +88,21 @@ TEST(InterpolateFilterDecimate, EqualsTheDirectChainForEveryFactorPair) {
     }
 }
 
-TEST(InterpolateFilterDecimate, EqualsTheDirectChainOnFullRecords) {
-    // The run keeps the first 16384 of the L * 16384 decimated samples.
+TEST(InterpolateFilterDecimate, EqualsTheDirectChainOnFullRecordsForEveryFactorPair) {
+    // The run keeps the first 16384 of the L * 16384 decimated samples: records this long take
+    // the transforms wherever those cost less than the direct sums.
     const std::size_t n = 16384;
     const std::vector<double> x = randomSamples(n, 3);
     const std::vector<double> h = randomSamples(255, 4);
-    struct Pair {
-        std::size_t L, M;
-    };
-    for (const Pair p : {Pair{1, 1}, Pair{1, 2}, Pair{2, 1}, Pair{2, 3}, Pair{3, 2}, Pair{5, 7},
-                         Pair{1, 12}, Pair{12, 11}, Pair{3, 3}, Pair{4, 4}}) {
-        std::vector<double> reference =
-            plainDecimate(plainConvolve(plainInterpolate(x, p.L), h), p.M);
-        reference.resize(n);
-        std::vector<double> out(n, 99.0);
-        interpolateFilterDecimate(x, p.L, p.M, h, out);
-        EXPECT_TRUE(sameSamples(out, reference, h)) << "L=" << p.L << " M=" << p.M;
+    for (std::size_t L = 1; L <= 12; ++L) {
+        const std::vector<double> filtered = plainConvolve(plainInterpolate(x, L), h);
+        for (std::size_t M = 1; M <= 12; ++M) {
+            std::vector<double> reference = plainDecimate(filtered, M);
+            reference.resize(n);
+            std::vector<double> out(n, 99.0);
+            interpolateFilterDecimate(x, L, M, h, out);
+            ASSERT_TRUE(sameSamples(out, reference, h)) << "L=" << L << " M=" << M;
+        }
     }
 }
 
@@ -131,20 +130,26 @@ TEST(InterpolateFilterDecimate, InPlaceEqualsSeparateOutput) {
     }
 }
 
-TEST(InterpolateFilterDecimate, TransformPathInPlaceEqualsSeparateWithAnExactZeroTail) {
-    // Long records with many taps, where the filtering runs by blocks of transforms.
+TEST(InterpolateFilterDecimate, FullRecordsInPlaceEqualSeparateWithAnExactZeroTail) {
+    // Long records with many taps, filtered by blocks of transforms: one stream and one phase,
+    // several phases of one stream (whose outputs run ahead of the samples read), several
+    // streams.
     const std::vector<double> x = randomSamples(16384, 9);
     const std::vector<double> h = randomSamples(255, 10);
-    for (std::size_t L : {1u, 2u}) {
+    struct Pair {
+        std::size_t L, M;
+    };
+    for (const Pair p : {Pair{1, 1}, Pair{2, 2}, Pair{2, 1}, Pair{3, 1}, Pair{1, 2}, Pair{3, 2}}) {
         std::vector<double> separate(x.size(), 99.0);
-        interpolateFilterDecimate(x, L, L, h, separate);
+        interpolateFilterDecimate(x, p.L, p.M, h, separate);
         std::vector<double> inPlace = x;
-        interpolateFilterDecimate(inPlace, L, L, h, inPlace);
-        EXPECT_EQ(inPlace, separate) << "L=M=" << L;
-        // Of the L * 16384 - 256 filtered samples every L-th one is kept; the rest are zeros.
-        const std::size_t kept = (L * 16384 - 256 + L - 1) / L;
-        EXPECT_NE(separate[kept - 1], 0.0);
+        interpolateFilterDecimate(inPlace, p.L, p.M, h, inPlace);
+        EXPECT_EQ(inPlace, separate) << "L=" << p.L << " M=" << p.M;
+        // Of the L * 16384 - 256 filtered samples every M-th one is kept; the rest are zeros.
+        const std::size_t kept = std::min<std::size_t>(16384, (p.L * 16384 - 256 + p.M - 1) / p.M);
+        EXPECT_NE(separate[kept - 1], 0.0) << "L=" << p.L << " M=" << p.M;
         EXPECT_TRUE(std::all_of(separate.begin() + static_cast<std::ptrdiff_t>(kept),
-                                separate.end(), [](double v) { return v == 0.0; }));
+                                separate.end(), [](double v) { return v == 0.0; }))
+            << "L=" << p.L << " M=" << p.M;
     }
 }
