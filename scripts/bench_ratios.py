@@ -47,10 +47,13 @@ def rows(folder):
     # Filter design: both responses (transform and logarithm), the phase of the double one, the
     # plot array.
     filter_kernels = 2 * fft4k + 2 * log + atan + k["BM_WritePlotArray/4104"]
-    # Signal design: the spectrum's transform, a logarithm and a polynomial (the arctangent's
-    # cost) per noise sample for its radius and angle, the two plot arrays; and one polynomial
-    # per sample for the function itself, except noise alone (6) and the rectangle (8).
-    noise_kernels = fft16k + 8 * log + 8 * atan + k["BM_WritePlotArray/24592"]
+    # Signal design: the spectrum's transform, a logarithm and a cosine per noise sample for its
+    # radius and angle (the fastest of the own series and the vector library, both measured), the
+    # two plot arrays; and one cosine per sample for the function itself, except noise alone (6)
+    # and the rectangle (8).
+    vector_log = min(k["BM_LogarithmVector/16384"], 8 * log)
+    vector_cos = min(k["BM_CosineVector/16384"], 8 * atan)
+    noise_kernels = fft16k + vector_log + vector_cos + k["BM_WritePlotArray/24592"]
     # Project run: the designs' samples read, the input and output spectra, the filtering as one
     # taps transform and one inverse of the 16384-point size, the two arrays.
     project_kernels = (k["BM_ReadMemory/49184"] + 4 * fft16k + k["BM_WritePlotArray/49184"])
@@ -63,7 +66,7 @@ def rows(folder):
     s = medians(folder / "signal.json")
     for name, time in sorted(s.items(), key=lambda item: int(item[0].split("/")[1])):
         function = int(name.split("/")[1])
-        kernels = noise_kernels + (0 if function in (6, 8) else 8 * atan)
+        kernels = noise_kernels + (0 if function in (6, 8) else vector_cos)
         result.append((f"signal design, function {function} with noise", time, kernels))
     p = medians(folder / "project.json")
     result.append(("Sum & Filter, 255 taps", p["BM_SumAndFilterRun"], project_kernels))
