@@ -51,6 +51,30 @@ double minimum(std::span<const double> x) {
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #endif
+bool allFinite(std::span<const double> x) {
+    // v - v is 0 for a finite v and NaN otherwise, and NaN survives every sum: one pass of
+    // independent vector sums, with no branch per element.
+    using Quad = double __attribute__((vector_size(32)));
+    constexpr std::size_t kWidth = 4;
+    constexpr std::size_t kGroups = 4;
+    constexpr std::size_t kWays = kWidth * kGroups;
+    Quad sums[kGroups] = {};
+    const std::size_t whole = x.size() / kWays * kWays;
+    for (std::size_t i = 0; i < whole; i += kWays) {
+#pragma GCC unroll 4
+        for (std::size_t w = 0; w < kGroups; ++w) {
+            Quad v;
+            std::memcpy(&v, x.data() + i + kWidth * w, sizeof v);
+            sums[w] += v - v;
+        }
+    }
+    double total = 0.0;
+    for (std::size_t i = whole; i < x.size(); ++i) total += x[i] - x[i];
+    for (std::size_t w = 0; w < kGroups; ++w)
+        for (std::size_t j = 0; j < kWidth; ++j) total += sums[w][j];
+    return total == 0.0;
+}
+
 void extremes(std::span<const double> x, double& largest, double& smallest) {
     // Sixteen partial results as four quadruples, held in vector registers.
     using Quad = double __attribute__((vector_size(32)));

@@ -28,6 +28,8 @@ double maximum(std::span<const double> x);
 double minimum(std::span<const double> x);
 // maximum(x) and minimum(x) in one pass with independent partial results (for long arrays).
 void extremes(std::span<const double> x, double& largest, double& smallest);
+// Whether every element is finite (neither infinite nor NaN).
+bool allFinite(std::span<const double> x);
 // Sum of the elements.
 double sum(std::span<const double> x);
 // y[i] = 20 * log10(a[i] / reference): amplitude in dB.

@@ -6,12 +6,14 @@
 
 #include "filter/filter_keys.h"
 #include "platform/atomic_write.h"
+#include "platform/vector_ops.h"
 #include "project/BKLProject.h"
 #include "project/ProjectInputs.h"
 #include "project/auto_lowpass.h"
 #include "project/multirate_chain.h"
 #include "project/project_keys.h"
 #include "project/system_routines.h"
+#include "signal/scratch.h"
 #include "signal/signal_keys.h"
 
 namespace tavrin {
@@ -93,7 +95,8 @@ std::optional<SystemRate> rateCheck(const SignalInput& one, const SignalInput& t
         if (!fs) return std::nullopt;
         return SystemRate{*fs, unit};
     }
-    if (filter.unitsType != kFilterUnitsKHz && filter.unitsType != kFilterUnitsMHz) return std::nullopt;
+    if (filter.unitsType != kFilterUnitsKHz && filter.unitsType != kFilterUnitsMHz)
+        return std::nullopt;
     const int unit = filter.unitsType == kFilterUnitsKHz ? kSignalKHz : kSignalMHz;
     const auto fs = signalRate(inUnit(one.samplingFreq, one.freqUnits, unit),
                                inUnit(two.samplingFreq, two.freqUnits, unit), sign1, sign2);
@@ -119,11 +122,12 @@ FrequencyUnit freqUnits(const SignalInput& one, const SignalInput& two, int sign
     if (sign1 == kSignUnused) return {two.freqUnits, two.maxFreq};
     if (one.freqUnits == two.freqUnits) return {one.freqUnits, std::max(one.maxFreq, two.maxFreq)};
     return {kSignalMHz, std::max(inUnit(one.maxFreq, one.freqUnits, kSignalMHz),
-                           inUnit(two.maxFreq, two.freqUnits, kSignalMHz))};
+                                 inUnit(two.maxFreq, two.freqUnits, kSignalMHz))};
 }
 
 // The header entries of one half of both arrays, for samples already in the time array, and bins
-// 0 .. 8191 of their magnitude spectrum; spectrum is scratch room for all 16384 bins.
+// 0 .. 8191 of their magnitude spectrum; spectrum is scratch room for bins 0 .. 8192, which hold
+// every value of a real record's spectrum, so its extremes too.
 void writeHalf(std::span<const double> samples, double rate, const FrequencyUnit& freq, int volts,
                std::span<double> timeHeader, std::span<double> freqHeader, std::span<double> bins,
                std::span<double> spectrum) {
@@ -180,7 +184,7 @@ void computeSystem(const SignalInput& signalOne, const SignalInput& signalTwo,
     int outputVolts = inputVolts;
     rescale(y, inputVolts, outputVolts, y);
 
-    std::vector<double> spectrum(n);
+    const std::span<double> spectrum = scratchArray<struct ProjectSpectrum, double>(n / 2 + 1);
     writeHalf(x, fs, freq, inputVolts, time.subspan(0, kHalfHeader), bins.subspan(0, kHalfHeader),
               bins.subspan(header, kPlottedBins), spectrum);
     writeHalf(y, outputRate, freq, outputVolts, time.subspan(kHalfHeader, kHalfHeader),
@@ -193,9 +197,7 @@ void computeSystem(const SignalInput& signalOne, const SignalInput& signalTwo,
 bool finiteHalf(std::span<const double> time, std::span<const double> freq, std::size_t half) {
     constexpr std::size_t n = BKLProjectModel::kRecordLength;
     constexpr std::size_t header = BKLProjectModel::kHeaderLength;
-    const auto finite = [](std::span<const double> values) {
-        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-    };
+    const auto finite = vec::allFinite;
     return finite(time.subspan(half * kHalfHeader, kHalfHeader)) &&
            finite(freq.subspan(half * kHalfHeader, kHalfHeader)) &&
            finite(time.subspan(header + half * n, n)) &&
@@ -224,7 +226,8 @@ bool BKLProjectModel::checkAllParameters() const {
            within(blockDiagramNumber_, kSumAndFilter, kMultirate) &&
            within(signalOneSign_, kSignPlus, kSignUnused) &&
            within(signalTwoSign_, kSignPlus, kSignUnused) &&
-           within(multirateL_, 1, kLargestRateFactor) && within(multirateM_, 1, kLargestRateFactor) &&
+           within(multirateL_, 1, kLargestRateFactor) &&
+           within(multirateM_, 1, kLargestRateFactor) &&
            within(multirateFilterType_, kUserFilter, kAutomaticFilter);
 }
 

@@ -1,13 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
 #include "platform/Fft.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Object.h"
 #include "platform/vector_ops.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
-#include <vector>
 
 using namespace tavrin;
 
@@ -84,6 +85,23 @@ TEST(VectorOps, ExtremesAndSums) {
     EXPECT_EQ(r[4], 3.0);
     vec::reverse(r);
     EXPECT_EQ(r[0], 3.0);
+}
+
+// Every length around the vector width, with one infinity or NaN at every place, against
+// std::isfinite element by element; huge finite values never add up to a false alarm.
+TEST(VectorOps, AllFiniteFindsAnyInfinityOrNaN) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (std::size_t n = 0; n <= 37; ++n) {
+        std::vector<double> x(n, std::numeric_limits<double>::max());
+        EXPECT_TRUE(vec::allFinite(x)) << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            for (const double bad : {inf, -inf, std::nan("")}) {
+                std::vector<double> y = x;
+                y[at] = bad;
+                EXPECT_FALSE(vec::allFinite(y)) << n << " " << at << " " << bad;
+            }
+        }
+    }
 }
 
 TEST(Object, NumbersKeepTheirKind) {
