@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -210,7 +211,9 @@ private:
     std::uint64_t load(std::size_t pos, unsigned width) const {
         return tavrin::PlistTable::loadBigEndian(p_ + pos, width);
     }
-    std::size_t ref(const Container& c, std::size_t i) const { return load(c.pos + i * RefW, RefW); }
+    std::size_t ref(const Container& c, std::size_t i) const {
+        return load(c.pos + i * RefW, RefW);
+    }
 
     // Where the object r starts, or table_ (no object) past the table.
     std::size_t offset(std::size_t r) const {

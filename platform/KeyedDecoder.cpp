@@ -1,8 +1,9 @@
 // The keyed archive decoder: walks the archive's object graph from the root, by UID, reading
-// values in place from the plist table, each object checked as it is read. Every instance (list, string object, record) is
-// resolved once and decoded once, further references reusing it at the cost it was charged; only
-// a list of plain values is read again at each reference, as that costs what the budget charges.
-// The work stays bounded by the file's size and the limits, whatever the sharing.
+// values in place from the plist table, each object checked as it is read. Every instance (list,
+// string object, record) is resolved once and decoded once, further references reusing it at the
+// cost it was charged; only a list of plain values is read again at each reference, as that costs
+// what the budget charges. The work stays bounded by the file's size and the limits, whatever the
+// sharing.
 #include <algorithm>
 #include <memory>
 #include <string_view>

@@ -118,7 +118,11 @@ PlistTable::Slot PlistTable::counted(std::size_t offset) const {
     std::uint64_t n = 0;
     if (!readCount(pos, marker & 0x0F, n) || n > (objectsEnd_ - pos) / unit) return {};
     const unsigned width = high == 0x6 ? 2 : 1;
-    return {kind, width, offset, pos, pos + static_cast<std::size_t>(n) * unit,
+    return {kind,
+            width,
+            offset,
+            pos,
+            pos + static_cast<std::size_t>(n) * unit,
             static_cast<std::size_t>(n)};
 }
 
@@ -167,8 +171,9 @@ std::optional<std::string> PlistTable::text(const Slot& s) const {
         auto c = static_cast<char32_t>(loadBigEndian(data_ + pos, 2));
         if (isLowSurrogate(c)) return std::nullopt;
         if (isHighSurrogate(c)) {
-            const auto low = i + 1 < s.count ? static_cast<char32_t>(loadBigEndian(data_ + pos + 2, 2))
-                                             : char32_t{0};
+            const auto low = i + 1 < s.count
+                                 ? static_cast<char32_t>(loadBigEndian(data_ + pos + 2, 2))
+                                 : char32_t{0};
             if (!isLowSurrogate(low)) return std::nullopt;
             c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
             ++i, pos += 2;
@@ -182,7 +187,8 @@ bool PlistTable::equals(const Slot& s, std::string_view t) const {
     if (s.kind != Kind::String || s.count != t.size()) return false;
     if (s.width == 1) return std::memcmp(data_ + s.pos, t.data(), t.size()) == 0;
     for (std::size_t i = 0; i < t.size(); ++i)
-        if (loadBigEndian(data_ + s.pos + 2 * i, 2) != static_cast<unsigned char>(t[i])) return false;
+        if (loadBigEndian(data_ + s.pos + 2 * i, 2) != static_cast<unsigned char>(t[i]))
+            return false;
     return true;
 }
 

@@ -107,7 +107,9 @@ public:
         return s.is(Kind::Real) || s.is(Kind::Date) ? real(s.pos, s.width) : 0.0;
     }
     // A UID; 0 for any other kind.
-    std::uint64_t uid(const Slot& s) const { return s.kind == Kind::Uid ? load(s.pos, s.width) : 0; }
+    std::uint64_t uid(const Slot& s) const {
+        return s.kind == Kind::Uid ? load(s.pos, s.width) : 0;
+    }
     std::uint64_t uid(const Scalar& s) const { return s.is(Kind::Uid) ? load(s.pos, s.width) : 0; }
     // A String as UTF-8, or Data as its bytes; nullopt for any other kind, or for a string that is
     // not ASCII (one byte a unit) or UTF-16 (two).
