@@ -23,6 +23,12 @@ inline constexpr std::size_t kArchiveMaxDecodedTextBytes = 1u << 20;
 inline constexpr std::size_t kArchiveMaxDecodedNameBytes = 1u << 20;
 inline constexpr std::size_t kArchiveMaxNesting = 32;
 inline constexpr std::size_t kArchiveMaxValuesPerByte = 2;
+// The decoder reads the plist only where the archive leads it, so nothing checked beforehand
+// bounds how often it looks through a container (a crafted offset table may name one container's
+// bytes under many indices, or place containers inside one another). It looks at most
+// kArchiveMaxScansPerByte references of containers per byte of the file, beyond the values it
+// decodes; a sound file needs far fewer.
+inline constexpr std::size_t kArchiveMaxScansPerByte = 4;
 
 // The platform's keyed archive of a root list of records, as a binary plist: "$archiver"
 // "NSKeyedArchiver", "$version" 100000, "$top" {root: UID 1}, "$objects" with "$null" at 0.

@@ -30,13 +30,16 @@ class KeyedDecoder {
 public:
     KeyedDecoder(const PlistTable& table, const std::vector<std::string>& recordClasses,
                  std::size_t fileSize)
-        : t_(table), recordClasses_(recordClasses), budget_(kArchiveMaxValuesPerByte * fileSize) {}
+        : t_(table),
+          recordClasses_(recordClasses),
+          budget_(kArchiveMaxValuesPerByte * fileSize, kArchiveMaxScansPerByte * fileSize) {}
 
     std::optional<std::vector<Record>> decodeAll() {
         Instance* root = rootList();
         // Read whole, the archive is a sound plist where a reader of the whole plist walks it:
         // the table of values holds neither itself nor the top object, which would be a cycle.
-        if (root && (t_.holds(objects_, objectsRef_) || t_.holds(objects_, t_.top())))
+        if (root && (!budget_.scan(2 * objects_.count) || t_.holds(objects_, objectsRef_) ||
+                     t_.holds(objects_, t_.top())))
             return std::nullopt;
         // Each root record costs one value at least: all of them are paid for at once.
         if (!root || !budget_.spend({root->contents.count, 0, 0})) return std::nullopt;
@@ -53,6 +56,7 @@ public:
             decoded.push_back(std::move(*value));
         }
         instances_.clear();
+        if (budget_.overrun()) return std::nullopt;
         std::vector<Record> records;
         records.reserve(n);
         for (Object& value : decoded) records.push_back(takeRecord(value));
@@ -64,6 +68,7 @@ public:
         if (!root) return std::nullopt;
         const std::size_t n = root->contents.count;
         std::optional<Ref> last;
+        if (!budget_.scan(2 * n)) return std::nullopt;
         for (std::size_t i = 0; i < n; ++i)
             if (!rootElement(root->contents, i)) return std::nullopt;
         for (std::size_t i = n; i-- > 0 && !last;) {
@@ -76,7 +81,7 @@ public:
         record.open = true;
         std::uint32_t height = 0;
         auto decoded = decodeRecord(*last, record, 1, keys ? &*keys : nullptr, height);
-        if (!decoded) return std::nullopt;
+        if (!decoded || budget_.overrun()) return std::nullopt;
         return std::move(*decoded);
     }
 
@@ -103,6 +108,13 @@ private:
 
     static bool isRecordClass(int cls) { return cls >= 0; }
 
+    // The value under a key of a dictionary (see PlistTable::find), its entries counted as looked
+    // at; nullopt past the limit.
+    std::optional<Ref> find(const Slot& dict, std::string_view key) {
+        if (!budget_.scan(dict.count)) return std::nullopt;
+        return t_.find(dict, key);
+    }
+
     // The plist object a UID names, or nullopt past $objects.
     std::optional<Ref> objectRef(std::uint64_t uid) const {
         if (uid >= objects_.count) return std::nullopt;
@@ -120,10 +132,10 @@ private:
     // Checks the archive's frame and answers the root list.
     Instance* rootList() {
         const Slot top = t_.slot(t_.top());
-        const auto archiver = t_.find(top, "$archiver");
-        const auto version = t_.find(top, "$version");
-        const auto objects = t_.find(top, "$objects");
-        const auto topEntry = t_.find(top, "$top");
+        const auto archiver = find(top, "$archiver");
+        const auto version = find(top, "$version");
+        const auto objects = find(top, "$objects");
+        const auto topEntry = find(top, "$top");
         if (!archiver || !t_.equals(t_.slot(*archiver), kArchiver) || !version || !objects ||
             !topEntry)
             return nullptr;
@@ -135,7 +147,7 @@ private:
         if (objects_.kind != Kind::Array || objects_.count == 0 ||
             !t_.equals(t_.slot(t_.element(objects_, 0)), kNull))
             return nullptr;
-        const auto rootUid = uidAt(t_.find(t_.slot(*topEntry), "root"));
+        const auto rootUid = uidAt(find(t_.slot(*topEntry), "root"));
         if (!rootUid || *rootUid == 0) return nullptr;
         const auto root = objectRef(*rootUid);
         if (!root || t_.kind(*root) != Kind::Dictionary) return nullptr;
@@ -162,14 +174,15 @@ private:
 
     int readClass(Ref dict) {
         const Slot dictSlot = t_.slot(dict);
-        const auto nameRef = t_.find(dictSlot, "$classname");
+        const auto nameRef = find(dictSlot, "$classname");
         if (!nameRef) return kUnknownClass;
         const Slot name = t_.slot(*nameRef);
         if (name.kind != Kind::String) return kUnknownClass;
-        if (const auto chainRef = t_.find(dictSlot, "$classes")) {
+        if (const auto chainRef = find(dictSlot, "$classes")) {
             const Slot chain = t_.slot(*chainRef);
             if (chain.kind != Kind::Array) return kUnknownClass;
             const auto [it, added] = chains_.try_emplace(*chainRef, true);
+            if (added && !budget_.scan(chain.count)) it->second = false;
             if (added)
                 for (std::size_t i = 0; i < chain.count && it->second; ++i)
                     it->second = t_.kind(t_.element(chain, i)) == Kind::String;
@@ -198,7 +211,7 @@ private:
         if (dict.kind != Kind::Dictionary) return kUnknownClass;
         const auto [it, added] = instanceClasses_.try_emplace(ref, kUnknownClass);
         if (added)
-            if (const auto cls = uidAt(t_.find(dict, "$class"))) it->second = classOf(*cls);
+            if (const auto cls = uidAt(find(dict, "$class"))) it->second = classOf(*cls);
         return it->second;
     }
 
@@ -206,7 +219,7 @@ private:
         in.recordClass = instanceClass(dict);
         if (in.recordClass == kListClass || in.recordClass == kStringClass) {
             const bool list = in.recordClass == kListClass;
-            const auto contents = t_.find(t_.slot(dict), list ? "NS.objects" : "NS.string");
+            const auto contents = find(t_.slot(dict), list ? "NS.objects" : "NS.string");
             if (!contents) return;
             in.contents = t_.slot(*contents);
             if (in.contents.kind != (list ? Kind::Array : Kind::String)) return;
@@ -362,6 +375,7 @@ private:
             return std::nullopt;
         Record record{className, {}};
         const Slot entries = t_.slot(dict);
+        if (!budget_.scan(entries.count)) return std::nullopt;
         for (std::size_t i = 0; i < entries.count; ++i) {
             const Slot keySlot = t_.slot(t_.key(entries, i));
             if (t_.startsWith(keySlot, '$') || (keys && !isWanted(keySlot, *keys))) continue;
