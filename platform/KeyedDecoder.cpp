@@ -38,8 +38,7 @@ public:
         Instance* root = rootList();
         // Read whole, the archive is a sound plist where a reader of the whole plist walks it:
         // the table of values holds neither itself nor the top object, which would be a cycle.
-        if (root && (!budget_.scan(2 * objects_.count) || t_.holds(objects_, objectsRef_) ||
-                     t_.holds(objects_, t_.top())))
+        if (root && (!budget_.scan(objects_.count) || t_.holds(objects_, objectsRef_, t_.top())))
             return std::nullopt;
         // Each root record costs one value at least: all of them are paid for at once.
         if (!root || !budget_.spend({root->contents.count, 0, 0})) return std::nullopt;
@@ -351,8 +350,11 @@ private:
 
     // The same, with the widths of references (R) and offsets (O) the writers use for designs
     // fixed at compile time (0: read at run time).
+    // Flattened: the compiler, short of inlining budget in this file, would otherwise call out for
+    // each Object's construction and destruction, which costs as much as reading it.
     template <unsigned R, unsigned O>
-    std::size_t readReals(const Slot& elements, std::size_t i, Array& values) const {
+    [[gnu::flatten]] std::size_t readReals(const Slot& elements, std::size_t i,
+                                           Array& values) const {
         const PlistTable t = t_;
         const Slot objects = objects_;
         for (const std::size_t n = elements.count; i < n; ++i) {

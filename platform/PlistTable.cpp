@@ -1,5 +1,7 @@
 #include "platform/PlistTable.h"
 
+#include <type_traits>
+
 #include "platform/plist_structure.h"
 
 namespace tavrin {
@@ -128,31 +130,50 @@ PlistTable::Slot PlistTable::counted(std::size_t offset) const {
 
 namespace {
 
-// True when one of n references of W bytes at p is r (the widths nearly every file uses, in a loop
-// the compiler unrolls).
+// True when one of n references of W bytes at p is a or b, compared as stored (big-endian), in a
+// loop the compiler vectorises: the widths nearly every file uses.
 template <unsigned W>
-bool holdsOfWidth(const std::uint8_t* p, std::size_t n, std::uint64_t r) {
+bool holdsOfWidth(const std::uint8_t* p, std::size_t n, std::uint64_t a, std::uint64_t b) {
+    using Unit = std::conditional_t<W == 1, std::uint8_t,
+                                    std::conditional_t<W == 2, std::uint16_t, std::uint32_t>>;
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << (8 * W);
+    auto stored = [](std::uint64_t r) {
+        std::uint8_t be[W];
+        for (unsigned i = 0; i < W; ++i) be[i] = static_cast<std::uint8_t>(r >> (8 * (W - 1 - i)));
+        Unit u;
+        std::memcpy(&u, be, W);
+        return u;
+    };
+    // A reference past what W bytes hold is none of the n.
+    if (a >= kLimit) a = b;
+    if (b >= kLimit) b = a;
+    if (a >= kLimit) return false;
+    const Unit sa = stored(a), sb = stored(b);
     bool found = false;
-    for (std::size_t i = 0; i < n; ++i) found |= PlistTable::loadBigEndian(p + i * W, W) == r;
+    for (std::size_t i = 0; i < n; ++i) {
+        Unit u;
+        std::memcpy(&u, p + i * W, W);
+        found |= (u == sa) | (u == sb);
+    }
     return found;
 }
 
 }  // namespace
 
-bool PlistTable::holds(const Slot& c, Ref r) const {
+bool PlistTable::holds(const Slot& c, Ref a, Ref b) const {
     if (c.kind != Kind::Array && c.kind != Kind::Dictionary) return false;
     const std::size_t n = c.kind == Kind::Array ? c.count : 2 * c.count;
     const std::uint8_t* p = data_ + c.pos;
     switch (refWidth_) {
         case 1:
-            return holdsOfWidth<1>(p, n, r);
+            return holdsOfWidth<1>(p, n, a, b);
         case 2:
-            return holdsOfWidth<2>(p, n, r);
+            return holdsOfWidth<2>(p, n, a, b);
         case 4:
-            return holdsOfWidth<4>(p, n, r);
+            return holdsOfWidth<4>(p, n, a, b);
         default:
             for (std::size_t i = 0; i < n; ++i)
-                if (element(c, i) == r) return true;
+                if (element(c, i) == a || element(c, i) == b) return true;
             return false;
     }
 }

@@ -91,8 +91,8 @@ public:
     Ref key(const Slot& dict, std::size_t i) const { return element(dict, i); }
     Ref value(const Slot& dict, std::size_t i) const { return element(dict, dict.count + i); }
 
-    // True when the array or dictionary c holds a reference to r.
-    bool holds(const Slot& c, Ref r) const;
+    // True when the array or dictionary c holds a reference to a or to b.
+    bool holds(const Slot& c, Ref a, Ref b) const;
 
     // An Integer (a Boolean as 0 or 1); 0 for any other kind.
     std::int64_t integer(const Slot& s) const {
