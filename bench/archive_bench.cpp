@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -13,26 +12,13 @@
 #include "platform/KeyedArchive.h"
 #include "platform/KeyedCoder.h"
 #include "signal/BKLSignal.h"
+#include "signal_archive.h"
 
 using namespace tavrin;
 
 namespace {
 
-std::vector<Record> signalArchive() {
-    Record r{"BKLSignal", {}};
-    r.fields["samplingFreq"] = Object::real(300.0);
-    r.fields["yStepIndex"] = Object::real(3.0);
-    r.fields["freqUnits"] = Object::integer(0);
-    r.fields["voltUnits"] = Object::integer(0);
-    for (int k = 1; k <= 6; ++k) r.fields["parm" + std::to_string(k)] = Object::real(0.5 * k);
-    r.fields["maxAmplitude"] = Object::real(1.25);
-    r.fields["minAmplitude"] = Object::real(-1.25);
-    r.fields["maxFreq"] = Object::real(150.0);
-    Array samples;
-    for (int i = 0; i < 16384; ++i) samples.push_back(Object::real(std::sin(0.01 * i) + 1e-7 * i));
-    r.fields["sampledSignalArray"] = Object::array(std::move(samples));
-    return {r};
-}
+using bench::signalArchive;
 
 std::filesystem::path scratchFile() {
     return std::filesystem::temp_directory_path() /

@@ -1,10 +1,13 @@
 // A refresh of each inspector over a library of 200 signal files and 200 filter files.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "browse/BKLFirExportModel.h"
 #include "browse/BKLInspectorFiltModel.h"
@@ -99,6 +102,29 @@ void BM_SignalInspectorRefresh(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(model.getSigInspectorArray().size());
 }
 BENCHMARK(BM_SignalInspectorRefresh)->Unit(benchmark::kMillisecond);
+
+// The floor of the signal inspector's refresh: listing the same folder and reading each listed
+// file's bytes into one reused buffer, nothing decoded. The refresh's cost beyond reading the
+// bytes, per file, is (BM_SignalInspectorRefresh - BM_SignalFileBytes) / kFiles.
+void BM_SignalFileBytes(benchmark::State& state) {
+    const DesignLibrary& library = benchLibrary().library();
+    const fs::path folder = library.folder(DesignFolder::Signal);
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const auto& entry : library.list(DesignFolder::Signal)) {
+            const int fd = ::open((folder / entry.fileName).c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat info {};
+            if (fd < 0 || ::fstat(fd, &info) != 0) state.SkipWithError("a signal file is not read");
+            if (buffer.size() < static_cast<std::size_t>(info.st_size)) buffer.resize(info.st_size);
+            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) bytes += n;
+            ::close(fd);
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["files"] = kFiles;
+}
+BENCHMARK(BM_SignalFileBytes)->Unit(benchmark::kMillisecond);
 
 void BM_FilterInspectorRefresh(benchmark::State& state) {
     BKLInspectorFiltModel model(benchLibrary().library());

@@ -5,14 +5,20 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "filter/decibels_and_phase.h"
+#include "platform/KeyedCoder.h"
+#include "platform/PlistTable.h"
 #include "signal/vector_math.h"
+#include "signal_archive.h"
 
 namespace {
 
@@ -151,3 +157,166 @@ BENCHMARK(BM_CosineVector)->Arg(16384);
 
 }  // namespace
 #endif
+
+namespace {
+
+// ---- reading a signal file at its floor ----------------------------------------------------
+
+// The least any reader of a signal file does: the trailer, the offset table, and the references
+// from the top object down to every number, each read checked against the bounds of the file and
+// nothing else (no markers beyond telling the objects apart, no text, classes, budget or nesting).
+// The numbers land where a decoder answers them, in an Array of Objects. RefW and OffW are the
+// widths of references and offsets, known here as a decoder's hot loops know them.
+template <unsigned RefW, unsigned OffW>
+class SignalFileWalk {
+public:
+    using Array = tavrin::Array;
+    using Object = tavrin::Object;
+
+    explicit SignalFileWalk(std::span<const std::uint8_t> file) : p_(file.data()) {
+        const std::size_t trailer = file.size() - 32;
+        count_ = load(trailer + 8, 8);
+        top_ = load(trailer + 16, 8);
+        table_ = load(trailer + 24, 8);
+        if (table_ > trailer || count_ > (trailer - table_) / OffW) count_ = 0;
+    }
+
+    // Every number of the root's records, the numbers of their lists included; false for a
+    // reference that leaves the file.
+    bool walk(Array& numbers) {
+        Container top;
+        if (!container(top_, top)) return false;
+        std::size_t topEntry = 0;
+        if (!valueUnder(top, "$objects", objects_) || !valueUnder(top, "$top", topEntry))
+            return false;
+        Container topDict, root, rootList;
+        std::size_t rootRef = 0, elements = 0;
+        if (!container(topEntry, topDict) || !valueUnder(topDict, "root", rootRef) ||
+            !container(objects_, objectsArray_) || !instance(rootRef, root) ||
+            !valueUnder(root, "NS.objects", elements) || !container(elements, rootList))
+            return false;
+        for (std::size_t i = 0; i < rootList.count; ++i) {
+            Container record;
+            if (!instance(ref(rootList, i), record) || !walkRecord(record, numbers)) return false;
+        }
+        return true;
+    }
+
+private:
+    struct Container {
+        std::size_t pos = 0;  // first reference
+        std::size_t count = 0;
+    };
+
+    std::uint64_t load(std::size_t pos, unsigned width) const {
+        return tavrin::PlistTable::loadBigEndian(p_ + pos, width);
+    }
+    std::size_t ref(const Container& c, std::size_t i) const {
+        return load(c.pos + i * RefW, RefW);
+    }
+
+    // Where the object r starts, or table_ (no object) past the table.
+    std::size_t offset(std::size_t r) const {
+        if (r >= count_) return table_;
+        const std::size_t at = load(table_ + r * OffW, OffW);
+        return at < table_ ? at : table_;
+    }
+    bool container(std::size_t r, Container& c) const {
+        std::size_t pos = offset(r);
+        if (pos + 10 > table_) return false;
+        const std::uint8_t marker = p_[pos++];
+        c.count = marker & 0x0F;
+        if (c.count == 0x0F) {
+            const unsigned width = 1u << (p_[pos] & 0x03);
+            c.count = load(pos + 1, width);
+            pos += 1 + width;
+        }
+        c.pos = pos;
+        const unsigned unit = (marker >> 4) == 0xD ? 2 * RefW : RefW;
+        return c.count <= (table_ - pos) / unit;
+    }
+    // The value of a dictionary's entry whose key is the ASCII text key.
+    bool valueUnder(const Container& dict, std::string_view key, std::size_t& value) const {
+        for (std::size_t i = 0; i < dict.count; ++i) {
+            const std::size_t at = offset(ref(dict, i));
+            if (at + 1 + key.size() <= table_ && p_[at] == (0x50 | key.size()) &&
+                std::memcmp(p_ + at + 1, key.data(), key.size()) == 0) {
+                value = ref(dict, dict.count + i);
+                return true;
+            }
+        }
+        return false;
+    }
+    // The plist object a UID object names through $objects.
+    bool named(std::size_t uidRef, std::size_t& r) const {
+        const std::size_t at = offset(uidRef);
+        const unsigned width = (p_[at] & 0x0F) + 1u;
+        if (at + 1 + width > table_) return false;
+        const std::uint64_t uid = load(at + 1, width);
+        if (uid >= objectsArray_.count) return false;
+        r = ref(objectsArray_, uid);
+        return true;
+    }
+    bool instance(std::size_t uidRef, Container& c) const {
+        std::size_t r = 0;
+        return named(uidRef, r) && container(r, c);
+    }
+    // A number, read into numbers; false for anything else.
+    bool number(std::size_t r, Array& numbers) const {
+        const std::size_t at = offset(r);
+        const std::uint8_t marker = p_[at];
+        const unsigned width = marker == 0x23 ? 8 : 1u << (marker & 0x03);
+        if (at + 1 + width > table_) return false;
+        const std::uint64_t raw = load(at + 1, width);
+        numbers.push_back(marker == 0x23 ? Object::real(std::bit_cast<double>(raw))
+                                         : Object::integer(static_cast<std::int64_t>(raw)));
+        return true;
+    }
+    // A record's numbers, and each of its lists as an Array of its numbers.
+    bool walkRecord(const Container& record, Array& numbers) const {
+        for (std::size_t i = 0; i < record.count; ++i) {
+            std::size_t value = 0;
+            if (p_[offset(ref(record, i)) + 1] == '$') continue;
+            if (!named(ref(record, record.count + i), value)) return false;
+            if ((p_[offset(value)] >> 4) != 0xD) {
+                if (!number(value, numbers)) return false;
+                continue;
+            }
+            Container dict, list;
+            std::size_t elements = 0;
+            if (!container(value, dict) || !valueUnder(dict, "NS.objects", elements) ||
+                !container(elements, list))
+                return false;
+            Array values;
+            values.reserve(list.count);
+            for (std::size_t k = 0; k < list.count; ++k)
+                if (!named(ref(list, k), value) || !number(value, values)) return false;
+            numbers.push_back(Object::array(std::move(values)));
+        }
+        return true;
+    }
+
+    const std::uint8_t* p_;
+    std::size_t count_ = 0, top_ = 0, table_ = 0, objects_ = 0;
+    Container objectsArray_;
+};
+
+// The signal file of bench/archive_bench.cpp's BM_DecodeSignal, walked at its floor.
+void BM_SignalFileWalk(benchmark::State& state) {
+    const auto bytes = *tavrin::encodeKeyedArchive(tavrin::bench::signalArchive());
+    const std::size_t trailer = bytes.size() - 32;
+    if (bytes[trailer + 6] != 4 || bytes[trailer + 7] != 2) {
+        state.SkipWithError("the signal file's offsets and references are not of 4 and 2 bytes");
+        return;
+    }
+    state.counters["bytes"] = double(bytes.size());
+    for (auto _ : state) {
+        tavrin::Array numbers;
+        if (!SignalFileWalk<2, 4>(bytes).walk(numbers) || numbers.size() != 14)
+            state.SkipWithError("the walk did not reach the 13 numbers and the samples");
+        benchmark::DoNotOptimize(numbers.data());
+    }
+}
+BENCHMARK(BM_SignalFileWalk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -203,35 +203,41 @@ bool emitNode(Emitter& e, const PlistNode& node, unsigned refWidth) {
 
 // ---- reader --------------------------------------------------------------------------------
 
-PlistNode nodeAt(const PlistTable& table, Ref r) {
-    switch (table.kind(r)) {
+// The node of a slot; nullopt for a malformed object, text that is not ASCII or UTF-16, or a
+// reference past the table.
+std::optional<PlistNode> nodeOf(const PlistTable& table, const PlistTable::Slot& s) {
+    if (!s.kind) return std::nullopt;
+    switch (*s.kind) {
         case Kind::Boolean:
-            return PlistNode::boolean(table.integer(r) != 0);
+            return PlistNode::boolean(table.integer(s) != 0);
         case Kind::Integer:
-            return PlistNode::integerNumber(table.integer(r));
+            return PlistNode::integerNumber(table.integer(s));
         case Kind::Real:
-            return PlistNode::realNumber(table.real(r));
+            return PlistNode::realNumber(table.real(s));
         case Kind::Date:
-            return PlistNode::date(table.real(r));
+            return PlistNode::date(table.real(s));
         case Kind::Data:
-            return PlistNode::data(table.text(r));
-        case Kind::String:
-            return PlistNode::string(table.text(r));
+        case Kind::String: {
+            auto text = table.text(s);
+            if (!text) return std::nullopt;
+            return s.kind == Kind::Data ? PlistNode::data(std::move(*text))
+                                        : PlistNode::string(std::move(*text));
+        }
         case Kind::Uid:
-            return PlistNode::uidValue(table.uid(r));
+            return PlistNode::uidValue(table.uid(s));
         case Kind::Array: {
-            std::vector<Ref> elements(table.count(r));
-            for (std::size_t i = 0; i < elements.size(); ++i) elements[i] = table.element(r, i);
+            std::vector<Ref> elements(s.count);
+            for (std::size_t i = 0; i < elements.size(); ++i) elements[i] = table.element(s, i);
             return PlistNode::array(std::move(elements));
         }
         case Kind::Dictionary: {
-            std::vector<std::pair<Ref, Ref>> entries(table.count(r));
+            std::vector<std::pair<Ref, Ref>> entries(s.count);
             for (std::size_t i = 0; i < entries.size(); ++i)
-                entries[i] = {table.key(r, i), table.value(r, i)};
+                entries[i] = {table.key(s, i), table.value(s, i)};
             return PlistNode::dictionary(std::move(entries));
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -354,12 +360,23 @@ std::optional<Bytes> writeBinaryPlist(const PlistDocument& document) {
 }
 
 std::optional<PlistDocument> readBinaryPlist(std::span<const std::uint8_t> bytes) {
-    const auto table = PlistTable::read(bytes);
+    const auto table = PlistTable::open(bytes);
     if (!table) return std::nullopt;
     PlistDocument document;
     document.top = table->top();
     document.objects.reserve(table->size());
-    for (Ref r = 0; r < table->size(); ++r) document.objects.push_back(nodeAt(*table, r));
+    // Objects never overlap in a sound file: the bytes all objects claim fit the object area,
+    // which bounds the work and memory a crafted offset table can make us spend.
+    std::size_t claimed = 0;
+    for (Ref r = 0; r < table->size(); ++r) {
+        const PlistTable::Slot slot = table->slot(r);
+        claimed += slot.end - slot.offset;
+        if (!slot.kind || claimed > table->objectArea()) return std::nullopt;
+        auto node = nodeOf(*table, slot);
+        if (!node) return std::nullopt;
+        document.objects.push_back(std::move(*node));
+    }
+    if (!isWellFormed(document)) return std::nullopt;
     return document;
 }
 

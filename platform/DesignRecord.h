@@ -60,7 +60,7 @@ bool writeDesignFile(const DesignRecord& record, const std::filesystem::path& pa
 
 // The last record of class R in the design file at path, decoded as R, with the fields under
 // `skipped` left unread (absent): a reader that needs no samples reads a signal file's
-// parameters without decoding its list. Records of other classes in the root list, and values
+// parameters without reading its list. Records of other classes in the root list, and values
 // under keys R does not have, are not decoded. nullopt when the file is missing or unreadable,
 // or holds no record of class R.
 template <class R>

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <span>
@@ -19,31 +20,54 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The content of a file, in a buffer not zero-filled before it is read into.
-struct FileBytes {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size = 0;
-    std::span<const std::uint8_t> span() const { return {data.get(), size}; }
+// The buffer a thread reads design files into, kept from one file to the next: a fresh buffer of a
+// signal file's size comes from fresh pages, each faulted in on first touch, which costs more than
+// decoding the file's parameters. One per thread, as a worker thread may read files while the GUI
+// thread reads others. A buffer grown past kKeptBytes by a larger file is given back at the next
+// read of a smaller one.
+class ReadBuffer {
+public:
+    static constexpr std::size_t kKeptBytes = 1u << 20;
+
+    // At least size bytes, their content undefined (not zero-filled).
+    std::uint8_t* reserve(std::size_t size) {
+        if (size > capacity_ || (capacity_ > kKeptBytes && size <= kKeptBytes)) {
+            data_.reset(new std::uint8_t[std::max<std::size_t>(size, 1)]);
+            capacity_ = size;
+        }
+        return data_.get();
+    }
+
+    static ReadBuffer& ofThisThread() {
+        thread_local ReadBuffer buffer;
+        return buffer;
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t capacity_ = 0;
 };
 
-// The whole content of a regular file of at most kPlistMaxBytes. Opened without blocking, so a
-// FIFO or device under a design's name cannot hang the reader.
-std::optional<FileBytes> readSmallFile(const fs::path& path) {
+// The whole content of a regular file of at most kPlistMaxBytes, in this thread's read buffer
+// (valid until the thread reads another file). Opened without blocking, so a FIFO or device under
+// a design's name cannot hang the reader.
+std::optional<std::span<const std::uint8_t>> readSmallFile(const fs::path& path) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > kPlistMaxBytes)
         return std::nullopt;
     const auto capacity = static_cast<std::size_t>(info.st_size);
-    FileBytes bytes{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[capacity]), 0};
-    while (bytes.size < capacity) {
-        const ssize_t n = ::read(fd.get(), bytes.data.get() + bytes.size, capacity - bytes.size);
+    std::uint8_t* const data = ReadBuffer::ofThisThread().reserve(capacity);
+    std::size_t size = 0;
+    while (size < capacity) {
+        const ssize_t n = ::read(fd.get(), data + size, capacity - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
-        bytes.size += static_cast<std::size_t>(n);
+        size += static_cast<std::size_t>(n);
     }
-    return bytes;
+    return std::span<const std::uint8_t>(data, size);
 }
 
 }  // namespace
@@ -66,7 +90,7 @@ std::optional<std::vector<Record>> unarchiveObjectWithFile(
     const fs::path& path, const std::vector<std::string>& recordClasses) {
     const auto bytes = readSmallFile(path);
     if (!bytes) return std::nullopt;
-    return decodeKeyedArchive(bytes->span(), recordClasses);
+    return decodeKeyedArchive(*bytes, recordClasses);
 }
 
 std::optional<Record> unarchiveLastRecordWithFile(
@@ -74,7 +98,7 @@ std::optional<Record> unarchiveLastRecordWithFile(
     const std::optional<std::vector<std::string>>& keys) {
     const auto bytes = readSmallFile(path);
     if (!bytes) return std::nullopt;
-    return decodeLastRecord(bytes->span(), recordClasses, keys);
+    return decodeLastRecord(*bytes, recordClasses, keys);
 }
 
 }  // namespace tavrin

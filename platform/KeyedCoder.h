@@ -23,6 +23,12 @@ inline constexpr std::size_t kArchiveMaxDecodedTextBytes = 1u << 20;
 inline constexpr std::size_t kArchiveMaxDecodedNameBytes = 1u << 20;
 inline constexpr std::size_t kArchiveMaxNesting = 32;
 inline constexpr std::size_t kArchiveMaxValuesPerByte = 2;
+// The decoder reads the plist only where the archive leads it, so nothing checked beforehand
+// bounds how often it looks through a container (a crafted offset table may name one container's
+// bytes under many indices, or place containers inside one another). It looks at most
+// kArchiveMaxScansPerByte references of containers per byte of the file, beyond the values it
+// decodes; a sound file needs far fewer.
+inline constexpr std::size_t kArchiveMaxScansPerByte = 4;
 
 // The platform's keyed archive of a root list of records, as a binary plist: "$archiver"
 // "NSKeyedArchiver", "$version" 100000, "$top" {root: UID 1}, "$objects" with "$null" at 0.
@@ -43,16 +49,19 @@ std::optional<Bytes> encodeKeyedArchive(const std::vector<Record>& root);
 // "$null" at 0, a nil root or nil list element, a UID out of range, an unexpected class or kind,
 // a cycle, or more than the limits above. Each instance of the archive is decoded once however
 // often it is referenced (a list of plain values is read again, at the cost charged for it), so
-// the work is bounded by the file's size and the limits.
+// the work is bounded by the file's size and the limits. The plist is read object by object
+// from the root, each object checked where it is read (its offset, marker and contents within the
+// object area, its text ASCII or UTF-16, its references within the table), and "$objects" must
+// hold neither itself nor the top object; plist objects that nothing read names are not read.
 std::optional<std::vector<Record>> decodeKeyedArchive(
     std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses);
 
 // The record a design reader takes from a keyed archive: the last element of the root list that
 // is a record of one of recordClasses, with only the fields under `keys` (ASCII) decoded, or all
 // of them when keys is nullopt. Elements of other kinds or classes, and values under other keys,
-// are not decoded at all; the values that are decoded follow the rules of decodeKeyedArchive
-// (the root list itself must be sound: no nil or out-of-range element). nullopt when the archive
-// is refused or holds no such record.
+// are not read at all (a file whose unread objects are malformed still answers); the values that
+// are decoded follow the rules of decodeKeyedArchive (the root list itself must be sound: no nil or
+// out-of-range element). nullopt when the archive is refused or holds no such record.
 std::optional<Record> decodeLastRecord(
     std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses,
     const std::optional<std::vector<std::string>>& keys = std::nullopt);

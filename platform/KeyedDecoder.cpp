@@ -1,8 +1,9 @@
 // The keyed archive decoder: walks the archive's object graph from the root, by UID, reading
-// values in place from the checked plist table. Every instance (list, string object, record) is
-// resolved once and decoded once, further references reusing it at the cost it was charged; only
-// a list of plain values is read again at each reference, as that costs what the budget charges.
-// The work stays bounded by the file's size and the limits, whatever the sharing.
+// values in place from the plist table, each object checked as it is read. Every instance (list,
+// string object, record) is resolved once and decoded once, further references reusing it at the
+// cost it was charged; only a list of plain values is read again at each reference, as that costs
+// what the budget charges. The work stays bounded by the file's size and the limits, whatever the
+// sharing.
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -19,6 +20,7 @@ namespace {
 using Ref = PlistNode::Ref;
 using Kind = PlistNode::Kind;
 using Cost = ArchiveBudget::Cost;
+using Slot = PlistTable::Slot;
 
 constexpr std::string_view kArchiver = "NSKeyedArchiver";
 constexpr std::int64_t kVersion = 100000;
@@ -26,15 +28,21 @@ constexpr std::string_view kNull = "$null";
 
 class KeyedDecoder {
 public:
-    KeyedDecoder(const PlistView& table, const std::vector<std::string>& recordClasses,
+    KeyedDecoder(const PlistTable& table, const std::vector<std::string>& recordClasses,
                  std::size_t fileSize)
-        : t_(table), recordClasses_(recordClasses), budget_(kArchiveMaxValuesPerByte * fileSize) {}
+        : t_(table),
+          recordClasses_(recordClasses),
+          budget_(kArchiveMaxValuesPerByte * fileSize, kArchiveMaxScansPerByte * fileSize) {}
 
     std::optional<std::vector<Record>> decodeAll() {
         Instance* root = rootList();
+        // Read whole, the archive is a sound plist where a reader of the whole plist walks it:
+        // the table of values holds neither itself nor the top object, which would be a cycle.
+        if (root && (!budget_.scan(objects_.count) || t_.holds(objects_, objectsRef_, t_.top())))
+            return std::nullopt;
         // Each root record costs one value at least: all of them are paid for at once.
-        if (!root || !budget_.spend({t_.count(root->contents), 0, 0})) return std::nullopt;
-        const std::size_t n = t_.count(root->contents);
+        if (!root || !budget_.spend({root->contents.count, 0, 0})) return std::nullopt;
+        const std::size_t n = root->contents.count;
         std::vector<Object> decoded;
         decoded.reserve(n);
         root->open = true;
@@ -47,6 +55,7 @@ public:
             decoded.push_back(std::move(*value));
         }
         instances_.clear();
+        if (budget_.overrun()) return std::nullopt;
         std::vector<Record> records;
         records.reserve(n);
         for (Object& value : decoded) records.push_back(takeRecord(value));
@@ -56,8 +65,9 @@ public:
     std::optional<Record> decodeLast(const std::optional<std::vector<std::string>>& keys) {
         Instance* root = rootList();
         if (!root) return std::nullopt;
-        const std::size_t n = t_.count(root->contents);
+        const std::size_t n = root->contents.count;
         std::optional<Ref> last;
+        if (!budget_.scan(2 * n)) return std::nullopt;
         for (std::size_t i = 0; i < n; ++i)
             if (!rootElement(root->contents, i)) return std::nullopt;
         for (std::size_t i = n; i-- > 0 && !last;) {
@@ -70,7 +80,7 @@ public:
         record.open = true;
         std::uint32_t height = 0;
         auto decoded = decodeRecord(*last, record, 1, keys ? &*keys : nullptr, height);
-        if (!decoded) return std::nullopt;
+        if (!decoded || budget_.overrun()) return std::nullopt;
         return std::move(*decoded);
     }
 
@@ -86,7 +96,7 @@ private:
         bool valid = false;
         Form form = Form::Record;
         int recordClass = kUnknownClass;
-        Ref contents = 0;   // NS.objects of a list, NS.string of a string object
+        Slot contents;      // NS.objects of a list, NS.string of a string object
         bool open = false;  // being decoded: reaching it again is a cycle
         bool done = false;  // decoded; value, cost and height hold
         bool kept = false;  // value kept for further references (else decoded again)
@@ -97,33 +107,46 @@ private:
 
     static bool isRecordClass(int cls) { return cls >= 0; }
 
+    // The value under a key of a dictionary (see PlistTable::find), its entries counted as looked
+    // at; nullopt past the limit.
+    std::optional<Ref> find(const Slot& dict, std::string_view key) {
+        if (!budget_.scan(dict.count)) return std::nullopt;
+        return t_.find(dict, key);
+    }
+
     // The plist object a UID names, or nullopt past $objects.
     std::optional<Ref> objectRef(std::uint64_t uid) const {
-        if (uid >= objectCount_) return std::nullopt;
+        if (uid >= objects_.count) return std::nullopt;
         return t_.element(objects_, static_cast<std::size_t>(uid));
     }
 
     // The UID stored at a plist object, or nullopt when it is not a UID.
     std::optional<std::uint64_t> uidAt(std::optional<Ref> ref) const {
-        if (!ref || t_.kind(*ref) != Kind::Uid) return std::nullopt;
-        return t_.uid(*ref);
+        if (!ref) return std::nullopt;
+        const Slot s = t_.slot(*ref);
+        if (s.kind != Kind::Uid) return std::nullopt;
+        return t_.uid(s);
     }
 
     // Checks the archive's frame and answers the root list.
     Instance* rootList() {
-        const Ref top = t_.top();
-        const auto archiver = t_.find(top, "$archiver");
-        const auto version = t_.find(top, "$version");
-        const auto objects = t_.find(top, "$objects");
-        const auto topEntry = t_.find(top, "$top");
-        if (!archiver || !t_.equals(*archiver, kArchiver) || !version ||
-            t_.kind(*version) != Kind::Integer || t_.integer(*version) != kVersion || !objects ||
-            t_.kind(*objects) != Kind::Array || !topEntry)
+        const Slot top = t_.slot(t_.top());
+        const auto archiver = find(top, "$archiver");
+        const auto version = find(top, "$version");
+        const auto objects = find(top, "$objects");
+        const auto topEntry = find(top, "$top");
+        if (!archiver || !t_.equals(t_.slot(*archiver), kArchiver) || !version || !objects ||
+            !topEntry)
             return nullptr;
-        objects_ = *objects;
-        objectCount_ = t_.count(objects_);
-        if (objectCount_ == 0 || !t_.equals(t_.element(objects_, 0), kNull)) return nullptr;
-        const auto rootUid = uidAt(t_.find(*topEntry, "root"));
+        const Slot versionSlot = t_.slot(*version);
+        if (versionSlot.kind != Kind::Integer || t_.integer(versionSlot) != kVersion)
+            return nullptr;
+        objectsRef_ = *objects;
+        objects_ = t_.slot(*objects);
+        if (objects_.kind != Kind::Array || objects_.count == 0 ||
+            !t_.equals(t_.slot(t_.element(objects_, 0)), kNull))
+            return nullptr;
+        const auto rootUid = uidAt(find(t_.slot(*topEntry), "root"));
         if (!rootUid || *rootUid == 0) return nullptr;
         const auto root = objectRef(*rootUid);
         if (!root || t_.kind(*root) != Kind::Dictionary) return nullptr;
@@ -132,7 +155,7 @@ private:
     }
 
     // The plist object of the i-th element of the root list: a UID, neither nil nor past $objects.
-    std::optional<Ref> rootElement(Ref elements, std::size_t i) const {
+    std::optional<Ref> rootElement(const Slot& elements, std::size_t i) const {
         const auto uid = uidAt(t_.element(elements, i));
         if (!uid || *uid == 0) return std::nullopt;
         return objectRef(*uid);
@@ -149,21 +172,25 @@ private:
     }
 
     int readClass(Ref dict) {
-        const auto name = t_.find(dict, "$classname");
-        if (!name || t_.kind(*name) != Kind::String) return kUnknownClass;
-        if (const auto chain = t_.find(dict, "$classes")) {
-            if (t_.kind(*chain) != Kind::Array) return kUnknownClass;
-            const auto [it, added] = chains_.try_emplace(*chain, true);
+        const Slot dictSlot = t_.slot(dict);
+        const auto nameRef = find(dictSlot, "$classname");
+        if (!nameRef) return kUnknownClass;
+        const Slot name = t_.slot(*nameRef);
+        if (name.kind != Kind::String) return kUnknownClass;
+        if (const auto chainRef = find(dictSlot, "$classes")) {
+            const Slot chain = t_.slot(*chainRef);
+            if (chain.kind != Kind::Array) return kUnknownClass;
+            const auto [it, added] = chains_.try_emplace(*chainRef, true);
+            if (added && !budget_.scan(chain.count)) it->second = false;
             if (added)
-                for (std::size_t i = 0, n = t_.count(*chain); i < n && it->second; ++i)
-                    it->second = t_.kind(t_.element(*chain, i)) == Kind::String;
+                for (std::size_t i = 0; i < chain.count && it->second; ++i)
+                    it->second = t_.kind(t_.element(chain, i)) == Kind::String;
             if (!it->second) return kUnknownClass;
         }
-        if (t_.equals(*name, "NSArray") || t_.equals(*name, "NSMutableArray")) return kListClass;
-        if (t_.equals(*name, "NSString") || t_.equals(*name, "NSMutableString"))
-            return kStringClass;
+        if (t_.equals(name, "NSArray") || t_.equals(name, "NSMutableArray")) return kListClass;
+        if (t_.equals(name, "NSString") || t_.equals(name, "NSMutableString")) return kStringClass;
         for (std::size_t i = 0; i < recordClasses_.size(); ++i)
-            if (t_.equals(*name, recordClasses_[i])) return static_cast<int>(i);
+            if (t_.equals(name, recordClasses_[i])) return static_cast<int>(i);
         return kUnknownClass;
     }
 
@@ -179,25 +206,23 @@ private:
     // What the class of the instance at a plist object names; looked up once per object, as a
     // crafted instance may carry any number of entries before its "$class".
     int instanceClass(Ref ref) {
-        if (t_.kind(ref) != Kind::Dictionary) return kUnknownClass;
+        const Slot dict = t_.slot(ref);
+        if (dict.kind != Kind::Dictionary) return kUnknownClass;
         const auto [it, added] = instanceClasses_.try_emplace(ref, kUnknownClass);
         if (added)
-            if (const auto cls = uidAt(t_.find(ref, "$class"))) it->second = classOf(*cls);
+            if (const auto cls = uidAt(find(dict, "$class"))) it->second = classOf(*cls);
         return it->second;
     }
 
     void resolve(Ref dict, Instance& in) {
         in.recordClass = instanceClass(dict);
-        if (in.recordClass == kListClass) {
-            const auto list = t_.find(dict, "NS.objects");
-            if (!list || t_.kind(*list) != Kind::Array) return;
-            in.form = Form::List;
-            in.contents = *list;
-        } else if (in.recordClass == kStringClass) {
-            const auto text = t_.find(dict, "NS.string");
-            if (!text || t_.kind(*text) != Kind::String) return;
-            in.form = Form::Text;
-            in.contents = *text;
+        if (in.recordClass == kListClass || in.recordClass == kStringClass) {
+            const bool list = in.recordClass == kListClass;
+            const auto contents = find(t_.slot(dict), list ? "NS.objects" : "NS.string");
+            if (!contents) return;
+            in.contents = t_.slot(*contents);
+            if (in.contents.kind != (list ? Kind::Array : Kind::String)) return;
+            in.form = list ? Form::List : Form::Text;
         } else if (in.recordClass == kUnknownClass) {
             return;
         }
@@ -215,17 +240,19 @@ private:
         const std::size_t values = paid ? 0 : 1;
         if (uid == 0)
             return budget_.spend({values, 0, 0}) ? std::optional<Object>(Object()) : std::nullopt;
-        switch (t_.kind(*ref)) {
+        const Slot value = t_.slot(*ref);
+        if (!value.kind) return std::nullopt;
+        switch (*value.kind) {
             case Kind::Integer:
                 if (!budget_.spend({values, 0, 0})) return std::nullopt;
-                return Object::integer(t_.integer(*ref));
+                return Object::integer(t_.integer(value));
             case Kind::Real:
                 if (!budget_.spend({values, 0, 0})) return std::nullopt;
-                return Object::real(t_.real(*ref));
+                return Object::real(t_.real(value));
             case Kind::String: {
-                std::string text = t_.text(*ref);
-                if (!budget_.spend({values, text.size(), 0})) return std::nullopt;
-                return Object::string(std::move(text));
+                auto text = t_.text(value);
+                if (!text || !budget_.spend({values, text->size(), 0})) return std::nullopt;
+                return Object::string(std::move(*text));
             }
             case Kind::Dictionary: {
                 if (!budget_.spend({values, 0, 0})) return std::nullopt;
@@ -276,43 +303,68 @@ private:
     }
 
     std::optional<Object> decodeText(Instance& in) {
-        std::string text = t_.text(in.contents);
-        if (!budget_.spendValue(text.size())) return std::nullopt;
+        auto text = t_.text(in.contents);
+        if (!text || !budget_.spendValue(text->size())) return std::nullopt;
         in.kept = true;
-        return Object::string(std::move(text));
+        return Object::string(std::move(*text));
     }
 
     // A list's elements, none of them nil. A list of plain values is decoded again at each
     // reference (the work is what the budget charges); one holding instances is kept.
     std::optional<Object> decodeList(Instance& in, std::size_t depth, std::uint32_t& height) {
-        const Ref elements = in.contents;
-        const std::size_t n = t_.count(elements);
+        const Slot elements = in.contents;
+        const std::size_t n = elements.count;
         // Each element costs one value at least: all of them are paid for at once.
         if (!budget_.spend({n, 0, 0})) return std::nullopt;
         Array values;
         values.reserve(n);
-        const PlistView t = t_;
-        const Ref objects = objects_;
-        const std::size_t objectCount = objectCount_;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Ref element = t.element(elements, i);
-            if (t.kind(element) != Kind::Uid) return std::nullopt;
-            const std::uint64_t uid = t.uid(element);
-            if (uid == 0 || uid >= objectCount) return std::nullopt;
-            // Numbers, nearly every element of a design's lists, are read here directly.
-            const Ref ref = t.element(objects, static_cast<std::size_t>(uid));
-            if (t.kind(ref) == Kind::Real) {
-                values.push_back(Object::real(t.real(ref)));
-                continue;
-            }
+        for (std::size_t i = readReals(elements, 0, values); i < n;
+             i = readReals(elements, i + 1, values)) {
+            const auto uid = uidAt(t_.element(elements, i));
+            if (!uid || *uid == 0) return std::nullopt;
             std::uint32_t below = 0;
-            auto value = decodeValue(uid, depth + 1, below, true);
+            auto value = decodeValue(*uid, depth + 1, below, true);
             if (!value) return std::nullopt;
             height = std::max(height, below);
             values.push_back(std::move(*value));
         }
         in.kept = height > 0;
         return Object::array(std::move(values));
+    }
+
+    // Reads the elements of a list from i on into values for as long as they are UIDs of reals,
+    // nearly every element of a design's lists, straight from the bytes; answers the index of the
+    // first element that is not (the count when there is none).
+    std::size_t readReals(const Slot& elements, std::size_t i, Array& values) const {
+        switch (t_.referenceWidth() << 4 | t_.offsetWidth()) {
+            case 0x12:
+                return readReals<1, 2>(elements, i, values);
+            case 0x22:
+                return readReals<2, 2>(elements, i, values);
+            case 0x24:
+                return readReals<2, 4>(elements, i, values);
+            default:
+                return readReals<0, 0>(elements, i, values);
+        }
+    }
+
+    // The same, with the widths of references (R) and offsets (O) the writers use for designs
+    // fixed at compile time (0: read at run time).
+    // Flattened: the compiler, short of inlining budget in this file, would otherwise call out for
+    // each Object's construction and destruction, which costs as much as reading it.
+    template <unsigned R, unsigned O>
+    [[gnu::flatten]] std::size_t readReals(const Slot& elements, std::size_t i,
+                                           Array& values) const {
+        const PlistTable t = t_;
+        const Slot objects = objects_;
+        for (const std::size_t n = elements.count; i < n; ++i) {
+            const std::uint64_t uid = t.uid(t.scalar<O>(t.element<R>(elements, i)));
+            if (uid == 0 || uid >= objects.count) break;
+            const auto number = t.scalar<O>(t.element<R>(objects, static_cast<std::size_t>(uid)));
+            if (!number.is(Kind::Real)) break;
+            values.push_back(Object::real(t.real(number)));
+        }
+        return i;
     }
 
     // The fields of a record, those under `keys` only when given; keys the archiver reserves
@@ -324,24 +376,25 @@ private:
         if (depth >= kArchiveMaxNesting || !budget_.spendName(className.size()))
             return std::nullopt;
         Record record{className, {}};
-        for (std::size_t i = 0, n = t_.count(dict); i < n; ++i) {
-            const Ref keyRef = t_.key(dict, i);
-            if (t_.startsWith(keyRef, '$') || (keys && !isWanted(keyRef, *keys))) continue;
-            const auto uid = uidAt(t_.value(dict, i));
-            if (!uid) return std::nullopt;
-            std::string key = t_.text(keyRef);
-            if (!budget_.spendName(key.size())) return std::nullopt;
+        const Slot entries = t_.slot(dict);
+        if (!budget_.scan(entries.count)) return std::nullopt;
+        for (std::size_t i = 0; i < entries.count; ++i) {
+            const Slot keySlot = t_.slot(t_.key(entries, i));
+            if (t_.startsWith(keySlot, '$') || (keys && !isWanted(keySlot, *keys))) continue;
+            const auto uid = uidAt(t_.value(entries, i));
+            auto key = keySlot.kind == Kind::String ? t_.text(keySlot) : std::nullopt;
+            if (!uid || !key || !budget_.spendName(key->size())) return std::nullopt;
             std::uint32_t below = 0;
             auto field = decodeValue(*uid, depth + 1, below);
             if (!field) return std::nullopt;
             height = std::max(height, below);
-            record.fields.insert_or_assign(std::move(key), std::move(*field));
+            record.fields.insert_or_assign(std::move(*key), std::move(*field));
         }
         in.kept = true;
         return record;
     }
 
-    bool isWanted(Ref key, const std::vector<std::string>& keys) const {
+    bool isWanted(const Slot& key, const std::vector<std::string>& keys) const {
         return std::any_of(keys.begin(), keys.end(),
                            [&](const std::string& k) { return t_.equals(key, k); });
     }
@@ -353,10 +406,10 @@ private:
         return *shared;
     }
 
-    const PlistView t_;
+    const PlistTable t_;
     const std::vector<std::string>& recordClasses_;
-    Ref objects_ = 0;
-    std::size_t objectCount_ = 0;
+    Ref objectsRef_ = 0;
+    Slot objects_;  // the $objects array, which UIDs index
     std::unordered_map<Ref, int> classes_;
     std::unordered_map<Ref, bool> chains_;  // chain array: all strings
     std::unordered_map<Ref, int> instanceClasses_;
@@ -368,7 +421,7 @@ private:
 
 std::optional<std::vector<Record>> decodeKeyedArchive(
     std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses) {
-    const auto table = PlistTable::read(bytes);
+    const auto table = PlistTable::open(bytes);
     if (!table) return std::nullopt;
     return KeyedDecoder(*table, recordClasses, bytes.size()).decodeAll();
 }
@@ -376,7 +429,7 @@ std::optional<std::vector<Record>> decodeKeyedArchive(
 std::optional<Record> decodeLastRecord(std::span<const std::uint8_t> bytes,
                                        const std::vector<std::string>& recordClasses,
                                        const std::optional<std::vector<std::string>>& keys) {
-    const auto table = PlistTable::read(bytes);
+    const auto table = PlistTable::open(bytes);
     if (!table) return std::nullopt;
     return KeyedDecoder(*table, recordClasses, bytes.size()).decodeLast(keys);
 }

@@ -1,76 +1,129 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/BinaryPlist.h"
 
 namespace tavrin {
 
-// How a checked "bplist00" file is read in place: for each object its kind, its count and where
-// its contents lie, so that a reader fetches only the values it wants, straight from the bytes.
-// Every accessor takes a valid index of the kind it reads (element and entry indices below
-// count()); the checks PlistTable::read made keep every such read inside the file. A view is a
-// few pointers: a hot loop copies it into a local, which the values it stores cannot alias.
-class PlistView {
+// A "bplist00" file read in place, each object only when a reader asks for it. Opening checks the
+// header and the trailer; reading an object checks that its offset, marker, count and contents lie
+// in the object area, so a reader fetches the values it wants straight from the bytes and spends
+// nothing on the objects it does not read. Every accessor takes any index: an object past the
+// table, or one that is malformed, reads as a slot of no kind that holds nothing. The bytes must
+// outlive the table; a table is a few words, which a hot loop copies into registers.
+class PlistTable {
 public:
     using Ref = PlistNode::Ref;
     using Kind = PlistNode::Kind;
 
-    std::size_t size() const { return size_; }
+    // One object as read: its kind (none when it is malformed), where its marker lies, where its
+    // contents start (after marker and count) and end, the byte width of a scalar's value or of a
+    // string's code unit, and how many it holds: elements of an array, entries of a dictionary,
+    // bytes of data, code units of a string; a Boolean's value.
+    struct Slot {
+        std::optional<Kind> kind;
+        unsigned width = 0;
+        std::size_t offset = 0;
+        std::size_t pos = 0;
+        std::size_t end = 0;
+        std::size_t count = 0;
+    };
+
+    // The table of a file whose header and trailer are sound: "bplist00", offsets and references
+    // of 1 to 8 bytes, 1 to kPlistMaxObjects objects, the top among them, the offset table between
+    // the header and the trailer, and at most kPlistMaxBytes in all; nullopt otherwise.
+    static std::optional<PlistTable> open(std::span<const std::uint8_t> bytes);
+
+    std::size_t size() const { return count_; }
     Ref top() const { return top_; }
-    Kind kind(Ref r) const { return static_cast<Kind>(kinds_[r]); }
-    // Elements of an array, entries of a dictionary, bytes of data, code units of a string.
-    std::size_t count(Ref r) const { return slots_[r].count; }
-
-    Ref element(Ref array, std::size_t i) const {
-        return static_cast<Ref>(load(slots_[array].pos() + i * refWidth_, refWidth_));
-    }
-    Ref key(Ref dict, std::size_t i) const { return element(dict, i); }
-    Ref value(Ref dict, std::size_t i) const { return element(dict, slots_[dict].count + i); }
-
-    // An Integer (or a Boolean as 0 or 1).
-    std::int64_t integer(Ref r) const {
-        const Slot& s = slots_[r];
-        if (s.kind() == static_cast<unsigned>(Kind::Boolean)) return s.count;
-        return static_cast<std::int64_t>(load(s.pos(), s.width()));
-    }
-    // A Real or a Date.
-    double real(Ref r) const {
-        const Slot& s = slots_[r];
-        const std::uint64_t raw = load(s.pos(), s.width());
-        return s.width() == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(raw))
-                              : std::bit_cast<double>(raw);
-    }
-    std::uint64_t uid(Ref r) const { return load(slots_[r].pos(), slots_[r].width()); }
-    // A String as UTF-8, or Data as its bytes.
-    std::string text(Ref r) const;
-    // True when r is a String equal to the ASCII text s; compared in place, in time bounded by
-    // the length of s.
-    bool equals(Ref r, std::string_view s) const;
-    // True when r is a String whose first character is c (ASCII).
-    bool startsWith(Ref r, char c) const;
-    // The value under a string key of the dictionary at dict (the last one when the key repeats);
-    // nullopt when the key is missing or dict is not a dictionary.
-    std::optional<Ref> find(Ref dict, std::string_view key) const;
-
+    unsigned offsetWidth() const { return offsetWidth_; }
     unsigned referenceWidth() const { return refWidth_; }
-    // Where the contents of an object start (the references of a container).
-    const std::uint8_t* contents(Ref r) const { return bytes_.data() + slots_[r].pos(); }
+    // The bytes between the header and the offset table, where every object must lie.
+    std::size_t objectArea() const { return objectsEnd_ - kHeaderSize; }
 
-    // Big-endian unsigned integer of 1 to 8 bytes at pos.
-    std::uint64_t load(std::size_t pos, unsigned width) const {
-        return loadBigEndian(bytes_.data() + pos, width);
+    // A number, date or UID as read: its kind, and where its value lies in how many bytes (no
+    // width when the object is not one, or is malformed). Small enough to travel in registers.
+    struct Scalar {
+        Kind kind = Kind::Integer;
+        unsigned width = 0;
+        std::size_t pos = 0;
+        bool is(Kind k) const { return width != 0 && kind == k; }
+    };
+
+    // The object at r when it is a number, date or UID that fits the object area: the short way
+    // that nearly all of a design's objects take. A hot loop names the width of offsets, O, that
+    // offsetWidth() answers (0: read at run time).
+    template <unsigned O = 0>
+    Scalar scalar(Ref r) const {
+        const std::size_t offset = offsetOf<O>(r);
+        if (offset == 0) return {};
+        const std::uint8_t scalar = kScalars[data_[offset]];
+        const unsigned width = scalar & 0x0F;
+        if (scalar == 0 || width >= objectsEnd_ - offset) return {};
+        return {static_cast<Kind>(scalar >> 4), width, offset + 1};
     }
+    // The object at r, read and checked.
+    Slot slot(Ref r) const {
+        const Scalar s = scalar(r);
+        if (s.width != 0) return {s.kind, s.width, s.pos - 1, s.pos, s.pos + s.width, 0};
+        const std::size_t offset = offsetOf(r);
+        return offset == 0 ? Slot{} : counted(offset);
+    }
+    std::optional<Kind> kind(Ref r) const { return slot(r).kind; }
 
+    // The i-th reference of a container: elements of an array, then for a dictionary its keys and
+    // then its values. i must be below the count (twice the count for a dictionary). A hot loop
+    // names the width of references, R, that referenceWidth() answers (0: read at run time).
+    template <unsigned R = 0>
+    Ref element(const Slot& container, std::size_t i) const {
+        const unsigned width = R != 0 ? R : refWidth_;
+        return static_cast<Ref>(loadBigEndian(data_ + container.pos + i * width, width));
+    }
+    Ref key(const Slot& dict, std::size_t i) const { return element(dict, i); }
+    Ref value(const Slot& dict, std::size_t i) const { return element(dict, dict.count + i); }
+
+    // True when the array or dictionary c holds a reference to a or to b.
+    bool holds(const Slot& c, Ref a, Ref b) const;
+
+    // An Integer (a Boolean as 0 or 1); 0 for any other kind.
+    std::int64_t integer(const Slot& s) const {
+        if (s.kind == Kind::Boolean) return static_cast<std::int64_t>(s.count);
+        return s.kind == Kind::Integer ? static_cast<std::int64_t>(load(s.pos, s.width)) : 0;
+    }
+    // A Real or a Date; 0 for any other kind.
+    double real(const Slot& s) const {
+        return s.kind == Kind::Real || s.kind == Kind::Date ? real(s.pos, s.width) : 0.0;
+    }
+    double real(const Scalar& s) const {
+        return s.is(Kind::Real) || s.is(Kind::Date) ? real(s.pos, s.width) : 0.0;
+    }
+    // A UID; 0 for any other kind.
+    std::uint64_t uid(const Slot& s) const {
+        return s.kind == Kind::Uid ? load(s.pos, s.width) : 0;
+    }
+    std::uint64_t uid(const Scalar& s) const { return s.is(Kind::Uid) ? load(s.pos, s.width) : 0; }
+    // A String as UTF-8, or Data as its bytes; nullopt for any other kind, or for a string that is
+    // not ASCII (one byte a unit) or UTF-16 (two).
+    std::optional<std::string> text(const Slot& s) const;
+    // True when s is a String equal to the ASCII text t; compared in place, in time bounded by the
+    // length of t.
+    bool equals(const Slot& s, std::string_view t) const;
+    // True when s is a String whose first character is c (ASCII).
+    bool startsWith(const Slot& s, char c) const;
+    // The value under a string key of the dictionary s (the last one when the key repeats);
+    // nullopt when the key is missing or s is not a dictionary.
+    std::optional<Ref> find(const Slot& s, std::string_view key) const;
+
+    // Big-endian unsigned integer of 1 to 8 bytes at p.
     static std::uint64_t loadBigEndian(const std::uint8_t* p, unsigned width) {
         switch (width) {
             case 1:
@@ -98,45 +151,56 @@ public:
         }
     }
 
-protected:
-    // One object in 8 bytes: where its contents start (after marker and count), its kind, the
-    // byte width of a scalar's value or of a string's code unit, and how many units it holds.
-    // (Packed by hand: bit fields written one by one cost a stall when the slot is stored.)
-    struct Slot {
-        std::uint32_t word;  // position in bits 0-23, kind in 24-27, width in 28-31
-        std::uint32_t count;
-        std::size_t pos() const { return word & 0xFFFFFF; }
-        unsigned kind() const { return (word >> 24) & 0x0F; }
-        unsigned width() const { return word >> 28; }
-    };
-    static_assert(kPlistMaxBytes <= 1u << 24, "a slot holds positions of 24 bits");
-    static Slot slot(std::size_t pos, std::size_t count, Kind kind, unsigned width) {
-        return {static_cast<std::uint32_t>(pos) | static_cast<std::uint32_t>(kind) << 24 |
-                    static_cast<std::uint32_t>(width) << 28,
-                static_cast<std::uint32_t>(count)};
-    }
-    friend class PlistTableReader;
-
-    std::span<const std::uint8_t> bytes_;
-    const Slot* slots_ = nullptr;
-    const std::uint8_t* kinds_ = nullptr;  // the kinds again, dense, for the walks that test them
-    std::size_t size_ = 0;
-    Ref top_ = 0;
-    unsigned refWidth_ = 1;
-};
-
-// A "bplist00" file checked whole once, holding the view's tables. The bytes must outlive it.
-class PlistTable : public PlistView {
-public:
-    // The table of a file, refused (nullopt) for exactly what readBinaryPlist refuses, except that
-    // offsets and references may take any width from 1 to 8 bytes.
-    static std::optional<PlistTable> read(std::span<const std::uint8_t> bytes);
-
 private:
-    friend class PlistTableReader;
-    // Filled once by the reader, each entry written before it is read: no zero-filling.
-    std::unique_ptr<Slot[]> slotStorage_;
-    std::unique_ptr<std::uint8_t[]> kindStorage_;
+    static constexpr std::size_t kHeaderSize = 8;
+
+    // Where the object r starts, or 0 when r is past the table or its offset outside the area.
+    template <unsigned O = 0>
+    std::size_t offsetOf(Ref r) const {
+        if (r >= count_) return 0;
+        const unsigned width = O != 0 ? O : offsetWidth_;
+        const std::size_t offset = loadBigEndian(offsets_ + r * width, width);
+        return offset >= kHeaderSize && offset < objectsEnd_ ? offset : 0;
+    }
+    std::uint64_t load(std::size_t pos, unsigned width) const {
+        return loadBigEndian(data_ + pos, width);
+    }
+    // A real of 4 or 8 bytes at pos.
+    double real(std::size_t pos, unsigned width) const {
+        const std::uint64_t raw = load(pos, width);
+        return width == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(raw))
+                          : std::bit_cast<double>(raw);
+    }
+
+    // For each marker byte of a number, date or UID: its kind (high nibble) and the byte width of
+    // its value (low nibble); 0 for every other marker.
+    static constexpr std::array<std::uint8_t, 256> kScalars = [] {
+        std::array<std::uint8_t, 256> table{};
+        auto entry = [](Kind kind, unsigned width) {
+            return static_cast<std::uint8_t>(static_cast<unsigned>(kind) << 4 | width);
+        };
+        for (unsigned low = 0; low <= 3; ++low) table[0x10 | low] = entry(Kind::Integer, 1u << low);
+        table[0x22] = entry(Kind::Real, 4);
+        table[0x23] = entry(Kind::Real, 8);
+        table[0x33] = entry(Kind::Date, 8);
+        for (unsigned width = 1; width <= 8; ++width)
+            table[0x80 | (width - 1)] = entry(Kind::Uid, width);
+        return table;
+    }();
+
+    // Any object but a number, date or UID that fits: Booleans, 16-byte integers, and the objects
+    // whose marker carries a count.
+    Slot counted(std::size_t offset) const;
+    // The count of a marker at pos with low nibble low: the nibble, or the integer after 0xF.
+    bool readCount(std::size_t& pos, unsigned low, std::uint64_t& count) const;
+
+    const std::uint8_t* data_ = nullptr;
+    const std::uint8_t* offsets_ = nullptr;
+    std::size_t objectsEnd_ = 0;
+    std::size_t count_ = 0;
+    Ref top_ = 0;
+    unsigned offsetWidth_ = 1;
+    unsigned refWidth_ = 1;
 };
 
 }  // namespace tavrin

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/BinaryPlist.h"
 #include "platform/KeyedArchive.h"
+#include "platform/KeyedCoder.h"
 #include "support/TempDir.h"
 
 using namespace tavrin;
@@ -115,4 +117,43 @@ TEST_F(ArchiveFile, FilesThatAreNotReadableArchivesAnswerNothing) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(unarchiveObjectWithFile(fifo, kDesignRecordClasses), std::nullopt)
         << "without waiting";
+}
+
+TEST_F(ArchiveFile, FilesOfEverySizeReadInTurnOnOneThreadEachReadWhole) {
+    // A file past the kept buffer's size between smaller ones, and a smaller after a larger:
+    // each read answers that file's records, nothing of the one before.
+    const Record large{
+        "BKLProject",
+        {{"filterName", Object::string(std::string(kArchiveMaxDecodedTextBytes, 'x'))}}};
+    const Record small = signalRecord(48.0, 3);
+    const Record medium = signalRecord(300.0, 16384);
+    ASSERT_TRUE(archiveRootObject({large}, dir / "large"));
+    ASSERT_TRUE(archiveRootObject({small}, dir / "small"));
+    ASSERT_TRUE(archiveRootObject({medium}, dir / "medium"));
+    ASSERT_GT(fs::file_size(dir / "large"), std::size_t{1} << 20);
+    const std::pair<const char*, const Record*> reads[] = {
+        {"medium", &medium}, {"small", &small}, {"large", &large},
+        {"small", &small},   {"large", &large}, {"medium", &medium}};
+    for (const auto& [name, record] : reads)
+        EXPECT_EQ(unarchiveObjectWithFile(dir / name, kDesignRecordClasses),
+                  std::vector<Record>{*record})
+            << name;
+}
+
+TEST_F(ArchiveFile, FilesReadOnTwoThreadsAtOnceEachReadWhole) {
+    // The inspectors read on a worker thread while the GUI thread reads other files.
+    const Record signal = signalRecord(300.0, 16384);
+    const Record other = signalRecord(48.0, 2000);
+    ASSERT_TRUE(archiveRootObject({signal}, dir / "a.signal"));
+    ASSERT_TRUE(archiveRootObject({other}, dir / "b.signal"));
+    auto readMany = [&](const fs::path& path, const Record& expected, int& mismatches) {
+        for (int i = 0; i < 40; ++i)
+            if (unarchiveLastRecordWithFile(path, kDesignRecordClasses) != expected) ++mismatches;
+    };
+    int workerMismatches = 0, mainMismatches = 0;
+    std::thread worker(readMany, dir / "a.signal", std::cref(signal), std::ref(workerMismatches));
+    readMany(dir / "b.signal", other, mainMismatches);
+    worker.join();
+    EXPECT_EQ(workerMismatches, 0);
+    EXPECT_EQ(mainMismatches, 0);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -306,4 +310,50 @@ TEST(KeyedArchive, EncoderAndDecoderCountTheSameLimit) {
     EXPECT_TRUE(encodeKeyedArchive({text}));
     text.fields["b"] = Object::string("y");
     EXPECT_FALSE(encodeKeyedArchive({text}));
+}
+
+TEST(KeyedArchive, ListsMixingKindsComeBackBitForBit) {
+    // The decoder reads runs of reals straight from the bytes and every other element the long
+    // way: each run and each break between them decodes as stored.
+    const double nan = std::bit_cast<double>(std::uint64_t{0x7FF8'0000'DEAD'BEEF});
+    Array mixed{Object::real(-0.0),     Object::real(nan),   Object::integer(2),
+                Object::real(4.9e-324), Object::string("s"), Object::array({Object::real(1.5)}),
+                Object::real(2.5)};
+    for (int i = 0; i < 3000; ++i) mixed.push_back(Object::real(std::ldexp(1.0 + i, i % 60 - 30)));
+    mixed.push_back(Object::integer(-7));
+    const std::vector<Record> root{
+        Record{"BKLSignal", {{"sampledSignalArray", Object::array(mixed)}}}};
+    const auto bytes = encodeKeyedArchive(root);
+    ASSERT_TRUE(bytes);
+    const auto decoded = decodeKeyedArchive(*bytes, {"BKLSignal"});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, root);
+}
+
+TEST(KeyedArchive, AReaderOfSomeKeysReadsNoObjectOfTheOthers) {
+    // Every sample made unreadable (its marker one that no plist kind has): the record read
+    // whole is refused, its other fields are read as stored.
+    Record signal{"BKLSignal",
+                  {{"samplingFreq", Object::real(300.0)}, {"freqUnits", Object::integer(1)}}};
+    const double sample = 0.123456789;
+    signal.fields["sampledSignalArray"] = Object::array(Array(4000, Object::real(sample)));
+    auto bytes = encodeKeyedArchive({signal});
+    ASSERT_TRUE(bytes);
+    std::uint8_t pattern[9] = {0x23};
+    const auto bits = std::bit_cast<std::uint64_t>(sample);
+    for (int i = 0; i < 8; ++i) pattern[1 + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
+    std::size_t spoiled = 0;
+    for (auto at = bytes->begin();
+         (at = std::search(at, bytes->end(), pattern, pattern + 9)) != bytes->end();
+         ++at, ++spoiled)
+        *at = 0x70;
+    ASSERT_EQ(spoiled, 4000u);
+
+    EXPECT_FALSE(decodeKeyedArchive(*bytes, {"BKLSignal"}));
+    EXPECT_FALSE(decodeLastRecord(*bytes, {"BKLSignal"}));
+    const auto parameters = decodeLastRecord(*bytes, {"BKLSignal"},
+                                             std::vector<std::string>{"samplingFreq", "freqUnits"});
+    ASSERT_TRUE(parameters);
+    signal.fields.erase("sampledSignalArray");
+    EXPECT_EQ(*parameters, signal);
 }

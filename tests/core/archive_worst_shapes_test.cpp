@@ -134,3 +134,58 @@ TEST(ArchiveWorstShapes, SharingCannotMakeAFileExpandPastTwoValuesPerByte) {
     EXPECT_LT(many.size() * kArchiveMaxValuesPerByte, 40'000u);
     EXPECT_FALSE(decodeKeyedArchive(many, kFilterOnly));
 }
+
+namespace {
+
+// The archive with the offset table's entries of `aliases` pointing at the bytes of `target`:
+// one object named under many indices, which no writer makes.
+Bytes withAliases(Bytes bytes, PlistNode::Ref target, const std::vector<PlistNode::Ref>& aliases) {
+    auto load = [&](std::size_t pos, unsigned width) {
+        std::uint64_t v = 0;
+        for (unsigned i = 0; i < width; ++i) v = v << 8 | bytes[pos + i];
+        return v;
+    };
+    const std::size_t trailer = bytes.size() - 32;
+    const unsigned width = bytes[trailer + 6];
+    const std::size_t table = load(trailer + 24, 8);
+    const std::uint64_t offset = load(table + target * width, width);
+    for (PlistNode::Ref alias : aliases)
+        for (unsigned i = 0; i < width; ++i)
+            bytes[table + alias * width + i] =
+                static_cast<std::uint8_t>(offset >> (8 * (width - 1 - i)));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(ArchiveWorstShapes, ARecordNamedUnderEveryRootIndexIsLookedThroughAsOftenAsTheFileAllows) {
+    // 30,000 root entries, each a plist object of its own whose offset names the bytes of one
+    // record of 200,000 entries under a key nobody reads: looked through for each root entry, that
+    // is 6 * 10^9 references, far past what a file of 1.3 MB may make the decoder look at.
+    constexpr std::size_t kEntries = 200'000, kRoots = 30'000;
+    worst::ArchiveBuilder a;
+    const std::uint64_t root = a.reserve();
+    const std::uint64_t cls = a.add(a.classDictionary("BKLFilter", {"BKLFilter", "NSObject"}));
+    const std::uint64_t one = a.add(PlistNode::integerNumber(1));
+    std::vector<std::pair<PlistNode::Ref, PlistNode::Ref>> entries(kEntries,
+                                                                   {a.string("$unread"), a.uid(0)});
+    entries.emplace_back(a.string("filterType"), a.uid(one));
+    const PlistNode::Ref record = a.record(cls, std::move(entries));
+    std::vector<PlistNode::Ref> aliases, elements;
+    for (std::size_t i = 0; i < kRoots; ++i) {
+        aliases.push_back(a.array({}));
+        elements.push_back(a.uid(a.add(aliases.back())));
+    }
+    a.put(root, a.list(std::move(elements)));
+    const Bytes bytes = withAliases(a.bytes(root), record, aliases);
+    ASSERT_LT(bytes.size(), 1'500'000u);
+
+    std::optional<Record> last;
+    const std::size_t peak = peakHeapOf([&] {
+        EXPECT_FALSE(decodeKeyedArchive(bytes, kFilterOnly));
+        last = decodeLastRecord(bytes, kFilterOnly, filterKeys());
+    });
+    EXPECT_EQ(last, (Record{"BKLFilter", {{"filterType", Object::integer(1)}}}))
+        << "the last entry alone is looked through once";
+    EXPECT_LE(peak, kMemoryLimit);
+}
