@@ -27,4 +27,7 @@ run project_model_bench scan --benchmark_filter='BM_MultirateAutomaticRun' \
   --benchmark_repetitions=3 --benchmark_min_time=0.05
 slowest=$(python3 "$here/scripts/bench_ratios.py" --slowest "$out/scan.json")
 run project_model_bench multirate --benchmark_filter="^($slowest)\$" --benchmark_repetitions=9
+run archive_bench archive --benchmark_filter='BM_DecodeSignal$' --benchmark_repetitions=9
+run browse_refresh_bench browse --benchmark_filter='BM_SignalInspectorRefresh|BM_SignalFileBytes' \
+  --benchmark_repetitions=5
 python3 "$here/scripts/bench_ratios.py" "$out"

@@ -15,6 +15,7 @@ from pathlib import Path
 # path's name gives its target.
 TARGETS = [
     ("filter design 16-bit Kaiser N=255", 1.3),
+    ("signal file decode", 1.2),
     ("Multirate worst *", 1.3),
     ("signal design, function *", 1.3),
     ("*", 1.5),
@@ -74,7 +75,25 @@ def rows(folder):
     worst = max(multirate, key=multirate.get)
     lm = "/".join(worst.split("/")[1:])
     result.append((f"Multirate worst (L/M {lm})", multirate[worst], project_kernels))
+    # A whole signal file decoded, against a minimal reader walking the same references.
+    a = medians(folder / "archive.json")
+    result.append(("signal file decode", a["BM_DecodeSignal"], k["BM_SignalFileWalk"]))
     return k, result
+
+
+# Paths held to a time of their own rather than to kernels: (path, target in microseconds).
+TIME_TARGETS = [
+    ("signal inspector refresh, per file beyond its bytes", 50.0),
+]
+
+
+def timed_rows(folder):
+    """(path, median us) of every path held to a time of its own."""
+    b = medians(folder / "browse.json")
+    files = next(entry["files"] for entry in json.loads((folder / "browse.json").read_text())
+                 ["benchmarks"] if entry["run_name"] == "BM_SignalFileBytes" and "files" in entry)
+    per_file = (b["BM_SignalInspectorRefresh"] - b["BM_SignalFileBytes"]) / files
+    return [("signal inspector refresh, per file beyond its bytes", per_file)]
 
 
 def main(folder):
@@ -89,6 +108,13 @@ def main(folder):
         print(f"{path:44} {time:10.1f} {floor:10.1f} {ratio:6.2f} {limit:6.2f}{mark}")
         if ratio > limit:
             over.append(f"OVER TARGET: {path}: {ratio:.3f} times its kernels, target {limit:.2f}")
+    limits = dict(TIME_TARGETS)
+    for path, time in timed_rows(Path(folder)):
+        limit = limits[path]
+        mark = "  OVER" if time > limit else ""
+        print(f"{path:55} {time:10.1f} us, target {limit:.1f} us{mark}")
+        if time > limit:
+            over.append(f"OVER TARGET: {path}: {time:.1f} us, target {limit:.1f} us")
     for line in over:
         print(line, file=sys.stderr)
     return 1 if over else 0
