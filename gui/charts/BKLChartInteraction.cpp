@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSettings>
@@ -98,7 +99,7 @@ std::size_t sampleUnder(const std::vector<ChartSample>& samples, const AxisMap& 
 }  // namespace
 
 BKLChartInteraction::BKLChartInteraction(QWidget* view, const ChartPaintable& chart, QString title)
-    : QObject(view), view_(view), picture_(chart), title_(std::move(title)) {
+    : QObject(view), view_(view), picture_(chart), title_(std::move(title)), kept_(*view) {
     view_->installEventFilter(this);
 }
 
@@ -304,7 +305,7 @@ void BKLChartInteraction::showSample(const std::vector<ChartSample>& samples, st
     const int xDecimals = readoutDecimals(xText.decimals, 1.0 / std::fabs(mapping->x.scale));
     const int yDecimals = readoutDecimals(yText.decimals, 1.0 / std::fabs(mapping->y.scale));
     readout_ = QString::fromStdString(sampleReadout(xText, yText, sample, xDecimals, yDecimals));
-    view_->update(before | overlayRegion());
+    kept_.updateOverlay(before | overlayRegion());
 }
 
 void BKLChartInteraction::hideReadout() {
@@ -314,7 +315,7 @@ void BKLChartInteraction::hideReadout() {
     hoveredIndex_.reset();
     keyboardReadout_ = false;
     readout_.clear();
-    view_->update(before);
+    kept_.updateOverlay(before);
 }
 
 std::optional<QPointF> BKLChartInteraction::crosshairPoint() const {
@@ -350,6 +351,11 @@ QRegion BKLChartInteraction::overlayRegion() const {
     region += QRect(0, y - 2, view_->width(), 5);
     region += readoutBox(*at).toAlignedRect().adjusted(-2, -2, 2, 2);
     return region;
+}
+
+void BKLChartInteraction::paintView(const QPaintEvent& event,
+                                    const std::function<void(QPainter&)>& paintChart) {
+    kept_.paint(event.region(), paintChart, [this](QPainter& painter) { paintOverlay(painter); });
 }
 
 void BKLChartInteraction::paintOverlay(QPainter& painter) const {

@@ -1,0 +1,60 @@
+#include "gui/charts/ChartPicture.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <cmath>
+
+namespace tavrin {
+
+namespace {
+
+// The view's size in device pixels, as its backing store has it.
+QSize devicePixels(const QWidget& view) {
+    const double ratio = view.devicePixelRatioF();
+    return {static_cast<int>(std::ceil(view.width() * ratio)),
+            static_cast<int>(std::ceil(view.height() * ratio))};
+}
+
+}  // namespace
+
+void ChartPicture::updateOverlay(const QRegion& region) {
+    overlayAsked_ += region;
+    view_.update(region);
+}
+
+bool ChartPicture::serves(const QRegion& region) const {
+    return !picture_.isNull() && picture_.size() == devicePixels(view_) &&
+           picture_.devicePixelRatio() == view_.devicePixelRatioF() &&
+           (region - overlayAsked_).isEmpty();
+}
+
+void ChartPicture::repaintPicture(const std::function<void(QPainter&)>& paintPicture) {
+    if (picture_.size() != devicePixels(view_)) picture_ = QPixmap(devicePixels(view_));
+    picture_.setDevicePixelRatio(view_.devicePixelRatioF());
+    // Opaque, so that the pixmap takes the screen's format and text is drawn as on the screen;
+    // every chart covers it whole.
+    picture_.fill(Qt::white);
+    QPainter painter(&picture_);
+    // The state a painter on the view starts with.
+    painter.setPen(QPen(view_.palette().brush(view_.foregroundRole()), 1));
+    painter.setBackground(view_.palette().brush(view_.backgroundRole()));
+    painter.setFont(view_.font());
+    paintPicture(painter);
+}
+
+void ChartPicture::paint(const QRegion& region, const std::function<void(QPainter&)>& paintPicture,
+                         const std::function<void(QPainter&)>& paintOverlay) {
+    if (!serves(region)) repaintPicture(paintPicture);
+    overlayAsked_ = QRegion();
+    QPainter painter(&view_);
+    // Rectangle by rectangle, device pixel for device pixel: no resampling.
+    const double ratio = picture_.devicePixelRatio();
+    for (const QRect& rect : region) {
+        const QRectF source(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
+                            rect.height() * ratio);
+        painter.drawPixmap(QRectF(rect), picture_, source);
+    }
+    paintOverlay(painter);
+}
+
+}  // namespace tavrin
