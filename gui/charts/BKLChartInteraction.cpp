@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "gui/charts/chart_export.h"
+#include "gui/charts/chart_paint.h"
 #include "gui/plot/chart_style.h"
 
 namespace tavrin {
@@ -341,16 +342,19 @@ QRectF BKLChartInteraction::readoutBox(const QPointF& at) const {
     return box;
 }
 
+BKLChartInteraction::OverlayPixels BKLChartInteraction::overlayPixels(const QPointF& at) const {
+    // Two pixels either side of each line and of the box cover their antialiased edges.
+    const int x = static_cast<int>(std::floor(at.x()));
+    const int y = static_cast<int>(std::floor(at.y()));
+    return {QRect(x - 2, 0, 5, view_->height()), QRect(0, y - 2, view_->width(), 5),
+            readoutBox(at).toAlignedRect().adjusted(-2, -2, 2, 2)};
+}
+
 QRegion BKLChartInteraction::overlayRegion() const {
     const std::optional<QPointF> at = crosshairPoint();
     if (!at) return {};
-    // Two pixels either side of each line cover its antialiased edges.
-    const int x = static_cast<int>(std::floor(at->x()));
-    const int y = static_cast<int>(std::floor(at->y()));
-    QRegion region(x - 2, 0, 5, view_->height());
-    region += QRect(0, y - 2, view_->width(), 5);
-    region += readoutBox(*at).toAlignedRect().adjusted(-2, -2, 2, 2);
-    return region;
+    const OverlayPixels pixels = overlayPixels(*at);
+    return QRegion(pixels.vertical) + pixels.horizontal + pixels.box;
 }
 
 void BKLChartInteraction::paintView(const QPaintEvent& event,
@@ -381,11 +385,19 @@ void BKLChartInteraction::paintOverlay(QPainter& painter) const {
         painter.setBrush(fill);
         painter.drawRect(band);
     } else if (const std::optional<QPointF> at = crosshairPoint()) {
+        // Each part clipped to its own pixels, which it never leaves: under the many rectangles
+        // of a paint's region the raster engine clips every span against them.
+        const OverlayPixels pixels = overlayPixels(*at);
         QColor cross = chart_style::outlineColor();
         cross.setAlphaF(0.6);
         painter.setPen(chart_style::solidPen(cross, 1.0));
-        painter.drawLine(QPointF(at->x(), 0.0), QPointF(at->x(), h));
+        painter.setClipRect(pixels.vertical, Qt::IntersectClip);
+        drawVerticalLine(painter, at->x(), 0.0, h);
+        painter.setClipping(false);
+        painter.setClipRect(pixels.horizontal, Qt::IntersectClip);
         painter.drawLine(QPointF(0.0, at->y()), QPointF(w, at->y()));
+        painter.setClipping(false);
+        painter.setClipRect(pixels.box, Qt::IntersectClip);
         painter.setFont(chart_style::labelFont());
         const QRectF box = readoutBox(*at);
         painter.setBrush(QColor(255, 255, 255, 230));

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QRegion>
 #include <QString>
@@ -96,6 +97,13 @@ private:
     // Where the crosshair and readout box stand in widget pixels (y down), none while hidden.
     std::optional<QPointF> crosshairPoint() const;
     QRectF readoutBox(const QPointF& crosshair) const;
+    // The pixels the crosshair's lines and the readout box standing at `at` cover.
+    struct OverlayPixels {
+        QRect vertical;
+        QRect horizontal;
+        QRect box;
+    };
+    OverlayPixels overlayPixels(const QPointF& at) const;
     // The pixels the crosshair and readout cover now, to repaint them alone.
     QRegion overlayRegion() const;
     void paintOverlay(QPainter& painter) const;

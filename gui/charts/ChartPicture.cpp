@@ -47,13 +47,16 @@ void ChartPicture::paint(const QRegion& region, const std::function<void(QPainte
     if (!serves(region)) repaintPicture(paintPicture);
     overlayAsked_ = QRegion();
     QPainter painter(&view_);
-    // Rectangle by rectangle, device pixel for device pixel: no resampling.
+    // Rectangle by rectangle, device pixel for device pixel, each clipped to itself: under the
+    // region's own clip the raster engine would copy the pixels span by span, in a thread pool.
     const double ratio = picture_.devicePixelRatio();
     for (const QRect& rect : region) {
         const QRectF source(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
                             rect.height() * ratio);
+        painter.setClipRect(rect);
         painter.drawPixmap(QRectF(rect), picture_, source);
     }
+    painter.setClipping(false);
     paintOverlay(painter);
 }
 
