@@ -22,31 +22,29 @@ void ChartPicture::updateOverlay(const QRegion& region) {
     view_.update(region);
 }
 
-bool ChartPicture::serves(const QRegion& region) const {
-    return !picture_.isNull() && picture_.size() == devicePixels(view_) &&
-           picture_.devicePixelRatio() == view_.devicePixelRatioF() &&
-           (region - overlayAsked_).isEmpty();
+bool ChartPicture::serves() const {
+    return current_ && picture_.size() == devicePixels(view_) &&
+           picture_.devicePixelRatio() == view_.devicePixelRatioF();
 }
 
 void ChartPicture::repaintPicture(const std::function<void(QPainter&)>& paintPicture) {
-    if (picture_.size() != devicePixels(view_)) picture_ = QPixmap(devicePixels(view_));
+    if (picture_.size() != devicePixels(view_)) {
+        picture_ = QPixmap(devicePixels(view_));
+        // Opaque, so that the pixmap keeps the screen's format and text is drawn as on the
+        // screen; every chart then paints it whole.
+        picture_.fill(Qt::white);
+    }
     picture_.setDevicePixelRatio(view_.devicePixelRatioF());
-    // Opaque, so that the pixmap takes the screen's format and text is drawn as on the screen;
-    // every chart covers it whole.
-    picture_.fill(Qt::white);
     QPainter painter(&picture_);
     // The state a painter on the view starts with.
     painter.setPen(QPen(view_.palette().brush(view_.foregroundRole()), 1));
     painter.setBackground(view_.palette().brush(view_.backgroundRole()));
     painter.setFont(view_.font());
     paintPicture(painter);
+    current_ = true;
 }
 
-void ChartPicture::paint(const QRegion& region, const std::function<void(QPainter&)>& paintPicture,
-                         const std::function<void(QPainter&)>& paintOverlay) {
-    if (!serves(region)) repaintPicture(paintPicture);
-    overlayAsked_ = QRegion();
-    QPainter painter(&view_);
+void ChartPicture::copyPicture(QPainter& painter, const QRegion& region) const {
     // Rectangle by rectangle, device pixel for device pixel, each clipped to itself: under the
     // region's own clip the raster engine would copy the pixels span by span, in a thread pool.
     const double ratio = picture_.devicePixelRatio();
@@ -57,6 +55,20 @@ void ChartPicture::paint(const QRegion& region, const std::function<void(QPainte
         painter.drawPixmap(QRectF(rect), picture_, source);
     }
     painter.setClipping(false);
+}
+
+void ChartPicture::paint(const QRegion& region, const std::function<void(QPainter&)>& paintPicture,
+                         const std::function<void(QPainter&)>& paintOverlay) {
+    const bool overlayOnly = (region - overlayAsked_).isEmpty();
+    overlayAsked_ = QRegion();
+    if (overlayOnly && !serves()) repaintPicture(paintPicture);
+    QPainter painter(&view_);
+    if (overlayOnly) {
+        copyPicture(painter, region);
+    } else {
+        current_ = false;
+        paintPicture(painter);
+    }
     paintOverlay(painter);
 }
 

@@ -109,7 +109,6 @@ void expectShownAsPaintedWhole(QWidget& view) {
             if (differing++ == 0) first = {x, y};
         }
     }
-    if (differing) { static int n = 0; screen.save(QString("/tmp/readout/s%1.png").arg(n)); whole.save(QString("/tmp/readout/w%1.png").arg(n++)); }
     EXPECT_EQ(differing, 0) << "first at (" << first.x() << ", " << first.y() << ")";
 }
 
@@ -198,8 +197,10 @@ protected:
 };
 
 TEST_P(ChartPictureTest, PointerMovesPaintTheReadoutOverTheKeptPictureAsAWholeRepaintWould) {
+    // The first move keeps the picture; the moves after it, across the chart and back, the
+    // readout switching sides near the right edge, paint over it.
+    movePointer(*view, 100, 150);
     const int pullsBefore = sources.pulls;
-    // Across the chart and back, the readout switching sides near the right edge.
     for (const int x : {200, 210, kWidth - 20, 400}) movePointer(*view, x, 150);
     EXPECT_FALSE(interaction().readoutText().isEmpty());
     EXPECT_EQ(sources.pulls, pullsBefore) << "a pointer move repainted the chart";
