@@ -306,6 +306,9 @@ void BKLChartInteraction::showSample(const std::vector<ChartSample>& samples, st
     const int xDecimals = readoutDecimals(xText.decimals, 1.0 / std::fabs(mapping->x.scale));
     const int yDecimals = readoutDecimals(yText.decimals, 1.0 / std::fabs(mapping->y.scale));
     readout_ = QString::fromStdString(sampleReadout(xText, yText, sample, xDecimals, yDecimals));
+    const QFontMetricsF metrics(chart_style::labelFont());
+    readoutSize_ = QSizeF(metrics.horizontalAdvance(readout_) + 2 * kReadoutPadding,
+                          metrics.height() + 2 * kReadoutPadding);
     kept_.updateOverlay(before | overlayRegion());
 }
 
@@ -330,9 +333,7 @@ std::optional<QPointF> BKLChartInteraction::crosshairPoint() const {
 QRectF BKLChartInteraction::readoutBox(const QPointF& at) const {
     const double w = view_->width();
     const double h = view_->height();
-    const QFontMetricsF metrics(chart_style::labelFont());
-    QRectF box(0.0, 0.0, metrics.horizontalAdvance(readout_) + 2 * kReadoutPadding,
-               metrics.height() + 2 * kReadoutPadding);
+    QRectF box(QPointF(0.0, 0.0), readoutSize_);
     // Beside the crosshair, on whichever side keeps it inside the view.
     double left = at.x() + kReadoutGap;
     if (left + box.width() > w) left = at.x() - kReadoutGap - box.width();
@@ -346,8 +347,9 @@ BKLChartInteraction::OverlayPixels BKLChartInteraction::overlayPixels(const QPoi
     // Two pixels either side of each line and of the box cover their antialiased edges.
     const int x = static_cast<int>(std::floor(at.x()));
     const int y = static_cast<int>(std::floor(at.y()));
+    const QRectF box = readoutBox(at);
     return {QRect(x - 2, 0, 5, view_->height()), QRect(0, y - 2, view_->width(), 5),
-            readoutBox(at).toAlignedRect().adjusted(-2, -2, 2, 2)};
+            box.toAlignedRect().adjusted(-2, -2, 2, 2), box};
 }
 
 QRegion BKLChartInteraction::overlayRegion() const {
@@ -399,7 +401,7 @@ void BKLChartInteraction::paintOverlay(QPainter& painter) const {
         painter.setClipping(false);
         painter.setClipRect(pixels.box, Qt::IntersectClip);
         painter.setFont(chart_style::labelFont());
-        const QRectF box = readoutBox(*at);
+        const QRectF& box = pixels.readoutBox;
         painter.setBrush(QColor(255, 255, 255, 230));
         painter.drawRect(box);
         painter.setPen(Qt::black);

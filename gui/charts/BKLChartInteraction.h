@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -97,11 +98,12 @@ private:
     // Where the crosshair and readout box stand in widget pixels (y down), none while hidden.
     std::optional<QPointF> crosshairPoint() const;
     QRectF readoutBox(const QPointF& crosshair) const;
-    // The pixels the crosshair's lines and the readout box standing at `at` cover.
+    // The pixels the crosshair's lines and the readout box standing at `at` cover, and the box.
     struct OverlayPixels {
         QRect vertical;
         QRect horizontal;
         QRect box;
+        QRectF readoutBox;
     };
     OverlayPixels overlayPixels(const QPointF& at) const;
     // The pixels the crosshair and readout cover now, to repaint them alone.
@@ -132,6 +134,8 @@ private:
     bool keyboardReadout_ = false;
     QPointF pointer_;
     QString readout_;
+    // The readout box's size for readout_, measured once for the paints that show it.
+    QSizeF readoutSize_;
     // A rectangle being dragged, from its first corner to the pointer, in chart coordinates.
     std::optional<QPointF> dragStart_;
     // The last pointer position of a pan in progress.
