@@ -156,12 +156,14 @@ void muteStaleCurves(ChartGeometry& geometry) {
 }
 
 void drawVerticalLine(QPainter& painter, double x, double top, double bottom) {
-    // Each piece ends on a device row boundary, where the pieces' coverage adds up as the whole
-    // line's does.
+    // The pieces meet on whole multiples of a piece, device row boundaries, where their coverage
+    // adds up as the whole line's does.
     const double piece = kLinePieceRows / painter.device()->devicePixelRatioF();
-    for (int i = 0; top + i * piece < bottom; ++i) {
-        painter.drawLine(QPointF(x, top + i * piece),
-                         QPointF(x, std::min(top + (i + 1) * piece, bottom)));
+    double from = top;
+    for (double end = (std::floor(top / piece) + 1.0) * piece; from < bottom; end += piece) {
+        const double to = std::min(end, bottom);
+        painter.drawLine(QPointF(x, from), QPointF(x, to));
+        from = to;
     }
 }
 
