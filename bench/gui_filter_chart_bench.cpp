@@ -61,16 +61,17 @@ BENCHMARK(BM_FilterChartRedraw)
     ->Args({51, 1})
     ->Unit(benchmark::kMillisecond);
 
-// A chart of the size it takes in the designer maximised on a full-HD screen, shown.
+// A chart shown at the given size; by default the one it takes in the designer maximised on a
+// full-HD screen.
 struct ShownChart {
     QApplication& app = application();
     Source source;
     BKLViewFiltDesign view;
-    ShownChart() {
+    explicit ShownChart(int width = 1560, int height = 760) {
         source.array = test::lowPassArray(255, 24.0);
         view.setMagPhaseSource(&source);
         view.newChartOfType(kMagnitudeChart, "KHz");
-        view.resize(1560, 760);
+        view.resize(width, height);
         view.show();
         while (!view.windowHandle()->isExposed()) QApplication::processEvents();
         view.repaint();
@@ -78,9 +79,10 @@ struct ShownChart {
 };
 
 // From a pointer move to the chart repainted with its crosshair and readout (the move repaints
-// only the pixels of the old and the new crosshair and readout).
+// only the pixels of the old and the new crosshair and readout, over the kept picture of the
+// chart).
 void BM_PointerMoveToReadout(benchmark::State& state) {
-    ShownChart chart;
+    ShownChart chart(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int x = 0;
     for (auto _ : state) {
         const QPointF at(100 + (x++ % 1200), 300);
@@ -91,7 +93,11 @@ void BM_PointerMoveToReadout(benchmark::State& state) {
     }
     if (chart.view.interaction().readoutText().isEmpty()) state.SkipWithError("no readout");
 }
-BENCHMARK(BM_PointerMoveToReadout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerMoveToReadout)
+    ->ArgNames({"width", "height"})
+    ->Args({1560, 760})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 // From a Ctrl+wheel notch to the zoomed chart repainted, in and out again.
 void BM_ZoomToRepainted(benchmark::State& state) {

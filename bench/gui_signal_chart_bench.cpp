@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QWindow>
 
@@ -67,6 +68,38 @@ void BM_FreqChartRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FreqChartRedraw)->ArgName("fMax")->Arg(40)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// From a pointer move to a signal chart shown at 1920 x 1080 repainted with its crosshair and
+// readout, over the kept picture of the chart: the waveform of all 8192 samples (chart 0) or the
+// spectrum of all 8192 bins (chart 1).
+void BM_PointerMoveToReadout(benchmark::State& state) {
+    application();
+    Source source;
+    source.time = test::signalPlotArray(100.0, 10.0, 0, 0, test::twoToneSamples());
+    source.freq = test::signalPlotArray(100.0, 40.0, 0, 0, test::peakSpectrum(1600, 0.5));
+    BKLViewTimeSignalDesign time;
+    time.setSignalArraySource(&source);
+    time.setZoomLevel(1.0);
+    BKLViewFreqSignalDesign freq;
+    freq.setSignalArraySource(&source);
+    QWidget& view = state.range(0) == 0 ? static_cast<QWidget&>(time) : freq;
+    view.resize(1920, 1080);
+    view.show();
+    while (!view.windowHandle()->isExposed()) QApplication::processEvents();
+    view.repaint();
+    int x = 0;
+    for (auto _ : state) {
+        const QPointF at(100 + (x++ % 1600), 500);
+        QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+        QApplication::processEvents();  // the repaint the move asked for
+    }
+    const QString readout = state.range(0) == 0 ? time.interaction().readoutText()
+                                                 : freq.interaction().readoutText();
+    if (readout.isEmpty()) state.SkipWithError("no readout");
+}
+BENCHMARK(BM_PointerMoveToReadout)->ArgName("chart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Pressing Design on a noisy two-tone design, then both charts repainted, in a window of a
 // realistic size.

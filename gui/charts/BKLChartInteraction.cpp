@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSettings>
@@ -23,6 +24,7 @@
 #include <cmath>
 
 #include "gui/charts/chart_export.h"
+#include "gui/charts/chart_paint.h"
 #include "gui/plot/chart_style.h"
 
 namespace tavrin {
@@ -98,7 +100,7 @@ std::size_t sampleUnder(const std::vector<ChartSample>& samples, const AxisMap& 
 }  // namespace
 
 BKLChartInteraction::BKLChartInteraction(QWidget* view, const ChartPaintable& chart, QString title)
-    : QObject(view), view_(view), picture_(chart), title_(std::move(title)) {
+    : QObject(view), view_(view), picture_(chart), title_(std::move(title)), kept_(*view) {
     view_->installEventFilter(this);
 }
 
@@ -304,7 +306,10 @@ void BKLChartInteraction::showSample(const std::vector<ChartSample>& samples, st
     const int xDecimals = readoutDecimals(xText.decimals, 1.0 / std::fabs(mapping->x.scale));
     const int yDecimals = readoutDecimals(yText.decimals, 1.0 / std::fabs(mapping->y.scale));
     readout_ = QString::fromStdString(sampleReadout(xText, yText, sample, xDecimals, yDecimals));
-    view_->update(before | overlayRegion());
+    const QFontMetricsF metrics(chart_style::labelFont());
+    readoutSize_ = QSizeF(metrics.horizontalAdvance(readout_) + 2 * kReadoutPadding,
+                          metrics.height() + 2 * kReadoutPadding);
+    kept_.updateOverlay(before | overlayRegion());
 }
 
 void BKLChartInteraction::hideReadout() {
@@ -314,7 +319,7 @@ void BKLChartInteraction::hideReadout() {
     hoveredIndex_.reset();
     keyboardReadout_ = false;
     readout_.clear();
-    view_->update(before);
+    kept_.updateOverlay(before);
 }
 
 std::optional<QPointF> BKLChartInteraction::crosshairPoint() const {
@@ -328,9 +333,7 @@ std::optional<QPointF> BKLChartInteraction::crosshairPoint() const {
 QRectF BKLChartInteraction::readoutBox(const QPointF& at) const {
     const double w = view_->width();
     const double h = view_->height();
-    const QFontMetricsF metrics(chart_style::labelFont());
-    QRectF box(0.0, 0.0, metrics.horizontalAdvance(readout_) + 2 * kReadoutPadding,
-               metrics.height() + 2 * kReadoutPadding);
+    QRectF box(QPointF(0.0, 0.0), readoutSize_);
     // Beside the crosshair, on whichever side keeps it inside the view.
     double left = at.x() + kReadoutGap;
     if (left + box.width() > w) left = at.x() - kReadoutGap - box.width();
@@ -340,16 +343,25 @@ QRectF BKLChartInteraction::readoutBox(const QPointF& at) const {
     return box;
 }
 
+BKLChartInteraction::OverlayPixels BKLChartInteraction::overlayPixels(const QPointF& at) const {
+    // Two pixels either side of each line and of the box cover their antialiased edges.
+    const int x = static_cast<int>(std::floor(at.x()));
+    const int y = static_cast<int>(std::floor(at.y()));
+    const QRectF box = readoutBox(at);
+    return {QRect(x - 2, 0, 5, view_->height()), QRect(0, y - 2, view_->width(), 5),
+            box.toAlignedRect().adjusted(-2, -2, 2, 2), box};
+}
+
 QRegion BKLChartInteraction::overlayRegion() const {
     const std::optional<QPointF> at = crosshairPoint();
     if (!at) return {};
-    // Two pixels either side of each line cover its antialiased edges.
-    const int x = static_cast<int>(std::floor(at->x()));
-    const int y = static_cast<int>(std::floor(at->y()));
-    QRegion region(x - 2, 0, 5, view_->height());
-    region += QRect(0, y - 2, view_->width(), 5);
-    region += readoutBox(*at).toAlignedRect().adjusted(-2, -2, 2, 2);
-    return region;
+    const OverlayPixels pixels = overlayPixels(*at);
+    return QRegion(pixels.vertical) + pixels.horizontal + pixels.box;
+}
+
+void BKLChartInteraction::paintView(const QPaintEvent& event,
+                                    const std::function<void(QPainter&)>& paintChart) {
+    kept_.paint(event.region(), paintChart, [this](QPainter& painter) { paintOverlay(painter); });
 }
 
 void BKLChartInteraction::paintOverlay(QPainter& painter) const {
@@ -375,13 +387,21 @@ void BKLChartInteraction::paintOverlay(QPainter& painter) const {
         painter.setBrush(fill);
         painter.drawRect(band);
     } else if (const std::optional<QPointF> at = crosshairPoint()) {
+        // Each part clipped to its own pixels, which it never leaves: under the many rectangles
+        // of a paint's region the raster engine clips every span against them.
+        const OverlayPixels pixels = overlayPixels(*at);
         QColor cross = chart_style::outlineColor();
         cross.setAlphaF(0.6);
         painter.setPen(chart_style::solidPen(cross, 1.0));
-        painter.drawLine(QPointF(at->x(), 0.0), QPointF(at->x(), h));
+        painter.setClipRect(pixels.vertical, Qt::IntersectClip);
+        drawVerticalLine(painter, at->x(), 0.0, h);
+        painter.setClipping(false);
+        painter.setClipRect(pixels.horizontal, Qt::IntersectClip);
         painter.drawLine(QPointF(0.0, at->y()), QPointF(w, at->y()));
+        painter.setClipping(false);
+        painter.setClipRect(pixels.box, Qt::IntersectClip);
         painter.setFont(chart_style::labelFont());
-        const QRectF box = readoutBox(*at);
+        const QRectF& box = pixels.readoutBox;
         painter.setBrush(QColor(255, 255, 255, 230));
         painter.drawRect(box);
         painter.setPen(Qt::black);

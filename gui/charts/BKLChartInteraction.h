@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QRegion>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -12,9 +14,11 @@
 #include <vector>
 
 #include "gui/charts/ChartInteractive.h"
+#include "gui/charts/ChartPicture.h"
 
 class QAction;
 class QMenu;
+class QPaintEvent;
 class QPainter;
 class QSettings;
 class QWidget;
@@ -27,8 +31,8 @@ namespace tavrin {
 // Ctrl+wheel to zoom, a middle-button or Shift drag to pan, a double-click or Escape back to the
 // chart's own view, and a context menu that copies or saves the picture (PNG at twice the
 // screen's density, SVG) and the curve (CSV). A focused chart wears a frame in the highlight
-// colour. A view adopts it by owning one, answering ChartInteractive and calling paintOverlay at
-// the end of its paintEvent; a view without data (the block diagram) gets the picture items only.
+// colour. A view adopts it by owning one, answering ChartInteractive and painting itself through
+// paintView; a view without data (the block diagram) gets the picture items only.
 class BKLChartInteraction : public QObject {
     Q_OBJECT
 
@@ -39,9 +43,11 @@ public:
     BKLChartInteraction(QWidget* view, ChartInteractive& chart, QString title);
     ~BKLChartInteraction() override;
 
-    // Draws the crosshair and readout, or the rectangle being dragged, and the focus frame over
-    // the view's picture.
-    void paintOverlay(QPainter& painter) const;
+    // Paints the view for its paint event: the chart's picture, which paintChart paints (pulling
+    // the view's data first) unless the kept one serves, and over it the crosshair and readout,
+    // or the rectangle being dragged, and the focus frame. A pointer move repaints only the old
+    // and new crosshair and readout over the kept picture.
+    void paintView(const QPaintEvent& event, const std::function<void(QPainter&)>& paintChart);
     // Adds an item of the view's own after the standard ones of the context menu.
     void addMenuAction(QAction* action);
 
@@ -92,8 +98,17 @@ private:
     // Where the crosshair and readout box stand in widget pixels (y down), none while hidden.
     std::optional<QPointF> crosshairPoint() const;
     QRectF readoutBox(const QPointF& crosshair) const;
+    // The pixels the crosshair's lines and the readout box standing at `at` cover, and the box.
+    struct OverlayPixels {
+        QRect vertical;
+        QRect horizontal;
+        QRect box;
+        QRectF readoutBox;
+    };
+    OverlayPixels overlayPixels(const QPointF& at) const;
     // The pixels the crosshair and readout cover now, to repaint them alone.
     QRegion overlayRegion() const;
+    void paintOverlay(QPainter& painter) const;
     void zoomToDragged();
     void panBy(const QPointF& from, const QPointF& to);
     bool keyPress(int key, Qt::KeyboardModifiers modifiers);
@@ -119,6 +134,8 @@ private:
     bool keyboardReadout_ = false;
     QPointF pointer_;
     QString readout_;
+    // The readout box's size for readout_, measured once for the paints that show it.
+    QSizeF readoutSize_;
     // A rectangle being dragged, from its first corner to the pointer, in chart coordinates.
     std::optional<QPointF> dragStart_;
     // The last pointer position of a pan in progress.
@@ -126,6 +143,7 @@ private:
     std::function<QString()> designName_;
     std::function<QString()> chartName_;
     QSettings* settings_ = nullptr;
+    ChartPicture kept_;
 };
 
 }  // namespace tavrin

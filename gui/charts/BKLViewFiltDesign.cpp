@@ -226,14 +226,14 @@ const FiltViewData* BKLViewFiltDesign::viewData() const {
     return &*viewData_[chartType_];
 }
 
-void BKLViewFiltDesign::paintEvent(QPaintEvent*) {
-    takeArrays();
-    // An empty chart (New) forgets its zoom: the next design shows whole.
-    if (dBmagAndPhaseArray_.empty() && coefficients_.empty()) forgetZoom();
-    QPainter painter(this);
-    paintChartImage(painter, width(), height(), devicePixelRatioF());
-    handles_.paintOverlay(painter);
-    interaction_.paintOverlay(painter);
+void BKLViewFiltDesign::paintEvent(QPaintEvent* event) {
+    interaction_.paintView(*event, [this](QPainter& painter) {
+        takeArrays();
+        // An empty chart (New) forgets its zoom: the next design shows whole.
+        if (dBmagAndPhaseArray_.empty() && coefficients_.empty()) forgetZoom();
+        paintChartImage(painter, width(), height(), devicePixelRatioF());
+        handles_.paintOverlay(painter);
+    });
 }
 
 void BKLViewFiltDesign::paintChartImage(QPainter& painter, double width, double height,

@@ -30,14 +30,14 @@ void BKLViewFreqSignalDesign::holdRange(bool held) {
     heldRange_.reset();
 }
 
-void BKLViewFreqSignalDesign::paintEvent(QPaintEvent*) {
-    const auto units = interactive_.axisUnits();
-    freqArray_ = winSignalDesign_ ? winSignalDesign_->theFreqArray() : std::vector<double>{};
-    interactive_.keepZoomIfUnitsStay(units);
-    QPainter painter(this);
-    interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
-    handles_.paintOverlay(painter);
-    interaction_.paintOverlay(painter);
+void BKLViewFreqSignalDesign::paintEvent(QPaintEvent* event) {
+    interaction_.paintView(*event, [this](QPainter& painter) {
+        const auto units = interactive_.axisUnits();
+        freqArray_ = winSignalDesign_ ? winSignalDesign_->theFreqArray() : std::vector<double>{};
+        interactive_.keepZoomIfUnitsStay(units);
+        interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
+        handles_.paintOverlay(painter);
+    });
 }
 
 }  // namespace tavrin

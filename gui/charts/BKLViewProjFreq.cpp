@@ -27,13 +27,13 @@ void BKLViewProjFreq::selectChartOne(bool one) {
     update();
 }
 
-void BKLViewProjFreq::paintEvent(QPaintEvent*) {
-    const auto units = interactive_.axisUnits();
-    freqArray_ = winProject_ ? winProject_->theFreqArray() : std::vector<double>{};
-    interactive_.keepZoomIfUnitsStay(units);
-    QPainter painter(this);
-    interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
-    interaction_.paintOverlay(painter);
+void BKLViewProjFreq::paintEvent(QPaintEvent* event) {
+    interaction_.paintView(*event, [this](QPainter& painter) {
+        const auto units = interactive_.axisUnits();
+        freqArray_ = winProject_ ? winProject_->theFreqArray() : std::vector<double>{};
+        interactive_.keepZoomIfUnitsStay(units);
+        interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
+    });
 }
 
 }  // namespace tavrin

@@ -39,13 +39,13 @@ void BKLViewProjTime::setZoomLevel(double level) {
     update();
 }
 
-void BKLViewProjTime::paintEvent(QPaintEvent*) {
-    const auto units = interactive_.axisUnits();
-    timeArray_ = winProject_ ? winProject_->theTimeArray() : std::vector<double>{};
-    interactive_.keepZoomIfUnitsStay(units);
-    QPainter painter(this);
-    interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
-    interaction_.paintOverlay(painter);
+void BKLViewProjTime::paintEvent(QPaintEvent* event) {
+    interaction_.paintView(*event, [this](QPainter& painter) {
+        const auto units = interactive_.axisUnits();
+        timeArray_ = winProject_ ? winProject_->theTimeArray() : std::vector<double>{};
+        interactive_.keepZoomIfUnitsStay(units);
+        interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
+    });
 }
 
 }  // namespace tavrin

@@ -26,13 +26,13 @@ void BKLViewTimeSignalDesign::setZoomLevel(double level) {
     update();
 }
 
-void BKLViewTimeSignalDesign::paintEvent(QPaintEvent*) {
-    const auto units = interactive_.axisUnits();
-    timeArray_ = winSignalDesign_ ? winSignalDesign_->theTimeArray() : std::vector<double>{};
-    interactive_.keepZoomIfUnitsStay(units);
-    QPainter painter(this);
-    interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
-    interaction_.paintOverlay(painter);
+void BKLViewTimeSignalDesign::paintEvent(QPaintEvent* event) {
+    interaction_.paintView(*event, [this](QPainter& painter) {
+        const auto units = interactive_.axisUnits();
+        timeArray_ = winSignalDesign_ ? winSignalDesign_->theTimeArray() : std::vector<double>{};
+        interactive_.keepZoomIfUnitsStay(units);
+        interactive_.paintChartImage(painter, width(), height(), devicePixelRatioF());
+    });
 }
 
 }  // namespace tavrin

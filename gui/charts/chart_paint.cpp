@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 #include "gui/plot/chart_style.h"
@@ -20,6 +21,11 @@ QPointF toDevice(const ChartPoint& p, double height) {
 
 // Half a device pixel: how far each curve segment reaches past its end points.
 constexpr double kSegmentOverlap = 0.5;
+
+// The device rows of one piece of a vertical line. A line yields at most three spans a row (a
+// partly covered pixel either side of the covered ones), so a piece stays below the 96 spans the
+// raster engine fills in a thread pool.
+constexpr int kLinePieceRows = 24;
 
 // How far the muted curves of a stale chart move towards white.
 constexpr double kStaleLightening = 0.6;
@@ -147,6 +153,18 @@ void muteStaleCurves(ChartGeometry& geometry) {
     geometry.underCurveColor = chart_style::lighter(geometry.underCurveColor, kStaleLightening);
     geometry.highlightColor = chart_style::lighter(geometry.highlightColor, kStaleLightening);
     geometry.markColor = chart_style::lighter(geometry.markColor, kStaleLightening);
+}
+
+void drawVerticalLine(QPainter& painter, double x, double top, double bottom) {
+    // The pieces meet on whole multiples of a piece, device row boundaries, where their coverage
+    // adds up as the whole line's does.
+    const double piece = kLinePieceRows / painter.device()->devicePixelRatioF();
+    double from = top;
+    for (double end = (std::floor(top / piece) + 1.0) * piece; from < bottom; end += piece) {
+        const double to = std::min(end, bottom);
+        painter.drawLine(QPointF(x, from), QPointF(x, to));
+        from = to;
+    }
 }
 
 void paintStaleNote(QPainter& painter, double width) {

@@ -23,6 +23,11 @@ void paintChart(QPainter& painter, ChartGeometry geometry, bool stale);
 
 // Moves the colours of a stale chart's curves, highlights and marks towards white.
 void muteStaleCurves(ChartGeometry& geometry);
+// Strokes the vertical line at x from y `top` to `bottom` (device orientation) with the
+// painter's pen, pixel for pixel as one drawLine would, in pieces a few dozen device rows long:
+// the raster engine fills the spans of a longer one in a thread pool, whose wake-ups cost a line
+// down a full-HD chart twenty times what drawing it does.
+void drawVerticalLine(QPainter& painter, double x, double top, double bottom);
 // The note of a stale chart in the top-right corner of a chart `width` logical pixels wide, on
 // white so that the grid does not cross it.
 void paintStaleNote(QPainter& painter, double width);

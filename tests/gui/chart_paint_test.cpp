@@ -223,3 +223,36 @@ TEST(ChartStyle, GridDashesAreFourOnSixOffFromTheStartOfTheLine) {
 }
 
 }  // namespace
+
+// The crosshair's vertical line, drawn in pieces, is the very line one drawLine strokes, at the
+// screen's density and twice it, on a pixel's edge, inside one and on its middle, with the thin
+// pen of the crosshair and a wider one, over a picture that is not plain white.
+TEST(VerticalLine, InPiecesIsTheOneStroke) {
+    for (const int ratio : {1, 2}) {
+        for (const double x : {100.0, 100.3, 100.5, 333.77}) {
+            for (const double width : {1.0, 2.5}) {
+                SCOPED_TRACE(testing::Message() << ratio << " " << x << " " << width);
+                QImage whole(400 * ratio, 700 * ratio, QImage::Format_RGB32);
+                whole.setDevicePixelRatio(ratio);
+                whole.fill(QColor(200, 220, 240));
+                QImage pieces = whole.copy();
+                QColor colour = chart_style::outlineColor();
+                colour.setAlphaF(0.6);
+                const QPen pen = chart_style::solidPen(colour, width);
+                const auto paint = [&](QImage& image, bool inPieces) {
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing, true);
+                    painter.setPen(pen);
+                    if (inPieces) {
+                        drawVerticalLine(painter, x, 3.25, 690.0);
+                    } else {
+                        painter.drawLine(QPointF(x, 3.25), QPointF(x, 690.0));
+                    }
+                };
+                paint(whole, false);
+                paint(pieces, true);
+                EXPECT_EQ(pieces, whole);
+            }
+        }
+    }
+}
