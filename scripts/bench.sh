@@ -30,4 +30,9 @@ run project_model_bench multirate --benchmark_filter="^($slowest)\$" --benchmark
 run archive_bench archive --benchmark_filter='BM_DecodeSignal$' --benchmark_repetitions=9
 run browse_refresh_bench browse --benchmark_filter='BM_SignalInspectorRefresh|BM_SignalFileBytes' \
   --benchmark_repetitions=5
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+run gui_filter_chart_bench readout_filter --benchmark_filter='BM_PointerMoveToReadout' \
+  --benchmark_repetitions=7
+run gui_signal_chart_bench readout_signal --benchmark_filter='BM_PointerMoveToReadout' \
+  --benchmark_repetitions=7
 python3 "$here/scripts/bench_ratios.py" "$out"

@@ -84,6 +84,9 @@ def rows(folder):
 # Paths held to a time of their own rather than to kernels: (path, target in microseconds).
 TIME_TARGETS = [
     ("signal inspector refresh, per file beyond its bytes", 50.0),
+    ("pointer move to readout, filter chart 1920 x 1080", 300.0),
+    ("pointer move to readout, signal time chart", 300.0),
+    ("pointer move to readout, signal spectrum chart", 300.0),
 ]
 
 
@@ -93,7 +96,13 @@ def timed_rows(folder):
     files = next(entry["files"] for entry in json.loads((folder / "browse.json").read_text())
                  ["benchmarks"] if entry["run_name"] == "BM_SignalFileBytes" and "files" in entry)
     per_file = (b["BM_SignalInspectorRefresh"] - b["BM_SignalFileBytes"]) / files
-    return [("signal inspector refresh, per file beyond its bytes", per_file)]
+    f = medians(folder / "readout_filter.json")
+    s = medians(folder / "readout_signal.json")
+    return [("signal inspector refresh, per file beyond its bytes", per_file),
+            ("pointer move to readout, filter chart 1920 x 1080",
+             f["BM_PointerMoveToReadout/width:1920/height:1080"]),
+            ("pointer move to readout, signal time chart", s["BM_PointerMoveToReadout/chart:0"]),
+            ("pointer move to readout, signal spectrum chart", s["BM_PointerMoveToReadout/chart:1"])]
 
 
 def main(folder):
