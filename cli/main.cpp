@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdlib>
@@ -53,9 +55,18 @@ std::map<std::string, std::unique_ptr<tavrin::cli::Command>> addCommands(CLI::Ap
     return commands;
 }
 
+// A run frees and allocates blocks of a record's size (128 KB and more) again and again: kept in
+// the heap rather than mapped and unmapped each time, their pages are faulted in once.
+void keepLargeBlocksInTheHeap() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 8 << 20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksInTheHeap();
     using namespace tavrin::cli;
     CLI::App program(
         "Runs Tavrin's design models without a window and prints one JSON object.\n"
