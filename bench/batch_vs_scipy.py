@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Times 10,000 filter designs: tavrin-cli batch on every core against one scipy process.
 
 The same sweep on both sides: N from 25 to 255, the eleven windows, low, band and high pass.
@@ -7,7 +7,7 @@ the phase, as our designs do); tavrin-cli batch reads the requests on standard i
 every design (coefficients, integers, measurements). Prints the median wall time of each over
 the runs (ours with its process start-up, scipy's loop after its imports) and their ratio.
 
-    python3 bench/batch_vs_scipy.py build/tavrin-cli [--runs 5] [--jobs N]
+    /usr/bin/python3 bench/batch_vs_scipy.py build/tavrin-cli [--runs 5] [--jobs N]
 
 Needs python3-scipy and python3-numpy (Debian), for this measurement only.
 """

@@ -23,6 +23,8 @@ constexpr std::size_t kWindow = 2048;
 
 // The fewest milliseconds between two updates of the progress line.
 constexpr auto kProgressPeriod = std::chrono::milliseconds(100);
+// The longest an answer waits in the output's buffer while the one after it is being made.
+constexpr auto kFlushDelay = std::chrono::milliseconds(20);
 
 // n with a comma between groups of three digits: 1,234,567.
 std::string grouped(std::size_t n) {
@@ -139,17 +141,22 @@ private:
                 const std::size_t number = ++written_;
                 const std::size_t read = read_;
                 lock.unlock();
-                roomFreed_.notify_one();
+                // The reader, stopped at a full window, goes on once half of it is written.
+                if (read - number == kWindow / 2) roomFreed_.notify_one();
                 emitAnswer(answer, number, progress);
                 progress.update(number, read, false);
                 lock.lock();
                 continue;
             }
             if (ended_ && written_ == read_) break;
+            const auto due = [this] { return headAnswered() || (ended_ && written_ == read_); };
+            // Flushing after every answer would cost a write each: flush when waiting on the
+            // input, or when the next answer takes long.
+            if (written_ < read_ && answered_.wait_for(lock, kFlushDelay, due)) continue;
             lock.unlock();
             std::fflush(stdout);
             lock.lock();
-            answered_.wait(lock, [this] { return headAnswered() || (ended_ && written_ == read_); });
+            answered_.wait(lock, due);
         }
         const std::size_t total = written_;
         lock.unlock();

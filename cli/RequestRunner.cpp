@@ -15,6 +15,10 @@ struct BadRequest : std::runtime_error {
 // The commands a batch runs: those whose answer is one JSON object made from their options.
 const char* const kBatchCommands[] = {"filter", "signal", "project", "export"};
 
+// Requests one program reads before a new one takes its place: CLI11 2.1 remembers every option
+// it has read (parse_order) and clear() keeps that list, which would grow without end.
+constexpr std::size_t kRequestsPerProgram = 10'000;
+
 // The word a scalar field stands for on the command line: a text as it is, a number in the
 // shortest form that reads back as the same value.
 std::string word(const std::string& field, const Json& value) {
@@ -49,12 +53,19 @@ std::string batchCommandNames() {
     return names;
 }
 
-RequestRunner::RequestRunner() : program_("tavrin-cli") {
-    program_.require_subcommand(1);
-    commands_["filter"] = addFilterCommand(program_);
-    commands_["signal"] = addSignalCommand(program_);
-    commands_["project"] = addProjectCommand(program_);
-    commands_["export"] = addExportCommand(program_);
+RequestRunner::RequestRunner() {
+    renew();
+}
+
+void RequestRunner::renew() {
+    commands_.clear();
+    program_ = std::make_unique<CLI::App>("tavrin-cli");
+    program_->require_subcommand(1);
+    commands_["filter"] = addFilterCommand(*program_);
+    commands_["signal"] = addSignalCommand(*program_);
+    commands_["project"] = addProjectCommand(*program_);
+    commands_["export"] = addExportCommand(*program_);
+    parsed_ = 0;
 }
 
 std::vector<std::string> RequestRunner::words(const Json& request) const {
@@ -65,7 +76,7 @@ std::vector<std::string> RequestRunner::words(const Json& request) const {
     const std::string name = named->get<std::string>();
     if (!commands_.contains(name))
         throw BadRequest("\"" + name + "\" is not a command of the batch: " + batchCommandNames());
-    const CLI::App& command = *program_.get_subcommand(name);
+    const CLI::App& command = *program_->get_subcommand(name);
     std::vector<std::string> words = {name};
     std::vector<std::string> positional;
     for (const auto& [field, value] : request.items()) {
@@ -104,11 +115,12 @@ BatchAnswer RequestRunner::answer(const std::string& line, std::size_t number) {
             return refusal(number, "not JSON: " + parseMessage(e));
         }
         std::vector<std::string> args = words(request);
+        if (++parsed_ > kRequestsPerProgram) renew();
         Command& command = *commands_.at(args.front());
         command.reset();
         // CLI11 reads a list of words from its end.
         std::reverse(args.begin(), args.end());
-        program_.parse(args);
+        program_->parse(args);
         Outcome outcome = command.run();
         const bool succeeded = outcome.status == 0;
         if (outcome.json) return {oneLine(*outcome.json), std::move(outcome.warnings), succeeded};

@@ -34,12 +34,17 @@ public:
     RequestRunner& operator=(const RequestRunner&) = delete;
 
 private:
+    // A new program with the batch's commands.
+    void renew();
+
     // The command line of a request, first word first; throws BadRequest for a request that is
     // not an object of a batch command's fields.
     std::vector<std::string> words(const Json& request) const;
 
-    CLI::App program_;
+    std::unique_ptr<CLI::App> program_;
     std::map<std::string, std::unique_ptr<Command>> commands_;
+    // Requests read by the program since it was made.
+    std::size_t parsed_ = 0;
 };
 
 // The names of the commands a batch runs, in the words of its help: "filter, signal, ...".
