@@ -1,6 +1,6 @@
-#include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -200,7 +200,8 @@ public:
         CLI::App& c = *program.add_subcommand(
             "batch",
             "Run many requests, one JSON object a line on standard input, each with \"command\" "
-            "(" + batchCommandNames() +
+            "(" +
+                batchCommandNames() +
                 ") and that command's options as fields ({\"command\": \"filter\", \"taps\": "
                 "255, \"window\": \"kaiser\", \"param\": 6}; a flag is true or false, a list "
                 "option takes a list, a file of project or export is \"file\" or \"filter\"). "
@@ -218,7 +219,9 @@ public:
 
     Outcome run() override {
         OrderedBatch batch(jobs_);
-        return {std::nullopt, {}, {}, batch.run() ? 0 : 1};
+        const bool succeeded = batch.run();
+        if (std::ferror(stdout)) return {std::nullopt, {}, {"cannot write the answers"}, 1};
+        return {std::nullopt, {}, {}, succeeded ? 0 : 1};
     }
 
 private:

@@ -54,8 +54,8 @@ Outcome exportHardware(const ExportRequest& request) {
         request.format == kHardwareFormats ? HdlLanguage::Verilog : HdlLanguage::Vhdl;
     const std::string why = writeHdlPackage(*hdl.design, language, *request.out, request.force);
     if (!why.empty())
-        return failure(why +
-                       (why.find("not empty") != std::string::npos ? " (--force replaces it)" : ""));
+        return failure(
+            why + (why.find("not empty") != std::string::npos ? " (--force replaces it)" : ""));
     return {Json{{"exported", *request.out},
                  {"module", hdl.design->name},
                  {"report", reportJson(hdl.report, hdlLatency(hdl.design->filter))}},
@@ -82,9 +82,9 @@ Outcome exportCoefficients(const ExportRequest& request) {
     }
     if (!request.out) return {std::nullopt, text.text, {}, 0};
     std::error_code ec;
-    if (!writeFileAtomically(std::span(reinterpret_cast<const std::uint8_t*>(text.text.data()),
-                                       text.text.size()),
-                             *request.out, ec))
+    if (!writeFileAtomically(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.text.data()), text.text.size()),
+            *request.out, ec))
         return failure("cannot write " + *request.out + ": " + writeFailureText(ec));
     return {Json{{"exported", *request.out}}, {}, {}, 0};
 }
@@ -140,11 +140,11 @@ private:
             if (!o_.out) throw UsageError("--format verilog and vhdl write a folder: give --out");
         } else {
             if (hdl_.given() || o_.force)
-                throw UsageError("--input-width, --output-width, --rounding, --overflow, "
-                                 "--output-shift and --force go with --format verilog or vhdl");
-            if (o_.doubles && !exportTakesDoubles(static_cast<FirExportFormat>(o_.format)))
                 throw UsageError(
-                    "--double: a coefficient file (--format coe) holds integers only");
+                    "--input-width, --output-width, --rounding, --overflow, "
+                    "--output-shift and --force go with --format verilog or vhdl");
+            if (o_.doubles && !exportTakesDoubles(static_cast<FirExportFormat>(o_.format)))
+                throw UsageError("--double: a coefficient file (--format coe) holds integers only");
         }
         return {*o_.file, o_.format, o_.doubles, o_.out, o_.force, hdl_.format()};
     }

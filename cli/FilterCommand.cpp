@@ -221,7 +221,8 @@ private:
 
     // The requirements of the options; throws UsageError for a missing or miscounted one.
     FilterRequirements requirements() const {
-        refuseGiven(lengthOptions_, "the requirements choose the design's length and frequencies, not");
+        refuseGiven(lengthOptions_,
+                    "the requirements choose the design's length and frequencies, not");
         if (o_.files.open)
             throw UsageError("--open takes its parameters from the design, not --pass-edge");
         for (const CLI::Option* option : requirementOptions_) {
@@ -231,8 +232,10 @@ private:
         const std::size_t edges = o_.type == kBandPass ? 2 : 1;
         const char* what = edges == 2 ? "two values (lower and upper) for bandpass"
                                       : "one value for lowpass and highpass";
-        if (o_.passEdges.size() != edges) throw UsageError("--pass-edge takes " + std::string(what));
-        if (o_.stopEdges.size() != edges) throw UsageError("--stop-edge takes " + std::string(what));
+        if (o_.passEdges.size() != edges)
+            throw UsageError("--pass-edge takes " + std::string(what));
+        if (o_.stopEdges.size() != edges)
+            throw UsageError("--stop-edge takes " + std::string(what));
         FilterRequirements r;
         r.filterType = o_.type;
         r.units = o_.units;

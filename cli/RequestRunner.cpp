@@ -49,7 +49,8 @@ std::string joined(const std::vector<std::string>& lines) {
 
 std::string batchCommandNames() {
     std::string names;
-    for (const char* name : kBatchCommands) names += (names.empty() ? "" : ", ") + std::string(name);
+    for (const char* name : kBatchCommands)
+        names += (names.empty() ? "" : ", ") + std::string(name);
     return names;
 }
 
@@ -69,7 +70,8 @@ void RequestRunner::renew() {
 }
 
 std::vector<std::string> RequestRunner::words(const Json& request) const {
-    if (!request.is_object()) throw BadRequest("a request is a JSON object, not " + oneLine(request));
+    if (!request.is_object())
+        throw BadRequest("a request is a JSON object, not " + oneLine(request));
     const auto named = request.find("command");
     if (named == request.end() || !named->is_string())
         throw BadRequest("a request names its \"command\": " + batchCommandNames());

@@ -107,11 +107,11 @@ public:
             x = fullScaleRandom(format.inputWidth, kRandomSamples);
         }
         const std::vector<std::int64_t> y = filterSamples(hdl.design->filter, x);
-        return {Json{{"output", y},
-                     {"report", reportJson(hdl.report, hdlLatency(hdl.design->filter))}},
-                {},
-                {},
-                0};
+        return {
+            Json{{"output", y}, {"report", reportJson(hdl.report, hdlLatency(hdl.design->filter))}},
+            {},
+            {},
+            0};
     }
 
 private:

@@ -69,9 +69,8 @@ Outcome runDesignCommand(const DesignFileOptions& files, const Dictionary& param
     Outcome outcome;
     Window window;
     Model model(&window);
-    const DesignLibrary library = files.needsLibrary()
-                                      ? prepareLibrary(files.library, outcome.warnings)
-                                      : DesignLibrary({});
+    const DesignLibrary library =
+        files.needsLibrary() ? prepareLibrary(files.library, outcome.warnings) : DesignLibrary({});
     model.setLibrary(&library);
     Json json = Json::object();
     const bool done = runDesignSteps(

@@ -22,8 +22,7 @@ DesignLibrary prepareLibrary(const std::optional<std::string>& root,
     if (auto samples = DesignLibrary::bundledSamplesFolder()) {
         // The command goes on without them; the user learns which and why.
         for (const std::string& failure : library.seedFrom(*samples))
-            warnings.push_back("a sample design could not be copied into the library: " +
-                               failure);
+            warnings.push_back("a sample design could not be copied into the library: " + failure);
     }
     return library;
 }

@@ -813,6 +813,18 @@ class BatchCommand(SeededFilter, unittest.TestCase):
         # The same requests on one job give the same lines.
         self.assertEqual(self.batch([json.dumps(r) for r in requests], "--jobs", "1")[1], answers)
 
+    def test_progress_shows_on_a_terminal_only(self):
+        master, terminal = os.openpty()
+        self.addCleanup(os.close, master)
+        lines = [json.dumps({"command": "filter", "cutoff": 0.3})] * 3
+        done = subprocess.run([CLI, "batch"], input="\n".join(lines) + "\n",
+                              stdout=subprocess.PIPE, stderr=terminal, text=True, timeout=60)
+        os.close(terminal)
+        shown = os.read(master, 4096).decode()
+        self.assertEqual((done.returncode, len(done.stdout.splitlines())), (0, 3))
+        self.assertTrue(shown.startswith("\r"), shown)
+        self.assertIn("3 of 3 requests", shown)
+
     def test_warnings_name_their_line_and_the_batch_goes_on_after_them(self):
         lines = [json.dumps({"command": "filter", "save": "a/b", "library": self.dir.name}),
                  json.dumps({"command": "filter", "cutoff": 0.3})]
