@@ -198,20 +198,21 @@ class BatchCommand : public Command {
 public:
     explicit BatchCommand(CLI::App& program) {
         CLI::App& c = *program.add_subcommand(
-            "batch",
-            "Run many requests, one JSON object a line on standard input, each with \"command\" "
-            "(" +
-                batchCommandNames() +
-                ") and that command's options as fields ({\"command\": \"filter\", \"taps\": "
-                "255, \"window\": \"kaiser\", \"param\": 6}; a flag is true or false, a list "
-                "option takes a list, a file of project or export is \"file\" or \"filter\"). "
-                "Prints one JSON object a line, in the order of the input: what the command "
-                "prints for those options (an export's text as {\"text\": ...}), or {\"line\": "
-                "N, \"error\": ...} for a line that is not such a request or that the command "
-                "refuses, and goes on. Shows its progress when standard error is a terminal. "
-                "Exit status: 0 every request succeeded, 1 at least one failed (an error line, "
-                "or a result whose command would exit with 1), 2 a usage mistake of batch "
-                "itself.");
+            "batch", "Run many requests of " + batchCommandNames() +
+                         " on every core: one JSON object a line on standard input, one JSON "
+                         "answer a line on standard output, in the order of the input.");
+        c.footer(
+            "A request has \"command\" and that command's options as fields: {\"command\": "
+            "\"filter\", \"taps\": 255, \"window\": \"kaiser\", \"param\": 6}; a flag is true or "
+            "false, an option of several values takes a list ([0.3, 0.5]), the file of project "
+            "and export is \"file\" and \"filter\". Its answer is what the command prints for "
+            "those options (an export's text as {\"text\": ...}), or {\"line\": N, \"error\": "
+            "...} for a line that is not JSON, an unknown command or field, a value out of range "
+            "or a command that prints nothing but its refusal; the batch goes on. Warnings go to "
+            "standard error as \"tavrin-cli: line N: ...\", and so does the progress when "
+            "standard error is a terminal.\nExit status: 0 every request succeeded, 1 at least "
+            "one did not (an error line, or an answer whose command would exit with 1), 2 a "
+            "usage mistake of batch itself.");
         jobs_ = allCores();
         addWholeNumber(c, "jobs", jobs_, 1, 1024,
                        "requests run at once, one a thread; by default one a core");
