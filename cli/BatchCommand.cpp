@@ -1,6 +1,8 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -33,10 +35,29 @@ std::string grouped(std::size_t n) {
     return digits;
 }
 
-// The progress line on a terminal's standard error, redrawn in place; nothing elsewhere.
+// The lines of standard input from where it stands when it is a regular file, read without
+// moving its offset; 0 for a pipe or a terminal, whose length shows only at its end.
+std::size_t linesAhead() {
+    struct stat input {};
+    if (::fstat(STDIN_FILENO, &input) != 0 || !S_ISREG(input.st_mode)) return 0;
+    off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (at < 0) return 0;
+    std::vector<char> block(1 << 16);
+    std::size_t lines = 0;
+    char last = '\n';
+    for (ssize_t n; (n = ::pread(STDIN_FILENO, block.data(), block.size(), at)) > 0; at += n) {
+        lines += static_cast<std::size_t>(std::count(block.data(), block.data() + n, '\n'));
+        last = block[static_cast<std::size_t>(n) - 1];
+    }
+    return lines + (last != '\n' ? 1 : 0);
+}
+
+// The progress line on a terminal's standard error, redrawn in place; nothing elsewhere. It
+// counts the answers written against the lines of a file on standard input, else against the
+// lines read so far.
 class Progress {
 public:
-    Progress() : shown_(::isatty(STDERR_FILENO) == 1) {}
+    Progress() : shown_(::isatty(STDERR_FILENO) == 1), total_(shown_ ? linesAhead() : 0) {}
 
     // Redraws the line when the last update is old enough, or always when `last`.
     void update(std::size_t written, std::size_t read, bool last) {
@@ -45,7 +66,7 @@ public:
         if (!last && now - drawn_ < kProgressPeriod) return;
         drawn_ = now;
         std::fprintf(stderr, "\r%s of %s requests%s", grouped(written).c_str(),
-                     grouped(read).c_str(), last ? "\n" : "");
+                     grouped(total_ > 0 && !last ? total_ : read).c_str(), last ? "\n" : "");
         std::fflush(stderr);
     }
 
@@ -56,6 +77,8 @@ public:
 
 private:
     bool shown_;
+    // The lines of the input file; 0 when not known.
+    std::size_t total_;
     std::chrono::steady_clock::time_point drawn_{};
 };
 
@@ -131,7 +154,6 @@ private:
 
     // Writes the answers in input order, flushing whenever the next one is not ready yet.
     void write() {
-        Progress progress;
         std::unique_lock lock(mutex_);
         for (;;) {
             if (headAnswered()) {
@@ -143,8 +165,8 @@ private:
                 lock.unlock();
                 // The reader, stopped at a full window, goes on once half of it is written.
                 if (read - number == kWindow / 2) roomFreed_.notify_one();
-                emitAnswer(answer, number, progress);
-                progress.update(number, read, false);
+                emitAnswer(answer, number);
+                progress_.update(number, read, false);
                 lock.lock();
                 continue;
             }
@@ -161,13 +183,13 @@ private:
         const std::size_t total = written_;
         lock.unlock();
         std::fflush(stdout);
-        if (total > 0) progress.update(total, total, true);
+        if (total > 0) progress_.update(total, total, true);
     }
 
-    void emitAnswer(const BatchAnswer& answer, std::size_t number, Progress& progress) {
+    void emitAnswer(const BatchAnswer& answer, std::size_t number) {
         if (!answer.succeeded) succeeded_ = false;
         for (const std::string& warning : answer.warnings) {
-            progress.clear();
+            progress_.clear();
             std::fprintf(stderr, "tavrin-cli: line %zu: %s\n", number, warning.c_str());
         }
         std::fwrite(answer.line.data(), 1, answer.line.size(), stdout);
@@ -175,6 +197,8 @@ private:
     }
 
     const int jobs_;
+    // Made before the input is read; used by the writer only.
+    Progress progress_;
     std::vector<Slot> slots_;
     std::mutex mutex_;
     std::condition_variable requestRead_;
