@@ -71,8 +71,8 @@ TEST(Fft, RealInputEqualsComplexTransform) {
 }
 
 // Threads that plan the same sizes at once and then transform their own signals over and over
-// each get the direct sums of their own input: the plans are shared, the arrays are not.
-TEST(Fft, ThreadsTransformTheirOwnSignalsWithSharedPlans) {
+// each get the direct sums of their own input: no thread sees another's arrays.
+TEST(Fft, ThreadsTransformTheirOwnSignals) {
     const std::size_t sizes[] = {25, 33, 64, 97};
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
