@@ -1,6 +1,6 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
-#include <ostream>
 
 #include "cli/KeptMessages.h"
 #include "cli/commands.h"
@@ -44,8 +44,102 @@ std::vector<std::string> widthWords() {
     return words;
 }
 
-// The filter command: the model's nine parameters, each omitted one at the designer window's start
-// value (25 taps, Double, Rectangular, Low Pass), Norm units, or 0 as an empty field reads.
+// The filter command's options as read: each omitted one at the designer window's start value
+// (25 taps, Double, Rectangular, Low Pass), Norm units, or 0 as an empty field reads.
+struct FilterOptions {
+    int units = kFilterUnitsNorm;
+    int type = kLowPass;
+    int width = kWidthDouble;
+    int window = kRectangularWindow;
+    double fs = 0.0;
+    double cutoff = 0.0;
+    double centre = 0.0;
+    double taps = 25.0;
+    double param = 0.0;
+    bool curves = false;
+    DesignFileOptions files;
+    std::vector<double> passEdges;
+    std::vector<double> stopEdges;
+    double ripple = 0.0;
+    double attenuation = 0.0;
+};
+
+// One filter design: the model's nine parameters, or the requirements to design to instead.
+struct FilterRequest {
+    Dictionary parameters;
+    std::optional<FilterRequirements> requirements;
+    DesignFileOptions files;
+    bool curves = false;
+};
+
+void writeDesign(const BKLFilterDesignerModel& model, bool curves, Json& json) {
+    if (model.validResultsFlag()) {
+        Json results = Json::object();
+        for (const auto& [name, value] : model.filterResultsDictionary())
+            results[name] = toJson(value);
+        json["results"] = std::move(results);
+    }
+    json["filterCoefficients"] = toJson(model.filterCoefficients());
+    json["integerCoefficients"] = model.integerCoefficients();
+    json["filterPrecisionCoefficients"] = toJson(model.filterPrecisionCoefficients());
+    if (!curves) return;
+    std::span<const double> plot = model.dBmagAndPhaseArray();
+    const bool drawn = plot.size() == 8 + 2 * 2048;
+    json["magnitude"] = toJson(drawn ? plot.subspan(8, 2048) : plot.first(0));
+    json["phase"] = toJson(drawn ? plot.subspan(8 + 2048, 2048) : plot.first(0));
+}
+
+Outcome designToRequirements(const FilterRequirements& r, const FilterRequest& request) {
+    Outcome o;
+    NoteLine window;
+    BKLFilterDesignerModel model(&window);
+    const DesignFileOptions& files = request.files;
+    const DesignLibrary library =
+        files.needsLibrary() ? prepareLibrary(files.library, o.warnings) : DesignLibrary({});
+    model.setLibrary(&library);
+    Json json = Json::object();
+    const RequirementsOutcome& outcome = model.requirementsOutcome();
+    const bool done = runDesignSteps(
+        files,
+        {[](const std::string&) { return false; },
+         [&](bool) { model.designFilterToRequirements(r); },
+         [&](const std::string& name) { return model.saveFilterDesignWithFileName(name); },
+         [&] { return model.saveFailure(); }, [&] { return window.text(); },
+         [&] { return outcome.met && model.validResultsFlag(); }},
+        "filter", json, o.warnings);
+    Json chosen = Json::object();
+    chosen["estimatedTaps"] = outcome.estimatedTaps;
+    chosen["estimatedBeta"] = outcome.estimatedBeta;
+    if (outcome.met) {
+        Json parameters = Json::object();
+        for (const auto& [name, value] : outcome.parameters) parameters[name] = toJson(value);
+        chosen["parameters"] = std::move(parameters);
+        const RequirementsMeasure& m = outcome.measure;
+        chosen["passbandDeviation"] = m.passbandDeviation;
+        chosen["stopbandLevel"] = m.stopbandLevel;
+        chosen["passbandMargin"] = m.passbandMargin(r);
+        chosen["stopbandMargin"] = m.stopbandMargin(r);
+    }
+    json["requirements"] = std::move(chosen);
+    if (outcome.met) writeDesign(model, request.curves, json);
+    o.json = std::move(json);
+    o.status = done && outcome.met && model.validResultsFlag() ? 0 : 1;
+    return o;
+}
+
+// The design a filter request asks for, as the filter command prints it.
+Outcome designFilter(const FilterRequest& request) {
+    if (request.requirements) return designToRequirements(*request.requirements, request);
+    using Model = BKLFilterDesignerModel;
+    const bool curves = request.curves;
+    return runDesignCommand<Model, NoteLine>(
+        request.files, request.parameters,
+        {&Model::openFilterDesignWithFileName, &Model::designFilterWithParameters,
+         &Model::saveFilterDesignWithFileName},
+        "filter", [curves](const Model& model, Json& json) { writeDesign(model, curves, json); });
+}
+
+// The filter command: its options read into a FilterRequest.
 class FilterCommand : public Command {
 public:
     explicit FilterCommand(CLI::App& program) {
@@ -53,189 +147,130 @@ public:
             "filter",
             "Design an FIR filter by the window method and print its coefficients and "
             "measurements.");
-        const std::vector<CLI::Option*> parameters = {
-            addChoice(c, "units", units_, {"norm", "khz", "mhz"},
+        FilterOptions& o = o_;
+        parameterOptions_ = {
+            addChoice(c, "units", o.units, {"norm", "khz", "mhz"},
                       "unit of --fs, --cutoff and --center; norm: 1.0 is half the sampling "
                       "frequency (default norm)"),
-            addChoice(c, "type", type_, {"lowpass", "bandpass", "highpass"},
+            addChoice(c, "type", o.type, {"lowpass", "bandpass", "highpass"},
                       "filter type (default lowpass)"),
-            addNumber(c, "fs", fs_, "sampling frequency in KHz or MHz, > 0; unused in norm units"),
-            addNumber(c, "cutoff", cutoff_,
+            addNumber(c, "fs", o.fs, "sampling frequency in KHz or MHz, > 0; unused in norm units"),
+            addNumber(c, "cutoff", o.cutoff,
                       "cutoff frequency: 0.01 to 0.99 of half the sampling frequency; for "
                       "bandpass the half bandwidth around --center"),
-            addNumber(c, "center", centre_,
+            addNumber(c, "center", o.centre,
                       "centre frequency of a bandpass filter, in the unit of --cutoff; the band "
                       "from center - cutoff to center + cutoff lies within 0.01 to 0.99"),
-            addNumber(c, "taps", taps_, "number of taps N: odd, 25 to 255 (default 25)"),
-            addChoice(c, "width", width_, widthWords(),
+            addNumber(c, "taps", o.taps, "number of taps N: odd, 25 to 255 (default 25)"),
+            addChoice(c, "width", o.width, widthWords(),
                       "coefficient width: double, or fixed point of 20 down to 8 bits (default "
                       "double)"),
-            addChoice(c, "window", window_,
+            addChoice(c, "window", o.window,
                       {"rectangular", "blackman", "hamming", "hann", "blackman-harris", "cosine",
                        "nutall", "blackman-nutall", "flat-top", "kaiser", "chebyshev"},
                       "window function (default rectangular)"),
-            addNumber(c, "param", param_,
+            addNumber(c, "param", o.param,
                       "window parameter: Kaiser beta, > 0 and at most " +
                           shortest(kKaiserBetaLimit) + "; Chebyshev upsilon, " +
                           shortest(kChebyshevUpsilonLowest) + " to " +
                           shortest(kChebyshevUpsilonLimit)),
         };
-        windowOption_ = parameters[7];
-        lengthOptions_ = {parameters[3], parameters[4], parameters[5], parameters[8]};
+        const auto& p = parameterOptions_;
+        windowOption_ = p[7];
+        lengthOptions_ = {p[3], p[4], p[5], p[8]};
         requirementOptions_ = {
-            addNumbers(c, "pass-edge", passEdges_, 2,
+            addNumbers(c, "pass-edge", o.passEdges, 2,
                        "design to requirements: the passband edge, in the unit of --units, "
                        "above 0 and below half the sampling frequency (1 in norm); bandpass: "
                        "the lower and the upper edge. Chooses --taps, --cutoff, --center and "
                        "--param (not given then); --window kaiser (the default here) finds the "
                        "shortest design, another window without parameter designs with it"),
-            addNumbers(c, "stop-edge", stopEdges_, 2,
+            addNumbers(c, "stop-edge", o.stopEdges, 2,
                        "with --pass-edge: the stopband edge, in the same unit and range; "
                        "lowpass above the pass edge, highpass below it; bandpass: the lower "
                        "(below the lower pass edge) and the upper (above the upper pass edge)"),
-            addNumber(c, "ripple", ripple_,
+            addNumber(c, "ripple", o.ripple,
                       "with --pass-edge: the passband ripple Ap in dB, > 0: the largest "
                       "deviation of the gain from 0 dB over the passband"),
-            addNumber(c, "attenuation", attenuation_,
+            addNumber(c, "attenuation", o.attenuation,
                       "with --pass-edge: the stopband attenuation As in dB, > --ripple: the "
                       "stopband stays at -As dB or below"),
         };
-        c.add_flag("--curves", curves_,
+        parameterOptions_.insert(parameterOptions_.end(), requirementOptions_.begin(),
+                                 requirementOptions_.end());
+        c.add_flag("--curves", o.curves,
                    "also print the 2048-point magnitude (dB) and phase curves");
-        std::vector<CLI::Option*> all = parameters;
-        all.insert(all.end(), requirementOptions_.begin(), requirementOptions_.end());
-        addDesignFileOptions(c, files_, "filter", all);
+        addDesignFileOptions(c, o.files, "filter");
     }
 
-    int run(std::ostream& out) override {
-        if (requirementOptions_[0]->count() > 0 || requirementOptions_[1]->count() > 0 ||
-            requirementOptions_[2]->count() > 0 || requirementOptions_[3]->count() > 0)
-            return runToRequirements(out);
-        using Model = BKLFilterDesignerModel;
-        return runDesignCommand<Model, NoteLine>(
-            files_, parameters(),
-            {&Model::openFilterDesignWithFileName, &Model::designFilterWithParameters,
-             &Model::saveFilterDesignWithFileName},
-            "filter", [this](const Model& model, Json& json) { writeDesign(model, json); }, out);
-    }
+    Outcome run() override { return designFilter(request()); }
+
+    void reset() override { o_ = FilterOptions(); }
 
 private:
+    // The request of the options; throws UsageError for options that do not go together.
+    FilterRequest request() const {
+        FilterRequest r{parameters(), std::nullopt, o_.files, o_.curves};
+        const auto given = [](const CLI::Option* option) { return option->count() > 0; };
+        if (std::any_of(requirementOptions_.begin(), requirementOptions_.end(), given))
+            r.requirements = requirements();
+        else
+            refuseParametersBesideOpen(o_.files, parameterOptions_);
+        return r;
+    }
+
     // The requirements of the options; throws UsageError for a missing or miscounted one.
     FilterRequirements requirements() const {
-        const std::vector<const CLI::Option*> lengths(lengthOptions_.begin(), lengthOptions_.end());
-        refuseGiven(lengths, "the requirements choose the design's length and frequencies, not");
-        if (files_.open)
+        refuseGiven(lengthOptions_,
+                    "the requirements choose the design's length and frequencies, not");
+        if (o_.files.open)
             throw UsageError("--open takes its parameters from the design, not --pass-edge");
         for (const CLI::Option* option : requirementOptions_) {
             if (option->count() == 0)
                 throw UsageError("designing to requirements needs " + option->get_name());
         }
-        const std::size_t edges = type_ == kBandPass ? 2 : 1;
+        const std::size_t edges = o_.type == kBandPass ? 2 : 1;
         const char* what = edges == 2 ? "two values (lower and upper) for bandpass"
                                       : "one value for lowpass and highpass";
-        if (passEdges_.size() != edges) throw UsageError("--pass-edge takes " + std::string(what));
-        if (stopEdges_.size() != edges) throw UsageError("--stop-edge takes " + std::string(what));
+        if (o_.passEdges.size() != edges)
+            throw UsageError("--pass-edge takes " + std::string(what));
+        if (o_.stopEdges.size() != edges)
+            throw UsageError("--stop-edge takes " + std::string(what));
         FilterRequirements r;
-        r.filterType = type_;
-        r.units = units_;
-        r.samplingFreq = units_ == kFilterUnitsNorm ? 0.0 : fs_;
+        r.filterType = o_.type;
+        r.units = o_.units;
+        r.samplingFreq = o_.units == kFilterUnitsNorm ? 0.0 : o_.fs;
         // Edges in KHz or MHz are normalised as the model normalises frequencies.
-        const double half = units_ == kFilterUnitsNorm ? 1.0 : fs_ * 0.5;
-        const bool normalise = units_ == kFilterUnitsNorm || fs_ > 0.0;
+        const double half = o_.units == kFilterUnitsNorm ? 1.0 : o_.fs * 0.5;
+        const bool normalise = o_.units == kFilterUnitsNorm || o_.fs > 0.0;
         for (std::size_t i = 0; i < edges; ++i) {
-            r.passEdge[i] = normalise ? passEdges_[i] / half : passEdges_[i];
-            r.stopEdge[i] = normalise ? stopEdges_[i] / half : stopEdges_[i];
+            r.passEdge[i] = normalise ? o_.passEdges[i] / half : o_.passEdges[i];
+            r.stopEdge[i] = normalise ? o_.stopEdges[i] / half : o_.stopEdges[i];
         }
-        r.passbandRipple = ripple_;
-        r.stopbandAttenuation = attenuation_;
-        r.window = windowOption_->count() > 0 ? window_ : kKaiserWindow;
-        r.widthIndex = width_;
+        r.passbandRipple = o_.ripple;
+        r.stopbandAttenuation = o_.attenuation;
+        r.window = windowOption_->count() > 0 ? o_.window : kKaiserWindow;
+        r.widthIndex = o_.width;
         return r;
     }
 
-    int runToRequirements(std::ostream& out) {
-        const FilterRequirements r = requirements();
-        NoteLine window;
-        BKLFilterDesignerModel model(&window);
-        const DesignLibrary library =
-            files_.needsLibrary() ? prepareLibrary(files_.library) : DesignLibrary({});
-        model.setLibrary(&library);
-        Json json = Json::object();
-        const RequirementsOutcome& outcome = model.requirementsOutcome();
-        const bool done = runDesignSteps(
-            files_,
-            {[](const std::string&) { return false; },
-             [&](bool) { model.designFilterToRequirements(r); },
-             [&](const std::string& name) { return model.saveFilterDesignWithFileName(name); },
-             [&] { return model.saveFailure(); }, [&] { return window.text(); },
-             [&] { return outcome.met && model.validResultsFlag(); }},
-            "filter", json);
-        Json chosen = Json::object();
-        chosen["estimatedTaps"] = outcome.estimatedTaps;
-        chosen["estimatedBeta"] = outcome.estimatedBeta;
-        if (outcome.met) {
-            Json parameters = Json::object();
-            for (const auto& [name, value] : outcome.parameters) parameters[name] = toJson(value);
-            chosen["parameters"] = std::move(parameters);
-            const RequirementsMeasure& m = outcome.measure;
-            chosen["passbandDeviation"] = m.passbandDeviation;
-            chosen["stopbandLevel"] = m.stopbandLevel;
-            chosen["passbandMargin"] = m.passbandMargin(r);
-            chosen["stopbandMargin"] = m.stopbandMargin(r);
-        }
-        json["requirements"] = std::move(chosen);
-        if (outcome.met) writeDesign(model, json);
-        print(out, json);
-        return done && outcome.met && model.validResultsFlag() ? 0 : 1;
-    }
-
     Dictionary parameters() const {
-        return {{keys::kFpUnits, Object::integer(units_)},
-                {keys::kFpFilterType, Object::integer(type_)},
-                {keys::kFpFilterWidth, Object::integer(width_)},
-                {keys::kFpWindowType, Object::integer(window_)},
-                {keys::kFpSamplingFreq, Object::real(fs_)},
-                {keys::kFpCutoffFreq, Object::real(cutoff_)},
-                {keys::kFpCenterFreq, Object::real(centre_)},
-                {keys::kFpFilterLength, Object::real(taps_)},
-                {keys::kFpBetaUpsilon, Object::real(param_)}};
+        return {{keys::kFpUnits, Object::integer(o_.units)},
+                {keys::kFpFilterType, Object::integer(o_.type)},
+                {keys::kFpFilterWidth, Object::integer(o_.width)},
+                {keys::kFpWindowType, Object::integer(o_.window)},
+                {keys::kFpSamplingFreq, Object::real(o_.fs)},
+                {keys::kFpCutoffFreq, Object::real(o_.cutoff)},
+                {keys::kFpCenterFreq, Object::real(o_.centre)},
+                {keys::kFpFilterLength, Object::real(o_.taps)},
+                {keys::kFpBetaUpsilon, Object::real(o_.param)}};
     }
 
-    void writeDesign(const BKLFilterDesignerModel& model, Json& json) const {
-        if (model.validResultsFlag()) {
-            Json results = Json::object();
-            for (const auto& [name, value] : model.filterResultsDictionary())
-                results[name] = toJson(value);
-            json["results"] = std::move(results);
-        }
-        json["filterCoefficients"] = toJson(model.filterCoefficients());
-        json["integerCoefficients"] = model.integerCoefficients();
-        json["filterPrecisionCoefficients"] = toJson(model.filterPrecisionCoefficients());
-        if (!curves_) return;
-        std::span<const double> plot = model.dBmagAndPhaseArray();
-        const bool drawn = plot.size() == 8 + 2 * 2048;
-        json["magnitude"] = toJson(drawn ? plot.subspan(8, 2048) : plot.first(0));
-        json["phase"] = toJson(drawn ? plot.subspan(8 + 2048, 2048) : plot.first(0));
-    }
-
-    int units_ = kFilterUnitsNorm;
-    int type_ = kLowPass;
-    int width_ = kWidthDouble;
-    int window_ = kRectangularWindow;
-    double fs_ = 0.0;
-    double cutoff_ = 0.0;
-    double centre_ = 0.0;
-    double taps_ = 25.0;
-    double param_ = 0.0;
-    bool curves_ = false;
-    DesignFileOptions files_;
-    std::vector<double> passEdges_;
-    std::vector<double> stopEdges_;
-    double ripple_ = 0.0;
-    double attenuation_ = 0.0;
+    FilterOptions o_;
     const CLI::Option* windowOption_ = nullptr;
-    std::vector<CLI::Option*> lengthOptions_;
-    std::vector<CLI::Option*> requirementOptions_;
+    std::vector<const CLI::Option*> parameterOptions_;
+    std::vector<const CLI::Option*> lengthOptions_;
+    std::vector<const CLI::Option*> requirementOptions_;
 };
 
 }  // namespace

@@ -1,6 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <iostream>
-#include <ostream>
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
@@ -20,17 +18,13 @@ public:
         addPath(c, "file", file_, "the design file")->required();
     }
 
-    int run(std::ostream& out) override {
+    Outcome run() override {
         const auto records = unarchiveObjectWithFile(*file_, kDesignRecordClasses);
-        if (!records) {
-            std::cerr << "tavrin-cli: " << *file_ << " is not a readable design file\n";
-            return 1;
-        }
+        if (!records) return {std::nullopt, {}, {*file_ + " is not a readable design file"}, 1};
         Json list = Json::array();
         for (const Record& record : *records)
             list.push_back(toJson(Object::record(std::make_shared<const Record>(record))));
-        print(out, list);
-        return 0;
+        return {std::move(list), {}, {}, 0};
     }
 
 private:

@@ -1,7 +1,5 @@
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -74,7 +72,71 @@ std::optional<std::string> outOfRange(const Dictionary& parameters) {
     return std::nullopt;
 }
 
-// The project command: a project file, or the nine parameters from the options.
+// The project command's options as read, each omitted code at its fallback.
+struct ProjectOptions {
+    ProjectOptions() {
+        for (std::size_t i = 0; i < kCodeCount; ++i) codes[i] = kCodes[i].fallback;
+    }
+
+    std::optional<std::string> file;
+    std::optional<std::string> filter;
+    std::optional<std::string> signalOne;
+    std::optional<std::string> signalTwo;
+    int codes[kCodeCount] = {};
+    bool arrays = false;
+    std::optional<std::string> library;
+};
+
+// One project run: from a project file, or from the nine parameters when there is none.
+struct ProjectRequest {
+    std::optional<std::string> file;
+    Dictionary parameters;
+    bool arrays = false;
+    std::optional<std::string> library;
+};
+
+void writeResults(const BKLProjectModel& model, const Dictionary& parameters, bool arrays,
+                  Json& json) {
+    Json given = Json::object();
+    for (const auto& [name, value] : parameters) given[name] = toJson(value);
+    json["parameters"] = std::move(given);
+    if (!model.validResultsFlag()) return;
+    const std::span<const double> time = model.timeDomainArray();
+    const std::span<const double> freq = model.freqDomainArray();
+    json["timeHeader"] = toJson(time.first(BKLProjectModel::kHeaderLength));
+    json["freqHeader"] = toJson(freq.first(BKLProjectModel::kHeaderLength));
+    if (!arrays) return;
+    json["timeDomainArray"] = toJson(time);
+    json["freqDomainArray"] = toJson(freq);
+}
+
+// The run a project request asks for, as the project command prints it.
+Outcome runProject(const ProjectRequest& request) {
+    Outcome o;
+    const DesignLibrary library = prepareLibrary(request.library, o.warnings);
+    ProjectNoteLine noteLine;
+    BKLProjectModel model(&noteLine);
+    model.setLibrary(&library);
+    Json json = Json::object();
+    if (request.file && !model.openProjectWithFilePath(*request.file)) {
+        json["note"] = "This Project File Contains Erroneous Information and Cannot be Opened";
+        json["valid"] = false;
+        o.json = std::move(json);
+        o.status = 1;
+        return o;
+    }
+    const Dictionary parameters = request.file ? noteLine.restored() : request.parameters;
+    if (const auto why = outOfRange(parameters)) o.warnings.push_back(*why);
+    model.designProjectWithParameters(parameters);
+    json["note"] = noteLine.text();
+    json["valid"] = model.validResultsFlag();
+    writeResults(model, parameters, request.arrays, json);
+    o.json = std::move(json);
+    o.status = model.validResultsFlag() ? 0 : 1;
+    return o;
+}
+
+// The project command: its options read into a ProjectRequest.
 class ProjectCommand : public Command {
 public:
     explicit ProjectCommand(CLI::App& program) {
@@ -82,89 +144,56 @@ public:
             "project",
             "Run a project (a saved .tavrin file, or one given by its options) on designs of the "
             "library and print the headers of its time and spectrum arrays.");
-        addPath(c, "file", file_,
+        ProjectOptions& o = o_;
+        addPath(c, "file", o.file,
                 "a project file; it brings its own parameters, so no parameter option beside it");
         const std::vector<CLI::Option*> names = {
-            addText(c, "filter", filter_, "the filter design NAME (needed without a file)"),
-            addText(c, "signal-one", signalOne_,
+            addText(c, "filter", o.filter, "the filter design NAME (needed without a file)"),
+            addText(c, "signal-one", o.signalOne,
                     "the signal design NAME of signal one (needed without a file)"),
-            addText(c, "signal-two", signalTwo_,
+            addText(c, "signal-two", o.signalTwo,
                     "the signal design NAME of signal two (needed without a file)"),
         };
-        for (CLI::Option* o : names) {
-            o->type_name("NAME");
-            parameters_.push_back(o);
+        for (CLI::Option* option : names) {
+            option->type_name("NAME");
+            parameters_.push_back(option);
         }
         for (std::size_t i = 0; i < kCodeCount; ++i) {
             const Code& code = kCodes[i];
-            codes_[i] = code.fallback;
             parameters_.push_back(
-                addWholeNumber(c, code.option, codes_[i], code.low, code.high, code.description));
+                addWholeNumber(c, code.option, o.codes[i], code.low, code.high, code.description));
         }
-        c.add_flag("--arrays", arrays_, "also print the whole time and spectrum arrays");
-        addText(c, "library", library_,
+        c.add_flag("--arrays", o.arrays, "also print the whole time and spectrum arrays");
+        addText(c, "library", o.library,
                 "the design library folder (default $XDG_DATA_HOME/Tavrin, else "
                 "~/.local/share/Tavrin); created and given the missing samples first");
     }
 
-    int run(std::ostream& out) override {
-        if (file_) refuseGiven(parameters_, "a project file brings its own");
-        if (!file_ && !(filter_ && signalOne_ && signalTwo_))
-            throw UsageError(
-                "project needs a project file or --filter, --signal-one and --signal-two");
-        const DesignLibrary library = prepareLibrary(library_);
-        ProjectNoteLine noteLine;
-        BKLProjectModel model(&noteLine);
-        model.setLibrary(&library);
-        Json json = Json::object();
-        if (file_ && !model.openProjectWithFilePath(*file_)) {
-            json["note"] = "This Project File Contains Erroneous Information and Cannot be Opened";
-            json["valid"] = false;
-            print(out, json);
-            return 1;
-        }
-        const Dictionary parameters = file_ ? noteLine.restored() : optionParameters();
-        if (const auto why = outOfRange(parameters)) std::cerr << "tavrin-cli: " << *why << "\n";
-        model.designProjectWithParameters(parameters);
-        json["note"] = noteLine.text();
-        json["valid"] = model.validResultsFlag();
-        writeResults(model, parameters, json);
-        print(out, json);
-        return model.validResultsFlag() ? 0 : 1;
-    }
+    Outcome run() override { return runProject(request()); }
+
+    void reset() override { o_ = ProjectOptions(); }
 
 private:
+    // The request of the options; throws UsageError for a file beside parameters, or neither.
+    ProjectRequest request() const {
+        if (o_.file) refuseGiven(parameters_, "a project file brings its own");
+        if (!o_.file && !(o_.filter && o_.signalOne && o_.signalTwo))
+            throw UsageError(
+                "project needs a project file or --filter, --signal-one and --signal-two");
+        return {o_.file, o_.file ? Dictionary() : optionParameters(), o_.arrays, o_.library};
+    }
+
     Dictionary optionParameters() const {
-        Dictionary p = {{keys::kModFilterName, Object::string(*filter_)},
-                        {keys::kModSigOneName, Object::string(*signalOne_)},
-                        {keys::kModSigTwoName, Object::string(*signalTwo_)}};
-        for (std::size_t i = 0; i < kCodeCount; ++i) p[kCodes[i].key] = Object::integer(codes_[i]);
+        Dictionary p = {{keys::kModFilterName, Object::string(*o_.filter)},
+                        {keys::kModSigOneName, Object::string(*o_.signalOne)},
+                        {keys::kModSigTwoName, Object::string(*o_.signalTwo)}};
+        for (std::size_t i = 0; i < kCodeCount; ++i)
+            p[kCodes[i].key] = Object::integer(o_.codes[i]);
         return p;
     }
 
-    void writeResults(const BKLProjectModel& model, const Dictionary& parameters,
-                      Json& json) const {
-        Json given = Json::object();
-        for (const auto& [name, value] : parameters) given[name] = toJson(value);
-        json["parameters"] = std::move(given);
-        if (!model.validResultsFlag()) return;
-        const std::span<const double> time = model.timeDomainArray();
-        const std::span<const double> freq = model.freqDomainArray();
-        json["timeHeader"] = toJson(time.first(BKLProjectModel::kHeaderLength));
-        json["freqHeader"] = toJson(freq.first(BKLProjectModel::kHeaderLength));
-        if (!arrays_) return;
-        json["timeDomainArray"] = toJson(time);
-        json["freqDomainArray"] = toJson(freq);
-    }
-
+    ProjectOptions o_;
     std::vector<const CLI::Option*> parameters_;
-    std::optional<std::string> file_;
-    std::optional<std::string> filter_;
-    std::optional<std::string> signalOne_;
-    std::optional<std::string> signalTwo_;
-    int codes_[kCodeCount] = {};
-    bool arrays_ = false;
-    std::optional<std::string> library_;
 };
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <ostream>
 
 #include "cli/KeptMessages.h"
 #include "cli/commands.h"
@@ -36,68 +35,92 @@ const char* const kFunctionHelp =
     "8 rectangle: A, tau (us or ms), sigma, mu; 9 sinc and 10 sinc squared: beta, sigma, mu. "
     "Amplitudes and mu in --volt-units, frequencies in --freq-units";
 
-// The signal command: the model's ten parameters, each omitted one at the designer window's
-// start value (MHz, V, function 0), or 0 as an empty field reads.
+// The signal command's options as read: each omitted one at the designer window's start value
+// (MHz, V, function 0), or 0 as an empty field reads.
+struct SignalOptions {
+    int freqUnits = kSignalMHz;
+    int voltUnits = kVolts;
+    int function = kCosineFunction;
+    double fs = 0.0;
+    double parm[6] = {};
+    bool arrays = false;
+    DesignFileOptions files;
+};
+
+// One signal design: the model's ten parameters, the design files, and whether to print the
+// arrays.
+struct SignalRequest {
+    Dictionary parameters;
+    DesignFileOptions files;
+    bool arrays = false;
+};
+
+// The results of the last design (null before one succeeded) and, on request, its arrays.
+void writeDesign(const BKLSignalDesignerModel& model, bool arrays, Json& json) {
+    const bool valid = model.validResultsFlag();
+    json["max_amplitude"] = valid ? Json(model.max_amplitude()) : Json(nullptr);
+    json["min_amplitude"] = valid ? Json(model.min_amplitude()) : Json(nullptr);
+    json["max_freq"] = valid ? Json(model.max_freq()) : Json(nullptr);
+    if (!arrays) return;
+    json["timeDomainArray"] = toJson(model.timeDomainArray());
+    json["freqDomainArray"] = toJson(model.freqDomainArray());
+}
+
+// The design a signal request asks for, as the signal command prints it.
+Outcome designSignal(const SignalRequest& request) {
+    using Model = BKLSignalDesignerModel;
+    const bool arrays = request.arrays;
+    return runDesignCommand<Model, NoteLine>(
+        request.files, request.parameters,
+        {&Model::openSignalDesignWithFileName, &Model::designSignalWithParameters,
+         &Model::saveSignalDesignWithFileName},
+        "signal", [arrays](const Model& model, Json& json) { writeDesign(model, arrays, json); });
+}
+
+// The signal command: its options read into a SignalRequest.
 class SignalCommand : public Command {
 public:
     explicit SignalCommand(CLI::App& program) {
         CLI::App& c = *program.add_subcommand(
             "signal", "Design a sampled test signal (16384 samples) and print its measurements.");
-        std::vector<CLI::Option*> parameters = {
-            addChoice(c, "freq-units", freqUnits_, {"mhz", "khz"},
+        SignalOptions& o = o_;
+        parameterOptions_ = {
+            addChoice(c, "freq-units", o.freqUnits, {"mhz", "khz"},
                       "unit of --fs and of every analog frequency (default mhz)"),
-            addChoice(c, "volt-units", voltUnits_, {"v", "mv"},
+            addChoice(c, "volt-units", o.voltUnits, {"v", "mv"},
                       "unit of the amplitudes and of the noise mean (default v)"),
-            addNumber(c, "fs", fs_, "sampling frequency in --freq-units, > 0"),
-            addWholeNumber(c, "function", function_, kCosineFunction, kFunctionCount - 1,
+            addNumber(c, "fs", o.fs, "sampling frequency in --freq-units, > 0"),
+            addWholeNumber(c, "function", o.function, kCosineFunction, kFunctionCount - 1,
                            kFunctionHelp),
         };
         for (int i = 0; i < 6; ++i) {
-            parameters.push_back(addNumber(c, "parm" + std::to_string(i + 1), parm_[i],
-                                           "parameter " + std::to_string(i + 1) +
-                                               " of the function (see --function; default 0)"));
+            parameterOptions_.push_back(
+                addNumber(c, "parm" + std::to_string(i + 1), o.parm[i],
+                          "parameter " + std::to_string(i + 1) +
+                              " of the function (see --function; default 0)"));
         }
-        c.add_flag("--arrays", arrays_, "also print the time and spectrum plot arrays");
-        addDesignFileOptions(c, files_, "signal", parameters);
+        c.add_flag("--arrays", o.arrays, "also print the time and spectrum plot arrays");
+        addDesignFileOptions(c, o.files, "signal");
     }
 
-    int run(std::ostream& out) override {
-        using Model = BKLSignalDesignerModel;
-        return runDesignCommand<Model, NoteLine>(
-            files_, parameters(),
-            {&Model::openSignalDesignWithFileName, &Model::designSignalWithParameters,
-             &Model::saveSignalDesignWithFileName},
-            "signal", [this](const Model& model, Json& json) { writeDesign(model, json); }, out);
-    }
+    Outcome run() override { return designSignal(request()); }
+
+    void reset() override { o_ = SignalOptions(); }
 
 private:
-    Dictionary parameters() const {
-        Dictionary p = {{keys::kSpFreqUnits, Object::integer(freqUnits_)},
-                        {keys::kSpVoltUnits, Object::integer(voltUnits_)},
-                        {keys::kSpFreqSamp, Object::real(fs_)},
-                        {keys::kSpYStep, Object::real(function_)}};
-        for (int i = 0; i < 6; ++i) p[keys::kSpParms[i]] = Object::real(parm_[i]);
-        return p;
+    // The request of the options; throws UsageError for --open beside a parameter.
+    SignalRequest request() const {
+        refuseParametersBesideOpen(o_.files, parameterOptions_);
+        Dictionary p = {{keys::kSpFreqUnits, Object::integer(o_.freqUnits)},
+                        {keys::kSpVoltUnits, Object::integer(o_.voltUnits)},
+                        {keys::kSpFreqSamp, Object::real(o_.fs)},
+                        {keys::kSpYStep, Object::real(o_.function)}};
+        for (int i = 0; i < 6; ++i) p[keys::kSpParms[i]] = Object::real(o_.parm[i]);
+        return {std::move(p), o_.files, o_.arrays};
     }
 
-    // The results of the last design (null before one succeeded) and, on request, its arrays.
-    void writeDesign(const BKLSignalDesignerModel& model, Json& json) const {
-        const bool valid = model.validResultsFlag();
-        json["max_amplitude"] = valid ? Json(model.max_amplitude()) : Json(nullptr);
-        json["min_amplitude"] = valid ? Json(model.min_amplitude()) : Json(nullptr);
-        json["max_freq"] = valid ? Json(model.max_freq()) : Json(nullptr);
-        if (!arrays_) return;
-        json["timeDomainArray"] = toJson(model.timeDomainArray());
-        json["freqDomainArray"] = toJson(model.freqDomainArray());
-    }
-
-    int freqUnits_ = kSignalMHz;
-    int voltUnits_ = kVolts;
-    int function_ = kCosineFunction;
-    double fs_ = 0.0;
-    double parm_[6] = {};
-    bool arrays_ = false;
-    DesignFileOptions files_;
+    SignalOptions o_;
+    std::vector<const CLI::Option*> parameterOptions_;
 };
 
 }  // namespace

@@ -2,8 +2,6 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <ostream>
 
 #include "cli/commands.h"
 #include "cli/hdl_options.h"
@@ -92,7 +90,7 @@ public:
                 "comma-separated; without it, 1024 full-scale random samples");
     }
 
-    int run(std::ostream& out) override {
+    Outcome run() override {
         const auto filter = readDesignFile<BKLFilter>(*file_);
         if (!filter) return fail(*file_ + " is not a readable filter file");
         const FixedPointFormat format = hdl_.format();
@@ -109,16 +107,15 @@ public:
             x = fullScaleRandom(format.inputWidth, kRandomSamples);
         }
         const std::vector<std::int64_t> y = filterSamples(hdl.design->filter, x);
-        print(out, Json{{"output", y},
-                        {"report", reportJson(hdl.report, hdlLatency(hdl.design->filter))}});
-        return 0;
+        return {
+            Json{{"output", y}, {"report", reportJson(hdl.report, hdlLatency(hdl.design->filter))}},
+            {},
+            {},
+            0};
     }
 
 private:
-    static int fail(const std::string& message) {
-        std::cerr << "tavrin-cli: " << message << "\n";
-        return 1;
-    }
+    static Outcome fail(const std::string& message) { return {std::nullopt, {}, {message}, 1}; }
 
     std::optional<std::string> file_;
     std::optional<std::string> in_;

@@ -1,15 +1,13 @@
 #include "cli/design_files.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 
 #include "cli/commands.h"
 #include "cli/options.h"
 
 namespace tavrin::cli {
 
-void addDesignFileOptions(CLI::App& command, DesignFileOptions& files, const char* kind,
-                          const std::vector<CLI::Option*>& parameterOptions) {
+void addDesignFileOptions(CLI::App& command, DesignFileOptions& files, const char* kind) {
     const std::string k = kind;
     addText(command, "library", files.library,
             "the design library folder (default $XDG_DATA_HOME/Tavrin, else "
@@ -24,7 +22,6 @@ void addDesignFileOptions(CLI::App& command, DesignFileOptions& files, const cha
             "design again from the parameters of the saved " + k +
                 " design NAME; no parameter option beside it")
         ->type_name("NAME");
-    files.parameters.assign(parameterOptions.begin(), parameterOptions.end());
 }
 
 void refuseGiven(const std::vector<const CLI::Option*>& options, const std::string& reason) {
@@ -33,8 +30,13 @@ void refuseGiven(const std::vector<const CLI::Option*>& options, const std::stri
     }
 }
 
+void refuseParametersBesideOpen(const DesignFileOptions& files,
+                                const std::vector<const CLI::Option*>& parameters) {
+    if (files.open) refuseGiven(parameters, "--open takes its parameters from the design, not");
+}
+
 bool runDesignSteps(const DesignFileOptions& options, const DesignSteps& steps, const char* kind,
-                    Json& json) {
+                    Json& json, std::vector<std::string>& warnings) {
     if (options.open && !steps.open(*options.open)) {
         json["note"] =
             std::string("The ") + kind + " design \"" + *options.open + "\" cannot be opened";
@@ -48,8 +50,8 @@ bool runDesignSteps(const DesignFileOptions& options, const DesignSteps& steps, 
     if (!options.save) return true;
     json["saved"] = saved;
     if (!saved)
-        std::cerr << "tavrin-cli: the " << kind << " design \"" << *options.save
-                  << "\" was not saved: " << steps.saveFailure() << "\n";
+        warnings.push_back(std::string("the ") + kind + " design \"" + *options.save +
+                           "\" was not saved: " + steps.saveFailure());
     return saved;
 }
 

@@ -2,10 +2,10 @@
 
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/library_option.h"
 
@@ -21,23 +21,24 @@ struct DesignFileOptions {
     std::optional<std::string> library;
     std::optional<std::string> save;
     std::optional<std::string> open;
-    // The command's parameter options, which --open takes from the design instead.
-    std::vector<const CLI::Option*> parameters;
 
     bool needsLibrary() const { return library || save || open; }
 };
 
-// Adds the three options to a design command of the given kind ("filter") with its parameter
-// options.
-void addDesignFileOptions(CLI::App& command, DesignFileOptions& files, const char* kind,
-                          const std::vector<CLI::Option*>& parameterOptions);
+// Adds the three options to a design command of the given kind ("filter").
+void addDesignFileOptions(CLI::App& command, DesignFileOptions& files, const char* kind);
 
 // Throws UsageError naming the first of the options that was given, as the reason says.
 void refuseGiven(const std::vector<const CLI::Option*>& options, const std::string& reason);
 
+// Throws UsageError when --open is given beside one of the parameter options, which it takes
+// from the design instead.
+void refuseParametersBesideOpen(const DesignFileOptions& files,
+                                const std::vector<const CLI::Option*>& parameters);
+
 // What a designer window does for one command: open the named design (its parameters replace the
 // request), design, then save under the new name. Writes "note", "valid" and, with --save,
-// "saved" into json, and says on standard error why a save failed; answers false when the open or
+// "saved" into json, and adds to warnings why a save failed; answers false when the open or
 // the save failed.
 struct DesignSteps {
     std::function<bool(const std::string&)> open;
@@ -48,7 +49,7 @@ struct DesignSteps {
     std::function<bool()> valid;
 };
 bool runDesignSteps(const DesignFileOptions& options, const DesignSteps& steps, const char* kind,
-                    Json& json);
+                    Json& json, std::vector<std::string>& warnings);
 
 // The designer operations a design command drives.
 template <class Model>
@@ -59,19 +60,17 @@ struct DesignOperations {
 };
 
 // One design command, as the designer window would run it: on a model whose window stand-in keeps
-// the note line (text()) and the parameters of an opened design (restored()). Prints one JSON
-// object (the steps' entries, then what writeResults adds) and answers the exit status.
+// the note line (text()) and the parameters of an opened design (restored()). Answers one JSON
+// object (the steps' entries, then what writeResults adds) and the exit status.
 template <class Model, class Window>
-int runDesignCommand(const DesignFileOptions& files, const Dictionary& parameters,
-                     DesignOperations<Model> ops, const char* kind,
-                     const std::function<void(const Model&, Json&)>& writeResults,
-                     std::ostream& out) {
-    if (files.open)
-        refuseGiven(files.parameters, "--open takes its parameters from the design, not");
+Outcome runDesignCommand(const DesignFileOptions& files, const Dictionary& parameters,
+                         DesignOperations<Model> ops, const char* kind,
+                         const std::function<void(const Model&, Json&)>& writeResults) {
+    Outcome outcome;
     Window window;
     Model model(&window);
     const DesignLibrary library =
-        files.needsLibrary() ? prepareLibrary(files.library) : DesignLibrary({});
+        files.needsLibrary() ? prepareLibrary(files.library, outcome.warnings) : DesignLibrary({});
     model.setLibrary(&library);
     Json json = Json::object();
     const bool done = runDesignSteps(
@@ -81,10 +80,11 @@ int runDesignCommand(const DesignFileOptions& files, const Dictionary& parameter
          [&](const std::string& name) { return (model.*ops.save)(name); },
          [&] { return model.saveFailure(); }, [&] { return window.text(); },
          [&] { return model.validResultsFlag(); }},
-        kind, json);
+        kind, json, outcome.warnings);
     writeResults(model, json);
-    print(out, json);
-    return done && model.validResultsFlag() ? 0 : 1;
+    outcome.json = std::move(json);
+    outcome.status = done && model.validResultsFlag() ? 0 : 1;
+    return outcome;
 }
 
 }  // namespace tavrin::cli

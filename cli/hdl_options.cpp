@@ -33,6 +33,12 @@ void HdlOptions::addTo(CLI::App& command, bool forExport) {
                    "the output keeps the accumulator's top bits" + only);
 }
 
+void HdlOptions::reset() {
+    CLI::App* command = command_;
+    *this = HdlOptions();
+    command_ = command;
+}
+
 FixedPointFormat HdlOptions::format() const {
     FixedPointFormat f;
     f.inputWidth = inputWidth_;

@@ -19,6 +19,8 @@ public:
     // Verilog and VHDL formats only.
     void addTo(CLI::App& command, bool forExport);
     FixedPointFormat format() const;
+    // Sets the options back to their defaults.
+    void reset();
     // Whether any of them was given.
     bool given() const;
 

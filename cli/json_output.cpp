@@ -35,8 +35,12 @@ Json toJson(std::span<const double> numbers) {
     return list;
 }
 
+std::string oneLine(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 void print(std::ostream& out, const Json& value) {
-    out << value.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+    out << oneLine(value) << "\n";
 }
 
 }  // namespace tavrin::cli

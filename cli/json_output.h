@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <string>
 
 #include "platform/Object.h"
 
@@ -16,8 +17,10 @@ Json toJson(const Object& object);
 // A list of reals; a non-finite one, which JSON cannot hold, becomes null.
 Json toJson(std::span<const double> numbers);
 
-// Prints the value on one line: reals in the shortest form that reads back bit for bit (a whole
-// real keeps ".0"), text that is not UTF-8 with its bad bytes replaced.
+// The value as one line, without its end: reals in the shortest form that reads back bit for bit
+// (a whole real keeps ".0"), text that is not UTF-8 with its bad bytes replaced.
+std::string oneLine(const Json& value);
+// Prints oneLine(value) and the end of the line.
 void print(std::ostream& out, const Json& value);
 
 }  // namespace tavrin::cli

@@ -36,9 +36,10 @@ using AddCommand = std::unique_ptr<tavrin::cli::Command> (*)(CLI::App&);
 
 // The commands by the words that name them, in the order the program's help lists them.
 const std::pair<std::string_view, AddCommand> kCommands[] = {
-    {"filter", tavrin::cli::addFilterCommand},   {"signal", tavrin::cli::addSignalCommand},
-    {"project", tavrin::cli::addProjectCommand}, {"inspect", tavrin::cli::addInspectCommand},
-    {"export", tavrin::cli::addExportCommand},   {"simulate", tavrin::cli::addSimulateCommand},
+    {"batch", tavrin::cli::addBatchCommand},       {"filter", tavrin::cli::addFilterCommand},
+    {"signal", tavrin::cli::addSignalCommand},     {"project", tavrin::cli::addProjectCommand},
+    {"inspect", tavrin::cli::addInspectCommand},   {"export", tavrin::cli::addExportCommand},
+    {"simulate", tavrin::cli::addSimulateCommand},
 };
 
 // Registers the command the first word names, or every command when it names none (for the
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     try {
         Command& command = *commands.at(program.get_subcommands().front()->get_name());
         useTransformsFor(command);
-        const int status = command.run(std::cout);
+        const int status = emit(command.run(), std::cout, std::cerr);
         std::cout.flush();
         return status;
     } catch (const UsageError& e) {

@@ -121,8 +121,8 @@ void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::sp
     const std::span<const double> half = fft.transformRealInput();
     // The bins the logarithm and the arctangent read, as pairs: the transform's own, or a copy
     // where bins above 2048 are asked for or bins ~0 are replaced. Kept between calls so that a
-    // design run allocates no spectrum (single-threaded core).
-    static std::vector<double> copy;
+    // design run allocates no spectrum; one per thread.
+    thread_local std::vector<double> copy;
     std::span<const double> bins = half;
     if (2 * count > half.size()) {
         fullSpectrum(half, count, copy);
@@ -145,8 +145,8 @@ void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::sp
 PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const double> magnitudeDb,
                           std::span<double> unwrapped) {
     const std::size_t count = wrapped.size();
-    // Kept between calls so that a design run allocates nothing (single-threaded core).
-    static std::vector<std::int64_t> turns;
+    // Kept between calls so that a design run allocates nothing; one per thread.
+    thread_local std::vector<std::int64_t> turns;
     turns.resize(count);
     halfTurns(wrapped.data(), magnitudeDb.data(), count, turns.data());
     // Only the running count of half turns is carried from bin to bin.

@@ -48,7 +48,8 @@ struct Fft::Plans {
 };
 
 Fft& Fft::ofSize(std::size_t n) {
-    static std::map<std::size_t, std::unique_ptr<Fft>> cache;
+    // One transform per size and thread: its arrays and plans are its thread's own.
+    thread_local std::map<std::size_t, std::unique_ptr<Fft>> cache;
     auto& slot = cache[n];
     if (!slot) slot.reset(new Fft(n));
     return *slot;

@@ -15,18 +15,19 @@ enum class FftEngine {
 };
 
 // Chooses the engine of the transforms from now on (planned until chosen); each size sets up
-// the engine it is asked for on its first use under it. Single-threaded use only.
+// the engine it is asked for on its first use under it. Choose before other threads transform.
 void useFftEngine(FftEngine engine);
 FftEngine fftEngine();
 
 // Unscaled forward discrete Fourier transform X[k] = sum_n x[n] e^(-2 pi i k n / N) of one size,
 // on the engine chosen. FFTW plans are made once per size and kind of input, on first use
 // (FFTW_ESTIMATE, or the wisdom's plan), made again once wisdom measured in the background is
-// there, and reused for the life of the process; a transform that finds the planner busy
-// measuring goes without a plan. Single-threaded use only, like the rest of the numeric core.
+// there, and reused for the life of the thread: each thread has transforms, arrays and plans of
+// its own, planned under the planner's lock. A transform that finds the planner busy goes
+// without a plan.
 class Fft {
 public:
-    // The shared transform of n points (n >= 1).
+    // The transform of n points (n >= 1) this thread shares.
     static Fft& ofSize(std::size_t n);
 
     std::size_t size() const { return n_; }

@@ -22,7 +22,8 @@ struct InverseRealFft::Plan {
 };
 
 InverseRealFft& InverseRealFft::ofSize(std::size_t n) {
-    static std::map<std::size_t, std::unique_ptr<InverseRealFft>> cache;
+    // One transform per size and thread: its arrays and plan are its thread's own.
+    thread_local std::map<std::size_t, std::unique_ptr<InverseRealFft>> cache;
     auto& slot = cache[n];
     if (!slot) slot.reset(new InverseRealFft(n));
     return *slot;

@@ -9,11 +9,11 @@ namespace tavrin {
 // from bins 0 .. n/2 of X, x[m] = sum_k X[k] e^(+2 pi i k m / n) over all n bins (the others the
 // conjugates), that is n times the signal. Under FFTW one plan per size (FFTW_ESTIMATE, or the
 // wisdom's plan), made on first use, made again once wisdom measured in the background is there,
-// and kept for the life of the process; a transform that finds the planner busy measuring goes
-// without a plan. Single-threaded use only.
+// and kept for the life of its thread (each thread has transforms of its own); a transform that
+// finds the planner busy goes without a plan.
 class InverseRealFft {
 public:
-    // The shared inverse transform of n points (n >= 2, even).
+    // The inverse transform of n points (n >= 2, even) this thread shares.
     static InverseRealFft& ofSize(std::size_t n);
 
     std::size_t size() const { return n_; }

@@ -38,9 +38,9 @@ void splitStreams(std::span<const double> x, std::size_t count, std::size_t leng
 }
 
 // The room of the streams, kept between runs: a record's streams are too large for the heap's
-// reused blocks, and mapping them afresh costs as much as splitting them (single-threaded core).
+// reused blocks, and mapping them afresh costs as much as splitting them; one room per thread.
 std::vector<double>& streamRoom() {
-    static std::vector<double> room;
+    thread_local std::vector<double> room;
     return room;
 }
 

@@ -719,3 +719,117 @@ class HardwareExport(SeededFilter, unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class BatchCommand(SeededFilter, unittest.TestCase):
+    """Requests one a line: each answered as the single command answers the same options."""
+
+    def batch(self, lines, *args):
+        done = subprocess.run([CLI, "batch", *args], input="".join(line + "\n" for line in lines),
+                              capture_output=True, text=True, timeout=120)
+        return done.returncode, done.stdout.splitlines(), done.stderr
+
+    def test_each_line_is_what_the_single_command_prints_and_a_bad_line_names_its_number(self):
+        lib = self.dir.name
+        out_file = os.path.join(lib, "h.json")
+        designs = {"filter": "lp300fc25", "signal-one": "Cos10M3Fs300", "signal-two": "Cos35Fs300"}
+        # (request, the single command's words); the last field of a request names its kind of
+        # answer: "json" what the command prints, "text" an export's text, "error" its refusal.
+        cases = [
+            ({"command": "filter", "taps": 255, "window": "kaiser", "param": 6.5, "cutoff": 0.3,
+              "width": "16"},
+             ["filter", "--taps", "255", "--window", "kaiser", "--param", "6.5", "--cutoff", "0.3",
+              "--width", "16"], "json"),
+            ({"command": "filter", "type": "bandpass", "pass-edge": [0.3, 0.5], "stop-edge": [0.2, 0.6],
+              "ripple": 0.1, "attenuation": 50, "curves": True},
+             ["filter", "--type", "bandpass", "--pass-edge", "0.3", "0.5", "--stop-edge", "0.2", "0.6",
+              "--ripple", "0.1", "--attenuation", "50", "--curves"], "json"),
+            ({"command": "filter", "units": "khz", "fs": 100, "cutoff": 0.4, "curves": False},
+             ["filter", "--units", "khz", "--fs", "100", "--cutoff", "0.4"], "json"),
+            ({"command": "filter", "open": "lp300fc25", "library": lib},
+             ["filter", "--open", "lp300fc25", "--library", lib], "json"),
+            ({"command": "signal", "function": 1, "fs": 300, "parm1": 1, "parm2": 10, "parm3": 0.5,
+              "parm4": 35},
+             ["signal", "--function", "1", "--fs", "300", "--parm1", "1", "--parm2", "10", "--parm3", "0.5",
+              "--parm4", "35"], "json"),
+            ({"command": "project", "library": lib, "kind": 2, "L": 3, "M": 2, **designs},
+             ["project", "--library", lib, "--kind", "2", "--L", "3", "--M", "2",
+              *[w for k, v in designs.items() for w in ("--" + k, v)]], "json"),
+            ({"command": "export", "filter": self.path, "format": "c"},
+             ["export", self.path, "--format", "c"], "text"),
+            ({"command": "export", "filter": self.path, "format": "json", "double": True, "out": out_file},
+             ["export", self.path, "--format", "json", "--double", "--out", out_file], "json"),
+            ({"command": "export", "filter": self.double_path}, ["export", self.double_path], "error"),
+            ({"command": "filter", "taps": 257, "cutoff": 0.3}, ["filter", "--taps", "257", "--cutoff", "0.3"],
+             "json"),
+            ({"command": "signal", "function": 11}, ["signal", "--function", "11"], "error"),
+            ({"command": "filter", "width": 7}, ["filter", "--width", "7"], "error"),
+            ({"command": "filter", "cutoff": "nan"}, ["filter", "--cutoff", "nan"], "error"),
+            ({"command": "signal", "function": 2.0}, ["signal", "--function", "2.0"], "error"),
+            ({"command": "filter", "open": "lp", "taps": 25}, ["filter", "--open", "lp", "--taps", "25"],
+             "error"),
+            ({"command": "project", "library": lib, "filter": "lp300fc25"},
+             ["project", "--library", lib, "--filter", "lp300fc25"], "error"),
+        ]
+        bad = [
+            ('{"command": "filter", "taps": 25', "not JSON: "),
+            ('[1, 2]', "a request is a JSON object"),
+            ('{"taps": 25}', 'a request names its "command"'),
+            ('{"command": "inspect", "file": "x.filt"}', '"inspect" is not a command of the batch'),
+            ('{"command": "filter", "tapz": 25}', '"tapz" is not a field of filter'),
+            ('{"command": "filter", "help": true}', '"help" is not a field of filter'),
+            ('{"command": "filter", "curves": 1}', '"curves" takes true or false'),
+            ('{"command": "filter", "taps": {"n": 25}}', '"taps" takes a value'),
+        ]
+        lines = [json.dumps(request) for request, _, _ in cases] + [line for line, _ in bad]
+        code, answers, err = self.batch(lines, "--jobs", "3")
+        self.assertEqual(code, 1)
+        self.assertEqual(err, "")
+        self.assertEqual(len(answers), len(lines))
+        for number, ((request, words, kind), answer) in enumerate(zip(cases, answers), start=1):
+            single_code, out, single_err = run(*words)
+            if kind == "json":
+                self.assertEqual(answer, out.rstrip("\n"), request)
+            elif kind == "text":
+                self.assertEqual((single_code, json.loads(answer)), (0, {"text": out}), request)
+            else:
+                self.assertEqual(out, "", request)
+                self.assertEqual(json.loads(answer), {"line": number, "error": single_err.strip()[12:]},
+                                 request)
+        for number, ((line, message), answer) in enumerate(zip(bad, answers[len(cases):]),
+                                                           start=len(cases) + 1):
+            error = json.loads(answer)
+            self.assertEqual(error["line"], number, line)
+            self.assertIn(message, error["error"], line)
+
+    def test_order_is_kept_across_jobs_and_a_clean_batch_exits_0(self):
+        windows = ["rectangular", "hamming", "kaiser", "chebyshev", "blackman-harris"]
+        requests = [{"command": "filter", "taps": 25 + 2 * (i * 37 % 116), "cutoff": 0.05 + (i % 9) * 0.1,
+                     "window": windows[i % 5], "param": 2 if i % 5 in (2, 3) else 0} for i in range(300)]
+        code, answers, err = self.batch([json.dumps(r) for r in requests], "--jobs", "4")
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual([len(json.loads(a)["filterCoefficients"]) for a in answers],
+                         [r["taps"] for r in requests])
+        # The same requests on one job give the same lines.
+        self.assertEqual(self.batch([json.dumps(r) for r in requests], "--jobs", "1")[1], answers)
+
+    def test_progress_shows_on_a_terminal_only(self):
+        master, terminal = os.openpty()
+        self.addCleanup(os.close, master)
+        lines = [json.dumps({"command": "filter", "cutoff": 0.3})] * 3
+        done = subprocess.run([CLI, "batch"], input="\n".join(lines) + "\n",
+                              stdout=subprocess.PIPE, stderr=terminal, text=True, timeout=60)
+        os.close(terminal)
+        shown = os.read(master, 4096).decode()
+        self.assertEqual((done.returncode, len(done.stdout.splitlines())), (0, 3))
+        self.assertTrue(shown.startswith("\r"), shown)
+        self.assertIn("3 of 3 requests", shown)
+
+    def test_warnings_name_their_line_and_the_batch_goes_on_after_them(self):
+        lines = [json.dumps({"command": "filter", "save": "a/b", "library": self.dir.name}),
+                 json.dumps({"command": "filter", "cutoff": 0.3})]
+        code, answers, err = self.batch(lines)
+        single_code, out, single_err = run("filter", "--save", "a/b", "--library", self.dir.name)
+        self.assertEqual((code, answers[0]), (1, out.rstrip("\n")))
+        self.assertEqual(err, single_err.replace("tavrin-cli: ", "tavrin-cli: line 1: "))
+        self.assertTrue(json.loads(answers[1])["valid"])

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "platform/Fft.h"
+#include "platform/InverseRealFft.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Object.h"
 #include "platform/vector_ops.h"
@@ -65,6 +68,46 @@ TEST(Fft, RealInputEqualsComplexTransform) {
         ASSERT_NEAR(hr[k], re[k], 1e-12);
         ASSERT_NEAR(hi[k], im[k], 1e-12);
     }
+}
+
+// Threads that plan the same sizes at once and then transform their own signals over and over
+// each get the direct sums of their own input: no thread sees another's arrays.
+TEST(Fft, ThreadsTransformTheirOwnSignals) {
+    const std::size_t sizes[] = {25, 33, 64, 97};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t, &sizes, &wrong] {
+            for (int round = 0; round < 50; ++round) {
+                for (std::size_t n : sizes) {
+                    std::vector<double> x(n), re(n / 2 + 1), im(n / 2 + 1);
+                    for (std::size_t i = 0; i < n; ++i) x[i] = std::sin(0.1 * (t + 1) * i + round);
+                    Fft::ofSize(n).forwardReal(x, re, im);
+                    for (std::size_t k = 0; k <= n / 2; ++k) {
+                        double sr = 0, si = 0;
+                        for (std::size_t j = 0; j < n; ++j) {
+                            const double a = -2.0 * std::numbers::pi * double(k * j) / double(n);
+                            sr += x[j] * std::cos(a);
+                            si += x[j] * std::sin(a);
+                        }
+                        if (std::abs(re[k] - sr) > 1e-9 || std::abs(im[k] - si) > 1e-9) ++wrong;
+                    }
+                }
+                // The inverse of a spectrum holding t + 1 in bin 1 alone: 2 (t + 1) cos(2 pi m / 64).
+                InverseRealFft& inverse = InverseRealFft::ofSize(64);
+                const std::span<double> bins = inverse.spectrumInput();
+                std::fill(bins.begin(), bins.end(), 0.0);
+                bins[2] = t + 1.0;
+                const std::span<const double> y = inverse.transform();
+                for (std::size_t m = 0; m < 64; ++m) {
+                    const double expected = 2.0 * (t + 1) * std::cos(2 * std::numbers::pi * m / 64);
+                    if (std::abs(y[m] - expected) > 1e-9) ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(VectorOps, Fix32CutsTowardsZeroAndSaturates) {
