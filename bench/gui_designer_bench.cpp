@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "bench/offscreen_application.h"
 #include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/filter/BKLWinFilterDesign.h"
@@ -14,15 +15,6 @@ namespace {
 
 using tavrin::Object;
 namespace keys = tavrin::keys;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "gui_designer_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 tavrin::Dictionary request(int filterType, int window, double length) {
     return {{keys::kFpUnits, Object::integer(1)},
@@ -39,7 +31,7 @@ tavrin::Dictionary request(int filterType, int window, double length) {
 // args: filter type, window, number of taps, window width and height (1920 x 1080: maximised
 // on a full-HD screen).
 void BM_DesignToRepaintedChart(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     tavrin::DesignLibrary library("/nonexistent/tavrin-bench");
     tavrin::BKLFilterDesignerModel model;
     tavrin::BKLWinFilterDesign window(model, library);

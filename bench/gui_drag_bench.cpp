@@ -2,6 +2,7 @@
 // 1920 x 1080 on the offscreen platform: from a pointer move to the chart, results and fields
 // repainted; whether 60 moves a second are all painted; and the memory over a long drag.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,8 +14,8 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
+#include "bench/offscreen_application.h"
 #include "filter/filter_keys.h"
 #include "gui/charts/BKLViewFiltDesign.h"
 #include "gui/filter/BKLWinFilterDesign.h"
@@ -22,15 +23,6 @@
 namespace {
 
 using namespace tavrin;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "gui_drag_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Counts the chart's paints.
 class PaintCounter : public QObject {
@@ -45,7 +37,7 @@ public:
 // The designer maximised with a 255-tap 16-bit Kaiser low pass at 6 KHz of 48 KHz, or the same
 // design found for requirements (pass edge 6 KHz, stop edge 7 KHz, 0.1 dB, 60 dB), shown.
 struct Designer {
-    QApplication& app = application();
+    QApplication& app = tavrin::bench::offscreenApplication();
     DesignLibrary library{"/nonexistent/tavrin-bench"};
     BKLFilterDesignerModel model;
     BKLWinFilterDesign window{model, library};

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/offscreen_application.h"
 #include "filter/design_run.h"
 #include "filter/filter_keys.h"
 #include "filter/response.h"
@@ -24,15 +25,6 @@ namespace {
 
 using namespace tavrin;
 
-QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "gui_filter_chart_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class Source : public BKLMagPhaseSource {
 public:
     std::vector<double> array;
@@ -41,7 +33,7 @@ public:
 
 // The whole redraw of the view: fetch the array, build the geometry, paint it into a QImage.
 void BM_FilterChartRedraw(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     Source source;
     source.array = test::lowPassArray(static_cast<int>(state.range(0)), 24.0);
     BKLViewFiltDesign view;
@@ -64,7 +56,7 @@ BENCHMARK(BM_FilterChartRedraw)
 // A chart shown at the given size; by default the one it takes in the designer maximised on a
 // full-HD screen.
 struct ShownChart {
-    QApplication& app = application();
+    QApplication& app = tavrin::bench::offscreenApplication();
     Source source;
     BKLViewFiltDesign view;
     explicit ShownChart(int width = 1560, int height = 760) {
@@ -136,7 +128,7 @@ public:
 // the view repainted at 1920 x 1080, each chart type, with and without the double-precision
 // overlay.
 void BM_NewDesignToRepaintedView(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     DesignSource designs[2] = {DesignSource(255), DesignSource(253)};
     struct Switching : BKLMagPhaseSource {
         const DesignSource* now = nullptr;

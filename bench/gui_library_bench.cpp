@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/offscreen_application.h"
 #include "filter/BKLFilter.h"
 #include "gui/browse/BKLLibraryReader.h"
 #include "gui/browse/BKLWinFiltInspector.h"
@@ -31,15 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tavrin;
-
-QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "gui_library_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 BKLSignal noisyCosine() {
     BKLSignal s;
@@ -114,7 +106,7 @@ private:
 // 4,000 designs in the library (2,000 of the window's kind).
 template <class Window, class Model>
 void refreshAfterOneSave(benchmark::State& state, DesignFolder folder, const char* notification) {
-    application();
+    tavrin::bench::offscreenApplication();
     const BenchLibrary bench(2000, 2000);
     Model model(bench.library());
     BKLLibraryReader reader;
@@ -150,7 +142,7 @@ BENCHMARK(BM_SignalInspectorRefreshAfterOneSave)->UseManualTime()->Unit(benchmar
 // The project window's lists after a design is saved again, with 10,000 filter and 10,000 signal
 // designs in the library (files the lists name but never read).
 void BM_ProjectListsAfterOneSave(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     const BenchLibrary bench(10000, 0);
     const fs::path signalFolder = bench.library().folder(DesignFolder::Signal);
     for (int i = 0; i < 10000; ++i)
@@ -174,7 +166,7 @@ BENCHMARK(BM_ProjectListsAfterOneSave)->UseManualTime()->Unit(benchmark::kMillis
 // longest a click waited for the GUI thread (from its post to its sort shown), and the time the
 // whole reading took.
 void BM_ClickWhileReading10000Designs(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     const BenchLibrary bench(10000, 0);
     for (auto _ : state) {
         BKLInspectorFiltModel model(bench.library());

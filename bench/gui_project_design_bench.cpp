@@ -9,20 +9,12 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include "bench/offscreen_application.h"
 #include "gui/charts/BKLViewProjFreq.h"
 #include "gui/charts/BKLViewProjTime.h"
 #include "gui/project/BKLWinProject.h"
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "gui_project_design_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 void select(tavrin::BKLWinProject& window, const char* popup, const char* item) {
     auto* list = window.findChild<QComboBox*>(popup);
@@ -31,7 +23,7 @@ void select(tavrin::BKLWinProject& window, const char* popup, const char* item) 
 
 // args: project kind, L, M, filter choice; both signals at 300 MHz, the 300 MHz low pass.
 void BM_DesignToRepaintedCharts(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     QTemporaryDir dir;
     const tavrin::DesignLibrary library(std::filesystem::path(dir.path().toStdString()) / "Tavrin");
     library.create();

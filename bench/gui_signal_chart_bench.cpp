@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "bench/offscreen_application.h"
 #include "gui/charts/BKLViewFreqSignalDesign.h"
 #include "gui/charts/BKLViewTimeSignalDesign.h"
 #include "gui/signal/BKLWinSignalDesign.h"
@@ -17,15 +18,6 @@
 namespace {
 
 using namespace tavrin;
-
-QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "gui_signal_chart_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 class Source : public BKLSignalArraySource {
 public:
@@ -37,7 +29,7 @@ public:
 
 // The whole redraw of the time chart at zoom 2^range(0): fetch, geometry, paint.
 void BM_TimeChartRedraw(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     Source source;
     source.time = test::signalPlotArray(100.0, 10.0, 0, 0, test::twoToneSamples());
     BKLViewTimeSignalDesign view;
@@ -54,7 +46,7 @@ BENCHMARK(BM_TimeChartRedraw)->ArgName("zoomLog2")->Arg(0)->Arg(4)->Unit(benchma
 
 // The whole redraw of the spectrum chart with D = 1 (all 8192 bins) and with D = 2.5.
 void BM_FreqChartRedraw(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     Source source;
     source.freq = test::signalPlotArray(100.0, static_cast<double>(state.range(0)), 0, 0,
                                         test::peakSpectrum(1600, 0.5));
@@ -73,7 +65,7 @@ BENCHMARK(BM_FreqChartRedraw)->ArgName("fMax")->Arg(40)->Arg(10)->Unit(benchmark
 // readout, over the kept picture of the chart: the waveform of all 8192 samples (chart 0) or the
 // spectrum of all 8192 bins (chart 1).
 void BM_PointerMoveToReadout(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     Source source;
     source.time = test::signalPlotArray(100.0, 10.0, 0, 0, test::twoToneSamples());
     source.freq = test::signalPlotArray(100.0, 40.0, 0, 0, test::peakSpectrum(1600, 0.5));
@@ -95,8 +87,8 @@ void BM_PointerMoveToReadout(benchmark::State& state) {
         QApplication::sendEvent(&view, &move);
         QApplication::processEvents();  // the repaint the move asked for
     }
-    const QString readout = state.range(0) == 0 ? time.interaction().readoutText()
-                                                 : freq.interaction().readoutText();
+    const QString readout =
+        state.range(0) == 0 ? time.interaction().readoutText() : freq.interaction().readoutText();
     if (readout.isEmpty()) state.SkipWithError("no readout");
 }
 BENCHMARK(BM_PointerMoveToReadout)->ArgName("chart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -104,7 +96,7 @@ BENCHMARK(BM_PointerMoveToReadout)->ArgName("chart")->Arg(0)->Arg(1)->Unit(bench
 // Pressing Design on a noisy two-tone design, then both charts repainted, in a window of a
 // realistic size.
 void BM_DesignToRepaintedCharts(benchmark::State& state) {
-    application();
+    tavrin::bench::offscreenApplication();
     DesignLibrary library("/nonexistent/tavrin-bench");
     BKLSignalDesignerModel model;
     BKLWinSignalDesign window(model, library);
