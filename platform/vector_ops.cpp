@@ -75,6 +75,10 @@ bool allFinite(std::span<const double> x) {
     return total == 0.0;
 }
 
+// Compiled for AVX2 processors and for the x86-64 baseline; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
 void extremes(std::span<const double> x, double& largest, double& smallest) {
     // Sixteen partial results as four quadruples, held in vector registers.
     using Quad = double __attribute__((vector_size(32)));
