@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_designs.h"
 #include "bench/offscreen_application.h"
 #include "filter/BKLFilter.h"
 #include "gui/browse/BKLLibraryReader.h"
@@ -33,43 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tavrin;
 
-BKLSignal noisyCosine() {
-    BKLSignal s;
-    s.setSamplingFreq(Object::real(300.0));
-    s.setYStepIndex(Object::real(0));
-    s.setFreqUnits(Object::integer(0));
-    s.setVoltUnits(Object::integer(0));
-    for (auto setter : {&BKLSignal::setParm1, &BKLSignal::setParm2, &BKLSignal::setParm3,
-                        &BKLSignal::setParm4, &BKLSignal::setParm5, &BKLSignal::setParm6})
-        (s.*setter)(Object::real(1.0));
-    Array samples;
-    for (int n = 0; n < 16384; ++n)
-        samples.push_back(Object::real(std::cos(0.1 * n) + 1e-3 * std::sin(7.3 * n)));
-    s.setSampledSignalArray(Object::array(std::move(samples)));
-    return s;
-}
-
-// A 101-tap 16-bit low pass with its coefficient lists, as the designer saves one.
-BKLFilter lowPass() {
-    BKLFilter f;
-    f.setFilterType(Object::integer(0));
-    f.setWindowType(Object::integer(4));
-    f.setFilterWidth(Object::integer(2));
-    f.setUnitsType(Object::integer(0));
-    f.setDfFilterLengthN(Object::real(101));
-    f.setDfThetaCutoffFreqNormalized(Object::real(0.25));
-    Array taps, doubles;
-    for (int n = 0; n < 101; ++n) {
-        const double x = std::sin(0.25 * (n - 50) + 1e-9) / (n - 50 + 1e-9);
-        doubles.push_back(Object::real(x));
-        taps.push_back(Object::integer(static_cast<std::int64_t>(std::lround(x * 32767))));
-    }
-    f.setIntegerCoefficients(Object::array(taps));
-    f.setFilterCoefficients(Object::array(taps));
-    f.setFilterPrecisionCoefficients(Object::array(std::move(doubles)));
-    return f;
-}
-
 // A library in a temporary folder with copies of one filter and one signal design.
 class BenchLibrary {
 public:
@@ -79,8 +43,8 @@ public:
                  std::to_string(filters) + "-" + std::to_string(signalFiles))),
           library_(root_) {
         library_.create();
-        copies(DesignFolder::Filter, lowPass(), filters);
-        copies(DesignFolder::Signal, noisyCosine(), signalFiles);
+        copies(DesignFolder::Filter, bench::savedLowPass(0), filters);
+        copies(DesignFolder::Signal, bench::noisyCosine(0), signalFiles);
     }
     ~BenchLibrary() {
         std::error_code ec;
