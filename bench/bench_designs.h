@@ -27,8 +27,9 @@ inline BKLSignal noisyCosine(int i) {
     s.setSampledSignalArray(Object::array(std::move(samples)));
     return s;
 }
+
 // A 101-tap 16-bit design with its three coefficient lists.
-inline BKLFilter savedLowPass(int i) {
+inline BKLFilter savedFilter(int i) {
     BKLFilter f;
     for (auto setter :
          {&BKLFilter::setFilterType, &BKLFilter::setWindowType, &BKLFilter::setUnitsType})

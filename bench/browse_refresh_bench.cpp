@@ -34,7 +34,7 @@ public:
         for (int i = 0; i < kFiles; ++i) {
             writeDesignFile(bench::noisyCosine(i), library_.folder(DesignFolder::Signal) /
                                                        ("sig" + std::to_string(i) + ".signal"));
-            writeDesignFile(bench::savedLowPass(i), library_.folder(DesignFolder::Filter) /
+            writeDesignFile(bench::savedFilter(i), library_.folder(DesignFolder::Filter) /
                                                         ("filt" + std::to_string(i) + ".filt"));
         }
     }

@@ -43,7 +43,7 @@ public:
                  std::to_string(filters) + "-" + std::to_string(signalFiles))),
           library_(root_) {
         library_.create();
-        copies(DesignFolder::Filter, bench::savedLowPass(0), filters);
+        copies(DesignFolder::Filter, bench::savedFilter(0), filters);
         copies(DesignFolder::Signal, bench::noisyCosine(0), signalFiles);
     }
     ~BenchLibrary() {
