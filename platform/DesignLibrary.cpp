@@ -270,30 +270,39 @@ std::size_t DesignLibrary::longestName(DesignFolder f) const {
     return limit > ext ? limit - ext : 0;
 }
 
-std::vector<DesignLibrary::Entry> DesignLibrary::list(DesignFolder f) const {
-    std::vector<Entry> entries;
+namespace {
+
+// Calls visit(entry, name) for each regular file of the folder whose name ends in extension, in
+// directory order.
+template <class Visit>
+void forEachDesignFile(const fs::path& folder, std::string_view extension, Visit visit) {
     std::error_code ec;
-    fs::directory_iterator it(folder(f), ec), end;
+    fs::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (!endsWith(name, extension(f)) || !it->is_regular_file(ec)) continue;
-        auto time = it->last_write_time(ec);
-        entries.push_back(
-            {name, ec ? std::chrono::system_clock::time_point{} : toSystemClock(time)});
-        ec.clear();
+        if (endsWith(name, extension) && it->is_regular_file(ec)) visit(*it, std::move(name));
     }
+}
+
+}  // namespace
+
+std::vector<DesignLibrary::Entry> DesignLibrary::list(DesignFolder f) const {
+    std::vector<Entry> entries;
+    forEachDesignFile(
+        folder(f), extension(f), [&](const fs::directory_entry& file, std::string name) {
+            std::error_code ec;
+            const auto time = file.last_write_time(ec);
+            entries.push_back({std::move(name),
+                               ec ? std::chrono::system_clock::time_point{} : toSystemClock(time)});
+        });
     return entries;
 }
 
 std::vector<std::string> DesignLibrary::fileNames(DesignFolder f) const {
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(folder(f), ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (endsWith(name, extension(f)) && it->is_regular_file(ec))
-            names.push_back(std::move(name));
-    }
+    forEachDesignFile(folder(f), extension(f), [&](const fs::directory_entry&, std::string name) {
+        names.push_back(std::move(name));
+    });
     return names;
 }
 
