@@ -297,8 +297,12 @@ void BKLWinProject::fillPopUp(QComboBox* popup, const QStringList& items) {
 
 void BKLWinProject::initPopUpsWithMandatoryFlag(bool flag) {
     if (ui_->graphPopUp->count() == 2 && !flag) return;
-    filterNames_ = designNames(DesignFolder::Filter);
-    signalNames_ = designNames(DesignFolder::Signal);
+    fillPopUps(designNames(DesignFolder::Filter), designNames(DesignFolder::Signal));
+}
+
+void BKLWinProject::fillPopUps(QStringList filterNames, QStringList signalNames) {
+    filterNames_ = std::move(filterNames);
+    signalNames_ = std::move(signalNames);
     fillPopUp(ui_->filterPopUp, filterNames_);
     fillPopUp(ui_->signalOnePopUp, signalNames_);
     fillPopUp(ui_->signalTwoPopUp, signalNames_);
@@ -423,16 +427,16 @@ void BKLWinProject::handleSavedDesign(DesignFolder folder, const std::string& fi
 void BKLWinProject::handleNewFilterOrSignalFile() {
     // The same names (a design saved again, a return with nothing new): the lists stay as they
     // are, and so do their choices.
-    if (designNames(DesignFolder::Filter) == filterNames_ &&
-        designNames(DesignFolder::Signal) == signalNames_)
-        return;
+    QStringList filterNames = designNames(DesignFolder::Filter);
+    QStringList signalNames = designNames(DesignFolder::Signal);
+    if (filterNames == filterNames_ && signalNames == signalNames_) return;
     const QString filter = ui_->filterPopUp->currentText();
     const QString signalOne = ui_->signalOnePopUp->currentText();
     const QString signalTwo = ui_->signalTwoPopUp->currentText();
     const int signOne = ui_->signalOneSignPopUp->currentIndex();
     const int signTwo = ui_->signalTwoSignPopUp->currentIndex();
     const int graph = ui_->graphPopUp->currentIndex();
-    initPopUpsWithMandatoryFlag(true);
+    fillPopUps(std::move(filterNames), std::move(signalNames));
     const std::pair<QComboBox*, const QString*> names[] = {{ui_->filterPopUp, &filter},
                                                            {ui_->signalOnePopUp, &signalOne},
                                                            {ui_->signalTwoPopUp, &signalTwo}};

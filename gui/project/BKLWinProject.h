@@ -114,6 +114,8 @@ private:
     void noteMissingDesigns();
     BKLDesignSheetController::Design sheetDesign();
     static void fillPopUp(QComboBox* popup, const QStringList& items);
+    // Every list filled anew, the design lists with these names.
+    void fillPopUps(QStringList filterNames, QStringList signalNames);
     // The names of the designs in a library folder, extension removed, in listing order.
     QStringList designNames(DesignFolder folder) const;
 
