@@ -218,13 +218,10 @@ private:
     // where it stands.
     std::optional<std::size_t> place(std::optional<std::size_t> index, std::optional<Row> row,
                                      const std::optional<RowSort>& sort) {
-        if (index && row) {
+        if (index && row && (!sort || fitsAt(*index, *row, *sort))) {
             rows_[*index] = std::move(*row);
-            if (!sort || inPlace(*index, *sort)) {
-                if (model_) model_->rowChanged(static_cast<int>(*index));
-                return index;
-            }
-            row = std::move(rows_[*index]);
+            if (model_) model_->rowChanged(static_cast<int>(*index));
+            return index;
         }
         if (index) {
             if (model_) model_->beginRemove(static_cast<int>(*index));
@@ -247,13 +244,13 @@ private:
         return static_cast<std::size_t>(position);
     }
 
-    // Whether the row at index stands between its neighbours in the sort.
-    bool inPlace(std::size_t index, const RowSort& sort) const {
-        const auto before = [&](std::size_t a, std::size_t b) {
-            return rowComesBefore(rows_[a], rows_[b], sort.key, sort.ascending);
+    // Whether row, put in place of the row at index, stands between its neighbours in the sort.
+    bool fitsAt(std::size_t index, const Row& row, const RowSort& sort) const {
+        const auto before = [&](const Row& a, const Row& b) {
+            return rowComesBefore(a, b, sort.key, sort.ascending);
         };
-        return (index == 0 || !before(index, index - 1)) &&
-               (index + 1 == rows_.size() || !before(index + 1, index));
+        return (index == 0 || !before(row, rows_[index - 1])) &&
+               (index + 1 == rows_.size() || !before(rows_[index + 1], row));
     }
 
     std::optional<std::size_t> indexOfName(const std::string& name) const {
