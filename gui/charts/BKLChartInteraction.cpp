@@ -237,7 +237,7 @@ bool BKLChartInteraction::keyPress(int key, Qt::KeyboardModifiers modifiers) {
 
 void BKLChartInteraction::showReadoutAt(const QPointF& at) {
     const auto mapping = data_->chartMapping();
-    const std::vector<ChartSample> samples = data_->curveSamples();
+    const std::vector<ChartSample>& samples = data_->curveSamples();
     if (!mapping || samples.empty()) {
         hideReadout();
         return;
@@ -248,7 +248,7 @@ void BKLChartInteraction::showReadoutAt(const QPointF& at) {
 
 bool BKLChartInteraction::stepReadout(int key, std::size_t step) {
     const auto mapping = data_->chartMapping();
-    const std::vector<ChartSample> samples = data_->curveSamples();
+    const std::vector<ChartSample>& samples = data_->curveSamples();
     if (!mapping || samples.empty()) return false;
     const ChartRange shown = visibleRange(*mapping, view_->width(), view_->height());
     const auto below = [](const ChartSample& s, double v) { return s.x < v; };
@@ -361,7 +361,12 @@ QRegion BKLChartInteraction::overlayRegion() const {
 
 void BKLChartInteraction::paintView(const QPaintEvent& event,
                                     const std::function<void(QPainter&)>& paintChart) {
-    kept_.paint(event.region(), paintChart, [this](QPainter& painter) { paintOverlay(painter); });
+    // The view pulls its data as it paints its chart afresh: the curve kept before may be gone.
+    const auto paintAfresh = [&](QPainter& painter) {
+        paintChart(painter);
+        if (data_) data_->forgetCurve();
+    };
+    kept_.paint(event.region(), paintAfresh, [this](QPainter& painter) { paintOverlay(painter); });
 }
 
 void BKLChartInteraction::paintOverlay(QPainter& painter) const {
@@ -496,7 +501,7 @@ void BKLChartInteraction::copyImage() const {
 }
 
 void BKLChartInteraction::copyData() const {
-    const std::vector<ChartSample> samples = data_->curveSamples();
+    const std::vector<ChartSample>& samples = data_->curveSamples();
     QApplication::clipboard()->setText(
         QString::fromStdString(curveCsv(data_->xAxisText(), data_->yAxisText(), samples)));
 }

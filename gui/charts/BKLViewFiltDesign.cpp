@@ -181,6 +181,7 @@ void BKLViewFiltDesign::newChartOfType(int chartType, const QString& freqUnits) 
     if (chartType != chartType_ || freqUnits != freqUnitsString_) forgetZoom();
     chartType_ = chartType;
     freqUnitsString_ = freqUnits;
+    forgetCurve();
     updateDoublePrecisionText();
     update();
 }
@@ -279,7 +280,7 @@ void BKLViewFiltDesign::repaintChart() {
     update();
 }
 
-std::vector<ChartSample> BKLViewFiltDesign::curveSamples() const {
+std::vector<ChartSample> BKLViewFiltDesign::buildCurveSamples() const {
     if (isDerivedView(chartType_)) {
         const FiltViewData* data = viewData();
         return data ? data->samples : std::vector<ChartSample>{};

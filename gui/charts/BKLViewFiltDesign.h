@@ -66,7 +66,6 @@ public:
     void paintChartImage(QPainter& painter, double width, double height,
                          double pixelRatio) const override;
     std::optional<ChartMapping> chartMapping() const override;
-    std::vector<ChartSample> curveSamples() const override;
     ChartAxisText xAxisText() const override;
     ChartAxisText yAxisText() const override;
     bool peaksAreHighest() const override;
@@ -77,6 +76,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void repaintChart() override;
+    std::vector<ChartSample> buildCurveSamples() const override;
 
 private:
     // Pulls the source's arrays, forgetting the derived ones when any changed, and derives those

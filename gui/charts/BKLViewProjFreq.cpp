@@ -24,6 +24,7 @@ void BKLViewProjFreq::newFreqDomainChart() {
 void BKLViewProjFreq::selectChartOne(bool one) {
     if ((one ? kInputHalf : kOutputHalf).headerBase != half_.headerBase) interactive_.forgetZoom();
     half_ = one ? kInputHalf : kOutputHalf;
+    interactive_.forgetCurve();
     update();
 }
 

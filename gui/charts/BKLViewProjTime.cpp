@@ -30,12 +30,14 @@ void BKLViewProjTime::newTimeDomainChart() {
 void BKLViewProjTime::selectChartOne(bool one) {
     if ((one ? kInputHalf : kOutputHalf).headerBase != half_.headerBase) interactive_.forgetZoom();
     half_ = one ? kInputHalf : kOutputHalf;
+    interactive_.forgetCurve();
     update();
 }
 
 void BKLViewProjTime::setZoomLevel(double level) {
     zoomFactor_ = std::isfinite(level) ? static_cast<float>(std::trunc(level)) : 1.0f;
-    interactive_.forgetZoom();  // the stepper sets a new whole view; a mouse zoom lies on top
+    interactive_.forgetZoom();   // the stepper sets a new whole view; a mouse zoom lies on top
+    interactive_.forgetCurve();  // the times are in the unit of the span shown
     update();
 }
 

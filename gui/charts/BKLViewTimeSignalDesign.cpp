@@ -22,7 +22,8 @@ void BKLViewTimeSignalDesign::newTimeDomainChart() {
 void BKLViewTimeSignalDesign::setZoomLevel(double level) {
     const float zoom = static_cast<float>(level);
     zoomFactor_ = std::isfinite(zoom) && zoom >= 1.0f ? zoom : 1.0f;
-    interactive_.forgetZoom();  // the stepper sets a new whole view; a mouse zoom lies on top
+    interactive_.forgetZoom();   // the stepper sets a new whole view; a mouse zoom lies on top
+    interactive_.forgetCurve();  // the times are in the unit of the span shown
     update();
 }
 

@@ -46,8 +46,15 @@ public:
     const std::optional<ChartRange>& zoom() const { return zoom_; }
     // Back to the chart's own view without a repaint, for a view whose own view changes anyway.
     void forgetZoom() { zoom_.reset(); }
-    // The curve in the chart's units, x ascending; empty while there is no data.
-    virtual std::vector<ChartSample> curveSamples() const = 0;
+    // The curve in the chart's units, x ascending; empty while there is no data. Built once and
+    // kept until forgetCurve, for the readout reads it at every pointer move.
+    const std::vector<ChartSample>& curveSamples() const {
+        if (!curve_) curve_ = buildCurveSamples();
+        return *curve_;
+    }
+    // Drops the kept curve: called when the view pulls its data, and by a view whose curve changes
+    // with a setting of its own.
+    void forgetCurve() { curve_.reset(); }
     virtual ChartAxisText xAxisText() const = 0;
     virtual ChartAxisText yAxisText() const = 0;
     // Where several samples share a pixel column the readout shows the one the drawing reaches
@@ -76,9 +83,12 @@ public:
 protected:
     // Schedules a repaint of the view that shows the chart.
     virtual void repaintChart() = 0;
+    // The curve as the chart's data and settings give it now; see curveSamples.
+    virtual std::vector<ChartSample> buildCurveSamples() const = 0;
 
 private:
     std::optional<ChartRange> zoom_;
+    mutable std::optional<std::vector<ChartSample>> curve_;
     bool stale_ = false;
 };
 

@@ -30,7 +30,7 @@ void FreqChartInteractive::repaintChart() {
     view_.update();
 }
 
-std::vector<ChartSample> FreqChartInteractive::curveSamples() const {
+std::vector<ChartSample> FreqChartInteractive::buildCurveSamples() const {
     std::vector<ChartSample> samples = freqSignalSamples(freqArray_, half_);
     // Each bin at the double nearest k fs / 16384, rather than a product of single-precision
     // factors.

@@ -34,7 +34,7 @@ void TimeChartInteractive::repaintChart() {
     view_.update();
 }
 
-std::vector<ChartSample> TimeChartInteractive::curveSamples() const {
+std::vector<ChartSample> TimeChartInteractive::buildCurveSamples() const {
     std::vector<ChartSample> samples = timeSignalSamples(timeArray_, half_, zoomFactor_);
     if (samples.empty()) return samples;
     // Each time as the double nearest i / fs in the axis's unit (one rounding, so 0.01 stays

@@ -24,7 +24,6 @@ public:
     void paintChartImage(QPainter& painter, double width, double height,
                          double pixelRatio) const override;
     std::optional<ChartMapping> chartMapping() const override;
-    std::vector<ChartSample> curveSamples() const override;
     ChartAxisText xAxisText() const override;
     ChartAxisText yAxisText() const override;
 
@@ -34,6 +33,7 @@ public:
 
 protected:
     void repaintChart() override;
+    std::vector<ChartSample> buildCurveSamples() const override;
 
 private:
     QWidget& view_;

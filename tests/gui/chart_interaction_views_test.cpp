@@ -24,8 +24,8 @@
 #include "gui/charts/BKLViewProjTime.h"
 #include "gui/charts/BKLViewTimeSignalDesign.h"
 #include "gui/charts/chart_export.h"
-#include "gui/plot/filt_design_geometry.h"
 #include "gui/designer_test_main.h"
+#include "gui/plot/filt_design_geometry.h"
 #include "signal/signal_keys.h"
 #include "tests/gui/low_pass_plot_array.h"
 #include "tests/gui/signal_plot_arrays.h"
@@ -456,6 +456,97 @@ TEST(ChartViews, NewUnitsReturnToTheWholeViewAndNewValuesKeepTheZoom) {
             view->repaint();
             EXPECT_EQ(chart->isZoomed(), change.entry == 4);
         }
+    }
+}
+
+// A change of what a chart reads, made to a view (or to its source) showing the readout.
+struct ReadoutChange {
+    const char* what;
+    std::function<std::unique_ptr<QWidget>(Source&)> make;
+    std::function<BKLChartInteraction&(QWidget&)> interaction;
+    std::function<void(QWidget&, Source&)> change;
+};
+
+template <class View>
+ReadoutChange readoutChange(const char* what, std::function<void(View&, Source&)> change) {
+    return {what,
+            [](Source& s) {
+                auto view = std::make_unique<View>();
+                view->setSignalArraySource(&s);
+                return std::unique_ptr<QWidget>(std::move(view));
+            },
+            [](QWidget& w) -> BKLChartInteraction& { return static_cast<View&>(w).interaction(); },
+            [change](QWidget& w, Source& s) { change(static_cast<View&>(w), s); }};
+}
+
+TEST(ChartViews, ReadoutAfterAChangeReadsTheChangedChartNotTheCurveKeptBefore) {
+    // 5 MHz sampling: the time chart spans 204.8 μS at zoom 16 and 3.28 mS at zoom 1; the
+    // spectrum's 2 MHz put bins 2048 .. 2056 under the pointer's column.
+    const auto time = [](double scale) {
+        auto record = test::twoToneSamples();
+        for (double& v : record) v *= scale;
+        return test::signalPlotArray(5.0, 1.0, kVolts, kSignalMHz, record);
+    };
+    const auto freq = [](std::size_t peakAt) {
+        return test::signalPlotArray(5.0, 1.0, kVolts, kSignalMHz, test::peakSpectrum(peakAt, 0.5));
+    };
+    const auto newTime = [&](auto& view, Source& s, bool project) {
+        s.time = project ? projectArray(time(0.5)) : time(0.5);
+        view.newTimeDomainChart();
+        view.repaint();
+    };
+    const auto newFreq = [&](auto& view, Source& s, bool project) {
+        s.freq = project ? projectArray(freq(2300)) : freq(2300);
+        view.newFreqDomainChart();
+        view.repaint();
+    };
+    using Time = BKLViewTimeSignalDesign;
+    using Freq = BKLViewFreqSignalDesign;
+    using ProjTime = BKLViewProjTime;
+    using ProjFreq = BKLViewProjFreq;
+    const ReadoutChange changes[] = {
+        readoutChange<Time>("waveform, new design",
+                            [&](Time& v, Source& s) { newTime(v, s, false); }),
+        readoutChange<Time>("waveform, stepper", [](Time& v, Source&) { v.setZoomLevel(1); }),
+        readoutChange<Time>("waveform, resize", [](Time& v, Source&) { v.resize(600, 300); }),
+        readoutChange<Freq>("spectrum, new design",
+                            [&](Freq& v, Source& s) { newFreq(v, s, false); }),
+        readoutChange<Freq>("spectrum, zoom",
+                            [](Freq& v, Source&) { v.interaction().zoomAbout(0, 150, 0.5); }),
+        readoutChange<ProjTime>("project waveform, new run",
+                                [&](ProjTime& v, Source& s) { newTime(v, s, true); }),
+        readoutChange<ProjTime>("project waveform, output",
+                                [](ProjTime& v, Source&) { v.selectChartOne(false); }),
+        readoutChange<ProjTime>("project waveform, stepper",
+                                [](ProjTime& v, Source&) { v.setZoomLevel(1); }),
+        readoutChange<ProjFreq>("project spectrum, new run",
+                                [&](ProjFreq& v, Source& s) { newFreq(v, s, true); }),
+        readoutChange<ProjFreq>("project spectrum, output",
+                                [](ProjFreq& v, Source&) { v.selectChartOne(false); }),
+    };
+    const QPoint at(250, 150);
+    for (const ReadoutChange& c : changes) {
+        SCOPED_TRACE(c.what);
+        Source source;
+        const bool project = std::string(c.what).starts_with("project");
+        source.time = project ? projectArray(time(1.0)) : time(1.0);
+        source.freq = project ? projectArray(freq(2050)) : freq(2050);
+        // Changed with the readout showing, then read again without a repaint between.
+        std::unique_ptr<QWidget> view = c.make(source);
+        showAndPaint(*view);
+        hover(view.get(), at);
+        const std::string before = c.interaction(*view).readoutText().toStdString();
+        ASSERT_FALSE(before.empty());
+        c.change(*view, source);
+        hover(view.get(), at);
+        const std::string after = c.interaction(*view).readoutText().toStdString();
+        EXPECT_NE(after, before) << "the change shows nothing in the readout";
+        // A view made in the changed state reads the same.
+        std::unique_ptr<QWidget> fresh = c.make(source);
+        showAndPaint(*fresh);
+        c.change(*fresh, source);
+        hover(fresh.get(), at);
+        EXPECT_EQ(after, c.interaction(*fresh).readoutText().toStdString());
     }
 }
 
