@@ -306,7 +306,7 @@ void BKLChartInteraction::showSample(const std::vector<ChartSample>& samples, st
     const int xDecimals = readoutDecimals(xText.decimals, 1.0 / std::fabs(mapping->x.scale));
     const int yDecimals = readoutDecimals(yText.decimals, 1.0 / std::fabs(mapping->y.scale));
     readout_ = QString::fromStdString(sampleReadout(xText, yText, sample, xDecimals, yDecimals));
-    const QFontMetricsF metrics(chart_style::labelFont());
+    const QFontMetricsF metrics(readoutFont_);
     readoutSize_ = QSizeF(metrics.horizontalAdvance(readout_) + 2 * kReadoutPadding,
                           metrics.height() + 2 * kReadoutPadding);
     kept_.updateOverlay(before | overlayRegion());
@@ -405,7 +405,7 @@ void BKLChartInteraction::paintOverlay(QPainter& painter) const {
         painter.drawLine(QPointF(0.0, at->y()), QPointF(w, at->y()));
         painter.setClipping(false);
         painter.setClipRect(pixels.box, Qt::IntersectClip);
-        painter.setFont(chart_style::labelFont());
+        painter.setFont(readoutFont_);
         const QRectF& box = pixels.readoutBox;
         painter.setBrush(QColor(255, 255, 255, 230));
         painter.drawRect(box);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPointF>
 #include <QRect>
@@ -15,6 +16,7 @@
 
 #include "gui/charts/ChartInteractive.h"
 #include "gui/charts/ChartPicture.h"
+#include "gui/plot/chart_style.h"
 
 class QAction;
 class QMenu;
@@ -136,6 +138,9 @@ private:
     QString readout_;
     // The readout box's size for readout_, measured once for the paints that show it.
     QSizeF readoutSize_;
+    // The label font the readout is written in, made once: each font made anew looks its faces up
+    // again at its first measure or paint.
+    const QFont readoutFont_ = chart_style::labelFont();
     // A rectangle being dragged, from its first corner to the pointer, in chart coordinates.
     std::optional<QPointF> dragStart_;
     // The last pointer position of a pan in progress.
