@@ -6,6 +6,8 @@ namespace tavrin {
 
 BKLViewFreqSignalDesign::BKLViewFreqSignalDesign(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // Every picture fills the whole view, so the window's background need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     interaction_.setExportChartName([] { return QStringLiteral("spectrum"); });
 }
 

@@ -6,6 +6,8 @@ namespace tavrin {
 
 BKLViewProjFreq::BKLViewProjFreq(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // Every picture fills the whole view, so the window's background need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     interaction_.setExportChartName([this] {
         return half_.headerBase == kInputHalf.headerBase ? QStringLiteral("input-spectrum")
                                                          : QStringLiteral("output-spectrum");

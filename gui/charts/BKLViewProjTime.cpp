@@ -7,6 +7,8 @@ namespace tavrin {
 
 BKLViewProjTime::BKLViewProjTime(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // Every picture fills the whole view, so the window's background need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     interaction_.setExportChartName([this] {
         return half_.headerBase == kInputHalf.headerBase ? QStringLiteral("input-waveform")
                                                          : QStringLiteral("output-waveform");

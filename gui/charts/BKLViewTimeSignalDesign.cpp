@@ -7,6 +7,8 @@ namespace tavrin {
 
 BKLViewTimeSignalDesign::BKLViewTimeSignalDesign(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // Every picture fills the whole view, so the window's background need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     interaction_.setExportChartName([] { return QStringLiteral("waveform"); });
 }
 
