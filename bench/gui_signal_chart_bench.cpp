@@ -62,7 +62,7 @@ void BM_FreqChartRedraw(benchmark::State& state) {
 BENCHMARK(BM_FreqChartRedraw)->ArgName("fMax")->Arg(40)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // From a pointer move to a signal chart shown at 1920 x 1080 repainted with its crosshair and
-// readout, over the kept picture of the chart: the waveform of all 8192 samples (chart 0) or the
+// readout, over the kept picture of the chart: the waveform of all 16,384 samples (chart 0) or the
 // spectrum of all 8192 bins (chart 1).
 void BM_PointerMoveToReadout(benchmark::State& state) {
     tavrin::bench::offscreenApplication();
