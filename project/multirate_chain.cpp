@@ -37,8 +37,9 @@ void splitStreams(std::span<const double> x, std::size_t count, std::size_t leng
     }
 }
 
-// The room of the streams, kept between runs: a record's streams are too large for the heap's
-// reused blocks, and mapping them afresh costs as much as splitting them; one room per thread.
+// The room of the streams (or of the copy of a record the transforms read), kept between runs: a
+// record's streams are too large for the heap's reused blocks, and mapping them afresh costs as
+// much as splitting them; one room per thread.
 std::vector<double>& streamRoom() {
     thread_local std::vector<double> room;
     return room;
@@ -98,7 +99,7 @@ void formPhase(std::span<const Branch> branches, const double* streams, std::siz
 }
 
 // Cost of starting one branch for one output, in multiply-adds: fitted as overlapSaveCost's.
-constexpr double kBranchStart = 4.0;
+constexpr double kBranchStart = 3.2;
 
 // Cost of the direct sums of every output phase in multiply-adds: kept outputs of Lp phases,
 // each summing its taps over its branches.

@@ -13,14 +13,15 @@ namespace {
 // The largest transform of a block: the 16384 samples of a record in one.
 constexpr std::size_t kLargestTransform = 16384;
 // Cost of an F-point real transform per point and halving, and of one complex multiply-add of
-// spectra, in multiply-adds of the vectorised direct sum: fitted to the times of every L, M of
-// the Multirate chain with FFTW's plans.
-constexpr double kTransformPerPointLevel = 2.7;
-constexpr double kProductPerBin = 29.0;
-// Cost of each block beyond its transforms and products, per stream (filling and calling its
-// transform) and per output (calling its inverse and writing its samples), fitted likewise.
-constexpr double kStreamBlock = 1800.0;
-constexpr double kOutputBlock = 280.0;
+// spectra, in multiply-adds of the vectorised direct sum: fitted to the times of both forms for
+// every L, M of the Multirate chain with FFTW's plans.
+constexpr double kTransformPerPointLevel = 2.6;
+constexpr double kProductPerBin = 16.0;
+// Cost of each block beyond its transforms and products, per stream (gathering its samples and
+// calling its transform) and per output (calling its inverse and writing its samples), fitted
+// likewise.
+constexpr double kStreamBlock = 1700.0;
+constexpr double kOutputBlock = 700.0;
 
 std::size_t longestKernel(std::span<const std::vector<double>> taps) {
     std::size_t longest = 0;
