@@ -76,7 +76,7 @@ std::size_t paddedBins(std::size_t F) {
     return (F / 2 + 1 + kLanes - 1) / kLanes * kLanes;
 }
 
-// re[k] = scale * bins[2k], im[k] = scale * bins[2k + 1] for k < count, count = bins.size() / 2,
+// re[k] = scale * bins[2k], im[k] = scale * bins[2k + 1] for k < count (bins interleaved),
 // and 0 up to the padded length; scale is a power of two or 1, so the scaling is exact.
 TAVRIN_SIGNAL_CLONES
 void splitBins(const double* bins, std::size_t count, double scale, std::size_t padded, double* re,
@@ -171,7 +171,8 @@ SplitSpectrum kernelSpectrum(std::span<const double> taps, std::size_t span, Fft
     return kernel;
 }
 
-// to[i] = from[i * stride] for i < count; a plain copy for stride 1, which the library does fastest.
+// to[i] = from[i * stride] for i < count; a plain copy for stride 1, which the library does
+// fastest.
 void gather(const double* from, std::size_t stride, std::size_t count, double* to) {
     if (stride == 1) {
         std::copy_n(from, count, to);
