@@ -282,7 +282,8 @@ void BKLProjectModel::designProjectWithInputs(const std::optional<SignalInput>& 
 
     const auto rate = rateCheck(*one, *two, run.sign1, run.sign2, *filter);
     if (!rate) return note(run.multirate ? kMultirateRateNote : kSumAndFilterRateNote);
-    std::vector<double> time, freq;
+    std::vector<double>& time = nextTimeArray_;
+    std::vector<double>& freq = nextFreqArray_;
     computeSystem(*one, *two, filter->taps, *rate, run, time, freq);
     if (!finiteHalf(time, freq, 0)) return note(overflowNote(false));
     const bool filtered = !run.multirate || run.L != 1 || run.M != 1;

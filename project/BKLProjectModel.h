@@ -108,6 +108,10 @@ private:
 
     std::vector<double> timeDomainArray_;
     std::vector<double> freqDomainArray_;
+    // The arrays a run computes into, swapped with the results when it succeeds: the two blocks
+    // pass back and forth, so a run neither allocates nor faults in fresh pages.
+    std::vector<double> nextTimeArray_;
+    std::vector<double> nextFreqArray_;
     bool validResultsFlag_ = false;
     int blockDiagramNumber_ = 0;
     int multirateFilterType_ = 0;

@@ -9,6 +9,21 @@
 
 namespace tavrin {
 
+namespace {
+
+// The Chebyshev window of every automatic filter, the same for all L and M: computed once, as its
+// cosines and transform cost several times the rest of the design.
+const std::array<double, kAutoLowpassTaps>& autoLowpassWindow() {
+    static const std::array<double, kAutoLowpassTaps> window = [] {
+        std::array<double, kAutoLowpassTaps> w;
+        cheby(kAutoLowpassUpsilon, w);
+        return w;
+    }();
+    return window;
+}
+
+}  // namespace
+
 void autoGenLPF(std::size_t L, std::size_t M, std::span<double> taps) {
     const double R = static_cast<double>(std::max(L, M));
     const auto K =
@@ -19,9 +34,7 @@ void autoGenLPF(std::size_t L, std::size_t M, std::span<double> taps) {
 
     std::array<double, kAutoLowpassTaps> ideal;
     iDFTforSinc(mask, ideal);
-    std::array<double, kAutoLowpassTaps> window;
-    cheby(kAutoLowpassUpsilon, window);
-    vec::multiply(window, ideal, taps);
+    vec::multiply(autoLowpassWindow(), ideal, taps);
 }
 
 }  // namespace tavrin

@@ -37,8 +37,9 @@ void splitStreams(std::span<const double> x, std::size_t count, std::size_t leng
     }
 }
 
-// The room of the streams, kept between runs: a record's streams are too large for the heap's
-// reused blocks, and mapping them afresh costs as much as splitting them; one room per thread.
+// The room of the streams (or of the copy of a record the transforms read), kept between runs: a
+// record's streams are too large for the heap's reused blocks, and mapping them afresh costs as
+// much as splitting them; one room per thread.
 std::vector<double>& streamRoom() {
     thread_local std::vector<double> room;
     return room;
@@ -98,7 +99,7 @@ void formPhase(std::span<const Branch> branches, const double* streams, std::siz
 }
 
 // Cost of starting one branch for one output, in multiply-adds: fitted as overlapSaveCost's.
-constexpr double kBranchStart = 5.0;
+constexpr double kBranchStart = 3.2;
 
 // Cost of the direct sums of every output phase in multiply-adds: kept outputs of Lp phases,
 // each summing its taps over its branches.
@@ -132,23 +133,18 @@ bool overlaps(std::span<const double> a, std::span<const double> b) {
     return a.data() < b.data() + b.size() && b.data() < a.data() + a.size();
 }
 
-// The outputs of the phases by blocks of transforms; x is read directly where it is the only
-// stream and no output of a later block lands on samples still to be read.
+// The outputs of the phases by blocks of transforms, reading the streams out of x; from a copy of
+// x where out is x and the outputs run ahead of the samples read (more phases than streams).
 void formByTransforms(std::span<const double> x, std::span<const std::vector<Branch>> phases,
                       std::size_t Mp, std::span<double> out) {
     const std::vector<std::vector<double>> kernels = bankKernels(phases, Mp);
-    if (Mp == 1 && (phases.size() == 1 || !overlaps(x, out))) {
-        const std::span<const double> streams[] = {x};
-        correlateOverlapSave(streams, kernels, phases.size(), out);
+    if (phases.size() > Mp && overlaps(x, out)) {
+        std::vector<double>& copy = streamRoom();
+        copy.assign(x.begin(), x.end());
+        correlateOverlapSave(copy, Mp, kernels, phases.size(), out);
         return;
     }
-    const std::size_t streamLength = (x.size() + Mp - 1) / Mp;
-    std::vector<double>& split = streamRoom();
-    splitStreams(x, Mp, streamLength, split);
-    std::vector<std::span<const double>> streams;
-    for (std::size_t c = 0; c < Mp; ++c)
-        streams.emplace_back(split.data() + c * streamLength, streamLength);
-    correlateOverlapSave(streams, kernels, phases.size(), out);
+    correlateOverlapSave(x, Mp, kernels, phases.size(), out);
 }
 
 std::size_t longestKernel(std::span<const std::vector<Branch>> phases) {
