@@ -202,16 +202,19 @@ void BKLSignalDesignerModel::designSignal() {
     signalTimeDomain(functionIndexOf(request_.yStepIndex), request_.samplingFreq, p[0], p[1], p[2],
                      p[3], p[4], p[5], max_freq_, samples);
     measureSignal(samples, max_amplitude_, min_amplitude_);
-    // The plot shows bins below fs / 2; by the spectrum's symmetry, bins 0 .. L/2 hold its
-    // extremes over all L.
-    std::vector<double> spectrum(kRecordLength / 2 + 1);
+    // The spectrum is made in the body of the spectrum plot array, bins 0 .. L/2: by the
+    // spectrum's symmetry they hold its extremes over all L. The plot shows the bins below fs / 2.
+    freqDomainArray_.resize(kHeaderLength + kRecordLength / 2 + 1);
+    const std::span<double> spectrum = std::span(freqDomainArray_).subspan(kHeaderLength);
     double spectrumLargest = 0.0;
     double spectrumSmallest = 0.0;
-    magSpectrum(samples, spectrumLargest, spectrumSmallest, spectrum);
+    magSpectrumOfPeak(samples, std::max(max_amplitude_, -min_amplitude_), spectrumLargest,
+                      spectrumSmallest, spectrum);
+    freqDomainArray_.pop_back();
     optimalSamplingRateCheck();
     validResultsFlag_ = true;
     designed_ = request_;
-    publishPlotArrays(spectrum, spectrumLargest, spectrumSmallest);
+    publishPlotArrays(spectrumLargest, spectrumSmallest);
 }
 
 void BKLSignalDesignerModel::optimalSamplingRateCheck() {
@@ -238,18 +241,17 @@ void BKLSignalDesignerModel::showNote(const std::string& text) {
     if (winSignalDesign_) winSignalDesign_->displayNoteField(text, std::nullopt, false);
 }
 
-void BKLSignalDesignerModel::publishPlotArrays(std::span<const double> spectrum,
-                                               double spectrumLargest, double spectrumSmallest) {
+void BKLSignalDesignerModel::publishPlotArrays(double spectrumLargest, double spectrumSmallest) {
     const double fs = request_.samplingFreq;
     const double volt = request_.voltUnits.doubleValue();
     const double freq = request_.freqUnits.doubleValue();
-    const double header[kHeaderLength] = {
+    const double timeHeader[kHeaderLength] = {
         fs, max_freq_, volt, freq, max_amplitude_, min_amplitude_, 0.0, 0.0};
-    std::copy(std::begin(header), std::end(header), timeDomainArray_.begin());
+    std::copy(std::begin(timeHeader), std::end(timeHeader), timeDomainArray_.begin());
     if (winSignalDesign_) winSignalDesign_->plotTimeWithArray(timeDomainArray_);
-    freqDomainArray_ = {fs, max_freq_, volt, freq, spectrumLargest, spectrumSmallest, 0.0, 0.0};
-    freqDomainArray_.insert(freqDomainArray_.end(), spectrum.begin(),
-                            spectrum.begin() + kRecordLength / 2);
+    const double freqHeader[kHeaderLength] = {
+        fs, max_freq_, volt, freq, spectrumLargest, spectrumSmallest, 0.0, 0.0};
+    std::copy(std::begin(freqHeader), std::end(freqHeader), freqDomainArray_.begin());
     if (winSignalDesign_) winSignalDesign_->plotFreqWithArray(freqDomainArray_);
 }
 

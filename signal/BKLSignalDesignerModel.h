@@ -104,10 +104,9 @@ private:
     bool refuse(const char* note);
     bool refuse(const char* note, double bound);
     void showNote(const std::string& text);
-    // Writes the header of the time plot array, whose body already holds the samples, and builds
-    // the spectrum plot array; sends both to the window.
-    void publishPlotArrays(std::span<const double> spectrum, double spectrumLargest,
-                           double spectrumSmallest);
+    // Writes the headers of the two plot arrays, whose bodies already hold the samples and the
+    // spectrum; sends both to the window.
+    void publishPlotArrays(double spectrumLargest, double spectrumSmallest);
 
     std::vector<double> timeDomainArray_;
     std::vector<double> freqDomainArray_;

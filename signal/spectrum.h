@@ -19,4 +19,8 @@ void measureSignal(std::span<const double> samples, double& largest, double& sma
 void magSpectrum(std::span<const double> samples, double& largest, double& smallest,
                  std::span<double> spectrum);
 
+// magSpectrum of samples whose largest magnitude max |samples[n]| the caller already knows: peak.
+void magSpectrumOfPeak(std::span<const double> samples, double peak, double& largest,
+                       double& smallest, std::span<double> spectrum);
+
 }  // namespace tavrin
