@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -25,31 +26,26 @@ using Draws = std::uint32_t __attribute__((vector_size(4 * kLanes)));
 using Int32s = std::int32_t __attribute__((vector_size(4 * kLanes)));
 using Bits = std::uint64_t __attribute__((vector_size(8 * kLanes)));
 
-// 1 / (2k + 1) for k = 10 .. 0: the series of atanh(s) / s in s^2, to 1e-19 for |s| <= 0.1716.
-constexpr std::array<double, 11> kAtanhSeries = {1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15,
-                                                 1.0 / 13, 1.0 / 11, 1.0 / 9,  1.0 / 7,
-                                                 1.0 / 5,  1.0 / 3,  1.0};
+// atanh(s) / s as a polynomial in s^2, highest power first: the Chebyshev fit of degree 7, to
+// 4e-18 for |s| <= 3 - 2 sqrt(2) = 0.1716.
+constexpr std::array<double, 8> kAtanhSeries = {
+    0.07404855180327638, 0.07656264074182095, 0.09091815840114664, 0.11111098528363024,
+    0.1428571438032084,  0.1999999999965117,  0.33333333333333826, 1.0};
 
-// (-1)^k / (2k + 1)! for k = 10 .. 0: the Taylor series of sin(x) / x in x^2, to 1e-18 for
-// |x| <= pi / 2.
-constexpr std::array<double, 11> kSineSeries = {1.0 / 51090942171709440000.0,
-                                                -1.0 / 121645100408832000.0,
-                                                1.0 / 355687428096000.0,
-                                                -1.0 / 1307674368000.0,
-                                                1.0 / 6227020800.0,
-                                                -1.0 / 39916800.0,
-                                                1.0 / 362880.0,
-                                                -1.0 / 5040.0,
-                                                1.0 / 120.0,
-                                                -1.0 / 6.0,
-                                                1.0};
+// sin(x) / x as a polynomial in x^2, highest power first: the Chebyshev fit of degree 8, to
+// 2e-17 for |x| <= pi / 2.
+constexpr std::array<double, 9> kSineSeries = {
+    2.7215749422983443e-15, -7.643026557971632e-13, 1.605894087848656e-10,
+    -2.505210689056952e-08, 2.7557319211229606e-06, -0.00019841269841208676,
+    0.008333333333333186,   -0.16666666666666666,   1.0};
 
 // ln 2 split so that (a whole number below 2^21) * kLn2Hi is exact.
 constexpr double kLn2Hi = 6.93147180369123816490e-01;
 constexpr double kLn2Lo = 1.90821492927058770002e-10;
 
 // y = P(x2), P the polynomial with the given coefficients, highest power first.
-inline void series(const std::array<double, 11>& coefficients, const Lanes& x2, Lanes& y) {
+template <std::size_t N>
+inline void series(const std::array<double, N>& coefficients, const Lanes& x2, Lanes& y) {
     y = Lanes{};
 #pragma GCC unroll 11
     for (double c : coefficients) y = y * x2 + c;
@@ -57,7 +53,8 @@ inline void series(const std::array<double, 11>& coefficients, const Lanes& x2, 
 
 // out[i] = base[i] + sigma * R(u1[i]) * cos(2 pi u2[i]) + mu for i < count (a multiple of
 // kLanes), each sum held at +-DBL_MAX, with u = r * 2^-31 of the low 31 bits of each draw r; no
-// base means zeros. base[i] is read before out[i] is written, so base may be out itself.
+// base means zeros. base[i] is read before out[i] is written, so base may be out itself. Only a
+// record that may overflow (see mayOverflow) needs its noise held at +-DBL_MAX sample by sample.
 //
 // R(u) = sqrt(2 ln(1 / (1 - u))): with m = 2^31 - r = 2^e f, f in [sqrt(1/2), sqrt(2)),
 // ln(1 / (1 - u)) = (31 - e) ln 2 - 2 atanh((f - 1) / (f + 1)). r = 0 gives f = 1 and exactly 0,
@@ -65,7 +62,7 @@ inline void series(const std::array<double, 11>& coefficients, const Lanes& x2, 
 // cos(2 pi u) = sin(pi/2 (1 - 4|w|)) with w = u - round(u) in [-1/2, 1/2], formed exactly from r.
 TAVRIN_SIGNAL_CLONES
 void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t count, double sigma,
-               double mu, const double* base, double* out) {
+               double mu, bool overflows, const double* base, double* out) {
     constexpr std::uint64_t kMantissaBits = 0x000FFFFFFFFFFFFFull;
     constexpr std::uint64_t kOneBits = 0x3FF0000000000000ull;
     constexpr std::uint64_t kExponentOne = std::uint64_t{1} << 52;
@@ -107,9 +104,9 @@ void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t cou
         const Lanes cosine = x * sinOverX;
 
         Lanes scaled = sigma * radius;
-        lanes::saturate(scaled);
+        if (overflows) lanes::saturate(scaled);
         Lanes sample = scaled * cosine + mu;
-        lanes::saturate(sample);
+        if (overflows) lanes::saturate(sample);
         if (base) {
             Lanes signal;
             lanes::load(signal, base + i);
@@ -174,6 +171,12 @@ void entropyDraws(std::span<std::uint32_t> out) {
 
 namespace {
 
+// Whether sigma R + |mu| may overflow, R <= sqrt(62 ln 2) = 6.56 the largest radius: below 1e300
+// neither the radius scaled nor the noise sample can.
+bool mayOverflow(double sigma, double mu) {
+    return !(sigma < 1e300 && std::fabs(mu) < 1e300);
+}
+
 // base[i] + a fresh noise record, or the noise alone without a base; see boxMuller.
 void noiseRecord(double sigma, double mu, const double* base, std::span<double> out,
                  const UniformDraws& draws) {
@@ -188,11 +191,12 @@ void noiseRecord(double sigma, double mu, const double* base, std::span<double> 
     std::fill(u.begin() + padded + n, u.end(), 0u);
     draws(u.first(n));
     draws(u.subspan(padded, n));
-    boxMuller(u.data(), u.data() + padded, whole, sigma, mu, base, out.data());
+    const bool overflows = mayOverflow(sigma, mu);
+    boxMuller(u.data(), u.data() + padded, whole, sigma, mu, overflows, base, out.data());
     if (whole < n) {
         std::array<double, kLanes> tail{};
         if (base) std::copy(base + whole, base + n, tail.begin());
-        boxMuller(u.data() + whole, u.data() + padded + whole, kLanes, sigma, mu,
+        boxMuller(u.data() + whole, u.data() + padded + whole, kLanes, sigma, mu, overflows,
                   base ? tail.data() : nullptr, tail.data());
         std::copy_n(tail.begin(), n - whole, out.begin() + static_cast<std::ptrdiff_t>(whole));
     }
