@@ -117,42 +117,60 @@ void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t cou
     }
 }
 
-using Counters = std::uint64_t __attribute__((vector_size(8 * kLanes)));
-
-// The SplitMix64 output function, on one value or on lanes of them.
-template <typename T>
-inline void mix(T& z) {
+// The SplitMix64 output function (a bijection of 64-bit values that mixes every bit into all).
+std::uint64_t mix(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
+    return z ^ (z >> 31);
 }
 
-// SplitMix64 (a full-period 64-bit stream of well-mixed values) in its counter form: value i is
-// the mix of seed + (i + 1) * gamma. Value i gives two 31-bit draws: out[i] its high bits and
-// out[pairs + i] its low bits, pairs = (count + 1) / 2. The lanes' counters step by kLanes gamma
-// rather than being multiplied out afresh: AVX2 has no 64-bit multiply, and each one it stands in
-// for costs several instructions.
+// Eight generators side by side, one a lane.
+constexpr std::size_t kStreams = 8;
+using StreamWords = std::uint32_t __attribute__((vector_size(4 * kStreams)));
+
+// The states of kStreams xoshiro128++ generators: word j of lane l is state[j][l].
+using StreamStates = std::array<StreamWords, 4>;
+
+// x rotated left by k bits, lane by lane.
+inline void rotateLeft(StreamWords& x, int k) {
+    x = (x << k) | (x >> (32 - k));
+}
+
+// out[i] = the high 31 bits of the next output of generator i % kStreams, for i < count: the
+// xoshiro128++ generator (period 2^128 - 1, no weak bits; shifts, rotations and sums of 32-bit
+// words only, which every vector unit has), advanced in place.
 TAVRIN_SIGNAL_CLONES
-void splitMix64Draws(std::uint64_t seed, std::uint32_t* out, std::size_t count) {
+void xoshiroDraws(StreamStates& state, std::uint32_t* out, std::size_t count) {
+    // The state in registers: out could alias it.
+    auto [s0, s1, s2, s3] = state;
+    for (std::size_t i = 0; i < count; i += kStreams) {
+        StreamWords result = s0 + s3;
+        rotateLeft(result, 7);
+        result = (result + s0) >> 1;
+        const StreamWords t = s1 << 9;
+        s2 ^= s0;
+        s3 ^= s1;
+        s1 ^= s2;
+        s0 ^= s3;
+        s2 ^= t;
+        rotateLeft(s3, 11);
+        std::memcpy(out + i, &result, sizeof result);
+    }
+    state = {s0, s1, s2, s3};
+}
+
+// Generators started from the SplitMix64 stream of seed, each from its own 128 bits of it.
+StreamStates seededStreams(std::uint64_t seed) {
     constexpr std::uint64_t kGamma = 0x9E3779B97F4A7C15ull;
-    const std::size_t pairs = (count + 1) / 2;
-    Counters counter = seed + (__builtin_convertvector(lanes::kSteps, Counters) + 1) * kGamma;
-    std::size_t i = 0;
-    for (; i + kLanes <= count / 2; i += kLanes) {
-        Counters z = counter;
-        counter += kLanes * kGamma;
-        mix(z);
-        const Draws high = __builtin_convertvector(z >> 33, Draws);
-        const Draws low = __builtin_convertvector(z, Draws) & kLow31Bits;
-        std::memcpy(out + i, &high, sizeof high);
-        std::memcpy(out + pairs + i, &low, sizeof low);
+    StreamStates state;
+    for (std::size_t l = 0; l < kStreams; ++l) {
+        for (std::size_t j = 0; j < 4; j += 2) {
+            const std::uint64_t z = mix(seed += kGamma);
+            state[j][l] = static_cast<std::uint32_t>(z);
+            state[j + 1][l] = static_cast<std::uint32_t>(z >> 32);
+        }
     }
-    for (; i < pairs; ++i) {
-        std::uint64_t z = seed + (i + 1) * kGamma;
-        mix(z);
-        out[i] = static_cast<std::uint32_t>(z >> 33);
-        if (pairs + i < count) out[pairs + i] = static_cast<std::uint32_t>(z) & kLow31Bits;
-    }
+    return state;
 }
 
 // 64 bits from the system's entropy source.
@@ -166,7 +184,12 @@ std::uint64_t entropySeed() {
 }  // namespace
 
 void entropyDraws(std::span<std::uint32_t> out) {
-    splitMix64Draws(entropySeed(), out.data(), out.size());
+    StreamStates state = seededStreams(entropySeed());
+    const std::size_t whole = out.size() / kStreams * kStreams;
+    xoshiroDraws(state, out.data(), whole);
+    std::array<std::uint32_t, kStreams> tail;
+    xoshiroDraws(state, tail.data(), kStreams);
+    std::copy_n(tail.begin(), out.size() - whole, out.begin() + static_cast<std::ptrdiff_t>(whole));
 }
 
 namespace {
