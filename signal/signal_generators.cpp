@@ -1,7 +1,9 @@
 #include "signal/signal_generators.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "signal/lanes.h"
@@ -9,6 +11,7 @@
 #include "signal/scratch.h"
 #include "signal/signal_keys.h"
 #include "signal/sinusoid.h"
+#include "signal/vector_math.h"
 
 namespace tavrin {
 
@@ -72,22 +75,6 @@ void twoTones(Wave wave, bool product, double a1, double fa1, double a2, double 
     }
 }
 
-// sin(pi x), with x first reduced by whole turns, so that a large x keeps its fraction.
-double sinPi(double x) {
-    return std::sin(std::numbers::pi * std::remainder(x, 2.0));
-}
-
-// The harmonic series sum over m = 1 .. k of cos(2 m x + phi) (or sin) at x = pi r, from its
-// closed form sin(k x) / sin(x) * cos((k + 1) x + phi), with r = f n - j reduced by the nearest
-// whole number j: the signs this takes out of the three factors cancel. k cos(phi) at r = 0.
-template <bool Sine>
-double seriesFromReducedAngle(double k, double r, double phi) {
-    const double carrierAngle = std::numbers::pi * std::remainder((k + 1.0) * r, 2.0) + phi;
-    const double carrier = Sine ? std::sin(carrierAngle) : std::cos(carrierAngle);
-    const double kernel = r == 0.0 ? k : saturate(sinPi(k * r) / std::sin(std::numbers::pi * r));
-    return kernel * carrier;
-}
-
 // Within this many turns of a whole f n other than 0 the tabled denominator sin(pi f n) loses
 // digits to cancellation.
 constexpr double kNearWhole = 1.0 / 128.0;
@@ -99,80 +86,141 @@ double roundToWhole(double x) {
     return (x + kRounder) - kRounder;
 }
 
-// Whether the closed form at one sample must give way to its reduced angle: its denominator
-// vanishes, or f n lies near a whole number other than 0.
-bool closedFormFails(double denominator, double turns) {
-    const double whole = roundToWhole(turns);
-    return denominator == 0.0 || (whole != 0.0 && std::fabs(turns - whole) < kNearWhole);
+// x reduced by whole multiples of 2 into [-1, 1], exactly (std::remainder(x, 2) without the call).
+double halfTurns(double x) {
+    return x - 2.0 * std::nearbyint(0.5 * x);
 }
 
-// out[n] = numerator[n] / denominator[n] * out[n], the quotient held at +-DBL_MAX, for
-// n < count (a multiple of kLanes), with |f| <= 1/2. Writes to suspects, and counts, the samples
-// where closedFormFails may hold (a few in a hundred), so that only those are looked at again.
-TAVRIN_SIGNAL_CLONES
-std::size_t dirichletLanes(const double* numerator, const double* denominator, double f,
-                           double* out, std::size_t count, std::size_t* suspects) {
-    const Lanes steps = lanes::kSteps;
+// How many suspects seriesAtSuspects takes at a time.
+constexpr std::size_t kSuspectBatch = 64;
+
+// out[n] = a * the harmonic series sum over m = 1 .. k of cos(2 m x + phi) (or sin) at x = pi r
+// for each sample n of suspects (at most kSuspectBatch), from its closed form sin(k x) / sin(x) *
+// cos((k + 1) x + phi) with r = f n - j reduced by the nearest whole number j: the signs this takes
+// out of the three factors cancel. The kernel is k at r = 0; it and the result are held at
+// +-DBL_MAX. The sines and cosines are taken four at a time.
+template <bool Sine>
+void seriesAtSuspects(double a, double k, double f, double phi,
+                      std::span<const std::uint32_t> suspects, std::span<double> out) {
+    const std::size_t count = suspects.size();
+    std::array<double, kSuspectBatch> r, numerator, denominator, carrier;
+    std::array<double, kSuspectBatch> numeratorSines, denominatorSines, cosines, sines;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double turns = f * static_cast<double>(suspects[i]);
+        r[i] = turns - roundToWhole(turns);
+        numerator[i] = std::numbers::pi * halfTurns(k * r[i]);
+        denominator[i] = std::numbers::pi * r[i];
+        carrier[i] = std::numbers::pi * halfTurns((k + 1.0) * r[i]) + phi;
+    }
+    const auto batch = [count](std::array<double, kSuspectBatch>& x) {
+        return std::span(x).first(count);
+    };
+    cosinesAndSines(batch(numerator), batch(cosines), batch(numeratorSines));
+    cosinesAndSines(batch(denominator), batch(cosines), batch(denominatorSines));
+    cosinesAndSines(batch(carrier), batch(cosines), batch(sines));
+    for (std::size_t i = 0; i < count; ++i) {
+        const double kernel = r[i] == 0.0 ? k : saturate(numeratorSines[i] / denominatorSines[i]);
+        out[suspects[i]] = saturate(a * (kernel * (Sine ? sines[i] : cosines[i])));
+    }
+}
+
+// Writes to suspects, and counts, the samples n < size at which f n lies within kNearWhole of a
+// whole number j other than 0, where the tabled denominator sin(pi f n) loses digits to
+// cancellation: found from each j, near which they lie, at n = j / |f|.
+std::size_t nearWholeSamples(double f, std::size_t size, std::uint32_t* suspects) {
+    const double g = std::fabs(f);
+    if (g == 0.0 || size == 0) return 0;
+    const double last = static_cast<double>(size - 1);
+    const double lastWhole = std::floor(g * last + kNearWhole);
     std::size_t found = 0;
-    for (std::size_t n = 0; n < count; n += kLanes) {
-        Lanes a, b, c;
-        lanes::load(a, numerator + n);
-        lanes::load(b, denominator + n);
-        lanes::load(c, out + n);
-        Lanes kernel = a / b;
-        lanes::saturate(kernel);
-        lanes::store(out + n, kernel * c);
-        // A suspect where the lesser of |denominator| and how far f n lies inside kNearWhole of
-        // a whole number at least 1/2 from 0 is not above 0.
-        const Lanes turns = f * (static_cast<double>(n) + steps);
-        const Lanes distance = turns - ((turns + kRounder) - kRounder);
-        const Lanes nearWhole = (distance < 0.0 ? -distance : distance) - kNearWhole;
-        const Lanes awayFromZero = 0.5 - (turns < 0.0 ? -turns : turns);
-        const Lanes both = nearWhole > awayFromZero ? nearWhole : awayFromZero;
-        const Lanes magnitude = b < 0.0 ? -b : b;
-        const Lanes score = magnitude < both ? magnitude : both;
-        const lanes::Words suspect = ~(score > 0.0);
-        // Whether any lane is a suspect, by halving the lanes twice.
-        lanes::Words any = suspect | __builtin_shufflevector(suspect, suspect, 2, 3, 0, 1);
-        any |= __builtin_shufflevector(any, any, 1, 0, 3, 2);
-        if (any[0] == 0) continue;
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            if (suspect[j] != 0) suspects[found++] = n + j;
+    for (double j = 1.0; j <= lastWhole; j += 1.0) {
+        // One sample either side of the window, so that no rounding of its ends loses one.
+        const double from = std::max(0.0, std::floor((j - kNearWhole) / g) - 1.0);
+        const double to = std::min(last, std::ceil((j + kNearWhole) / g) + 1.0);
+        for (double n = from; n <= to; n += 1.0) {
+            const double turns = g * n;
+            if (roundToWhole(turns) == j && std::fabs(turns - j) < kNearWhole) {
+                suspects[found++] = static_cast<std::uint32_t>(n);
+            }
         }
     }
     return found;
 }
 
-// out[n] = sum over m = 1 .. k of cos(2 pi m f n + phi) (or sin), k a whole number >= 1, in the
+// v = the sine (or cosine) of the wave of tables t at samples n .. n + kLanes - 1, n a multiple
+// of kLanes.
+inline void rotatedLanes(bool sine, const WaveTables& t, std::size_t n, Lanes& v) {
+    const std::size_t q = n / WaveTables::kBlock;
+    const std::size_t k = n % WaveTables::kBlock;
+    Lanes c, s;
+    lanes::load(c, t.cosB.data() + k);
+    lanes::load(s, t.sinB.data() + k);
+    v = sine ? t.sinA[q] * c + t.cosA[q] * s : t.cosA[q] * c - t.sinA[q] * s;
+}
+
+// The same for the one sample n.
+double rotated(bool sine, const WaveTables& t, std::size_t n) {
+    const std::size_t q = n / WaveTables::kBlock;
+    const std::size_t k = n % WaveTables::kBlock;
+    const double c = t.cosB[k], s = t.sinB[k];
+    return sine ? t.sinA[q] * c + t.cosA[q] * s : t.cosA[q] * c - t.sinA[q] * s;
+}
+
+// The three waves of the closed form sin(pi k f n) / sin(pi f n) * carrier, as tables.
+struct DirichletWaves {
+    WaveTables numerator, denominator, carrier;
+};
+
+// out[n] = a * numerator / denominator * carrier at sample n, the quotient and the result held at
+// +-DBL_MAX when saturating, for n < count (a multiple of kLanes), the carrier a sine or a cosine;
+// onWhole where the denominator vanishes. Away from the samples of nearWholeSamples the kernel
+// stays within about k, so that a series with |a| k below 1e300 needs nothing held there.
+TAVRIN_SIGNAL_CLONES
+void dirichletLanes(bool sine, bool saturating, double a, double onWhole,
+                    const DirichletWaves& waves, double* out, std::size_t count) {
+    for (std::size_t n = 0; n < count; n += kLanes) {
+        Lanes numerator, denominator, carrier;
+        rotatedLanes(true, waves.numerator, n, numerator);
+        rotatedLanes(true, waves.denominator, n, denominator);
+        rotatedLanes(sine, waves.carrier, n, carrier);
+        Lanes kernel = numerator / denominator;
+        if (saturating) lanes::saturate(kernel);
+        Lanes value = a * (kernel * carrier);
+        if (saturating) lanes::saturate(value);
+        lanes::store(out + n, denominator == 0.0 ? onWhole : value);
+    }
+}
+
+// out[n] = a * sum over m = 1 .. k of cos(2 pi m f n + phi) (or sin), k a whole number >= 1, in the
 // Dirichlet-kernel form sin(pi k f n) / sin(pi f n) * cos(pi (k + 1) f n + phi). Its three factors
-// are tabled waves; where closedFormFails the sample is taken from its reduced angle instead
-// (near f n = 0 the waves keep their full relative accuracy).
+// are tabled waves, taken sample by sample in one pass; where the closed form fails the sample is
+// taken from its reduced angle instead (near f n = 0 the waves keep their full relative accuracy).
 template <bool Sine>
-void harmonicSeries(double k, double f, double phi, std::span<double> out) {
+void harmonicSeries(double a, double k, double f, double phi, std::span<double> out) {
     const std::size_t size = out.size();
     // The series has period 1 in f: |f| <= 1/2 from here on.
     f = std::remainder(f, 1.0);
-    const std::span<double> numerator = scratchArray<struct NumeratorScratch, double>(size);
-    const std::span<double> denominator = scratchArray<struct DenominatorScratch, double>(size);
-    const std::span<std::size_t> suspects = scratchArray<struct SuspectScratch, std::size_t>(size);
-    sineWave(0.5 * k * f, 0.0, numerator);
-    sineWave(0.5 * f, 0.0, denominator);
-    (Sine ? sineWave : cosineWave)(0.5 * (k + 1.0) * f, phi, out);
+    const DirichletWaves waves = {waveTables(0.5 * k * f, 0.0, size),
+                                  waveTables(0.5 * f, 0.0, size),
+                                  waveTables(0.5 * (k + 1.0) * f, phi, size)};
+    // On a whole f n (n = 0, or every fifth sample for f = 0.4, say) the series is k cos(phi).
+    const double onWhole = saturate(a * (k * (Sine ? std::sin(phi) : std::cos(phi))));
+    const bool saturating = !(std::fabs(a) * k < 1e300);
     const std::size_t whole = size / kLanes * kLanes;
-    std::size_t found =
-        dirichletLanes(numerator.data(), denominator.data(), f, out.data(), whole, suspects.data());
+    dirichletLanes(Sine, saturating, a, onWhole, waves, out.data(), whole);
     for (std::size_t n = whole; n < size; ++n) {
-        out[n] = saturate(numerator[n] / denominator[n]) * out[n];
-        suspects[found++] = n;
+        const double denominator = rotated(true, waves.denominator, n);
+        const double kernel = saturate(rotated(true, waves.numerator, n) / denominator);
+        const double value = saturate(a * (kernel * rotated(Sine, waves.carrier, n)));
+        out[n] = denominator == 0.0 ? onWhole : value;
     }
-    // On a whole f n itself (every fifth sample for f = 0.4, say) the series is k cos(phi).
-    const double onWhole = seriesFromReducedAngle<Sine>(k, 0.0, phi);
-    for (const std::size_t n : suspects.first(found)) {
-        const double turns = f * static_cast<double>(n);
-        if (closedFormFails(denominator[n], turns)) {
-            const double r = turns - roundToWhole(turns);
-            out[n] = r == 0.0 ? onWhole : seriesFromReducedAngle<Sine>(k, r, phi);
-        }
+    // Near whole f n other than 0, the samples again from their reduced angles.
+    const std::span<std::uint32_t> suspects =
+        scratchArray<struct SuspectScratch, std::uint32_t>(size);
+    const std::size_t found = nearWholeSamples(f, size, suspects.data());
+    for (std::size_t i = 0; i < found; i += kSuspectBatch) {
+        const std::size_t count = std::min(kSuspectBatch, found - i);
+        seriesAtSuspects<Sine>(a, k, f, phi, suspects.subspan(i, count), out);
     }
 }
 
@@ -182,8 +230,7 @@ void harmonicSumSig(double a, double fa, double phi, double m, double fs, std::s
         std::fill(out.begin(), out.end(), 0.0);
         return;
     }
-    harmonicSeries<Sine>(std::floor(m), fa / fs, phi, out);
-    scaleInPlace(a, out);
+    harmonicSeries<Sine>(a, std::floor(m), fa / fs, phi, out);
 }
 
 // y = sin(u) / u from its Taylor series, for |u| <= 0.1 (to below an ulp); u a double or lanes.

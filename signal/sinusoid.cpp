@@ -14,7 +14,7 @@ namespace tavrin {
 
 namespace {
 
-constexpr std::size_t kBlock = 128;
+constexpr std::size_t kBlock = WaveTables::kBlock;
 static_assert(kBlock % lanes::kLanes == 0);
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
@@ -47,33 +47,41 @@ void rotateBlocks(bool sine, const double* cosA, const double* sinA, std::size_t
     }
 }
 
-// The wave by angle addition: n = q * kBlock + k, so the angle is a(q) + b(k), with cos and sin of
-// b(k) = 2 pi f k tabled once and those of a(q) = 2 pi f q kBlock + phi taken once per block. Each
-// partial angle is reduced to a fraction of a turn first, so that it is exact to the rounding of
-// f * n, whatever the size of n or f. The tables' cosines and sines are taken four at a time.
+// The wave by angle addition, from its tables.
 void wave(bool sine, double f, double phi, std::span<double> out) {
-    const double perSample = fractionOfTurn(f);
-    std::array<double, kBlock> b, cosB, sinB;
-    for (std::size_t k = 0; k < kBlock; ++k) {
-        b[k] = kTwoPi * fractionOfTurn(perSample * static_cast<double>(k));
-    }
-    cosinesAndSines(b, cosB, sinB);
-    const std::size_t blocks = (out.size() + kBlock - 1) / kBlock;
-    std::vector<double> a(blocks), cosA(blocks), sinA(blocks);
-    for (std::size_t q = 0; q < blocks; ++q) {
-        const double start = static_cast<double>(q * kBlock);
-        a[q] = kTwoPi * fractionOfTurn(perSample * start) + phi;
-    }
-    cosinesAndSines(a, cosA, sinA);
+    const WaveTables t = waveTables(f, phi, out.size());
     const std::size_t whole = out.size() / kBlock;
-    rotateBlocks(sine, cosA.data(), sinA.data(), whole, cosB.data(), sinB.data(), out.data());
-    if (whole < blocks) {
-        rotate(sine, cosA[whole], sinA[whole], cosB.data(), sinB.data(),
+    rotateBlocks(sine, t.cosA.data(), t.sinA.data(), whole, t.cosB.data(), t.sinB.data(),
+                 out.data());
+    if (whole < t.cosA.size()) {
+        rotate(sine, t.cosA[whole], t.sinA[whole], t.cosB.data(), t.sinB.data(),
                out.size() - whole * kBlock, out.data() + whole * kBlock);
     }
 }
 
 }  // namespace
+
+// cos and sin of b(k) = 2 pi f k are tabled once and those of a(q) = 2 pi f q kBlock + phi taken
+// once per block, four at a time.
+WaveTables waveTables(double f, double phi, std::size_t n) {
+    const double perSample = fractionOfTurn(f);
+    WaveTables t;
+    std::array<double, kBlock> b;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+        b[k] = kTwoPi * fractionOfTurn(perSample * static_cast<double>(k));
+    }
+    cosinesAndSines(b, t.cosB, t.sinB);
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    std::vector<double> a(blocks);
+    t.cosA.resize(blocks);
+    t.sinA.resize(blocks);
+    for (std::size_t q = 0; q < blocks; ++q) {
+        const double start = static_cast<double>(q * kBlock);
+        a[q] = kTwoPi * fractionOfTurn(perSample * start) + phi;
+    }
+    cosinesAndSines(a, t.cosA, t.sinA);
+    return t;
+}
 
 void cosineWave(double f, double phi, std::span<double> out) {
     wave(false, f, phi, out);

@@ -123,7 +123,8 @@ TEST(SignalGenerators, FollowTheirFormulasSampleBySample) {
 
 TEST(SignalGenerators, DirichletFormEqualsTheHarmonicLoop) {
     // Frequencies in cycles per sample (fs = 1): some put f n on whole numbers, where the
-    // denominator of the closed form vanishes, or near them.
+    // denominator of the closed form vanishes, or near them; 0.7 is the series of -0.3, and near
+    // 1/2 the windows about whole numbers of f n touch.
     struct Case {
         double f;
         double harmonics;
@@ -131,7 +132,8 @@ TEST(SignalGenerators, DirichletFormEqualsTheHarmonicLoop) {
     };
     const Case cases[] = {{0.25, 1, 0.0},       {0.25, 2, 0.4},     {1.0 / 3, 3, -1.0},
                           {0.125, 7, 2.0},      {0.0123, 40, 0.3},  {0.5 / 101, 100, 1.3},
-                          {1.0 / 1024, 511, 0}, {0.001, 499, -0.2}, {0.3, 1, 5.0}};
+                          {1.0 / 1024, 511, 0}, {0.001, 499, -0.2}, {0.3, 1, 5.0},
+                          {0.7, 5, 0.3},        {0.499, 9, 0.1}};
     for (const Case& c : cases) {
         for (bool sine : {false, true}) {
             const std::vector<double> out = generate(
