@@ -43,12 +43,27 @@ constexpr std::array<double, 9> kSineSeries = {
 constexpr double kLn2Hi = 6.93147180369123816490e-01;
 constexpr double kLn2Lo = 1.90821492927058770002e-10;
 
-// y = P(x2), P the polynomial with the given coefficients, highest power first.
+// y = P(x2), P the polynomial with the given coefficients, highest power first, by Estrin's scheme:
+// pairs of terms first, then pairs of pairs, so that the chain of dependent steps is log2(N) long
+// rather than N, and more samples are in flight at once.
 template <std::size_t N>
 inline void series(const std::array<double, N>& coefficients, const Lanes& x2, Lanes& y) {
-    y = Lanes{};
-#pragma GCC unroll 11
-    for (double c : coefficients) y = y * x2 + c;
+    constexpr std::size_t kPairs = (N + 1) / 2;
+    std::array<Lanes, kPairs> part;
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < kPairs; ++i) {
+        const double low = coefficients[N - 1 - 2 * i];
+        part[i] = 2 * i + 1 < N ? coefficients[N - 2 - 2 * i] * x2 + low : Lanes{} + low;
+    }
+    Lanes power = x2 * x2;
+#pragma GCC unroll 4
+    for (std::size_t count = kPairs; count > 1; count = (count + 1) / 2) {
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < count / 2; ++i) part[i] = part[2 * i + 1] * power + part[2 * i];
+        if (count % 2 == 1) part[count / 2] = part[count - 1];
+        power *= power;
+    }
+    y = part[0];
 }
 
 // out[i] = base[i] + sigma * R(u1[i]) * cos(2 pi u2[i]) + mu for i < count (a multiple of
