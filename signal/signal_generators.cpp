@@ -241,19 +241,59 @@ inline void sincNearZero(const T& u, T& y) {
                     u2 * (1.0 / 120 - u2 * (1.0 / 5040 - u2 * (1.0 / 362880 - u2 / 39916800.0))));
 }
 
-// out[n] = sin(u) / u at u = pi z n from out[n] = sin(u), for n in [start, start + count), count
-// a multiple of kLanes; the Taylor series where |u| <= 0.1, and the limit 0 where u overflows.
+// out[n] = sin(u) / u, or its square, at u = pi z n from out[n] = sin(u), for n in [start, start +
+// count), count a multiple of kLanes; the limit 0 where u overflows. Where |u| <= 0.1 may hold
+// (nearZero), the Taylor series there.
 TAVRIN_SIGNAL_CLONES
-void sincLanes(double z, std::size_t start, std::size_t count, double* out) {
+void sincLanes(bool nearZero, bool squared, double z, std::size_t start, std::size_t count,
+               double* out) {
     const Lanes steps = lanes::kSteps;
     for (std::size_t n = start; n < start + count; n += kLanes) {
         const Lanes u = std::numbers::pi * (z * (static_cast<double>(n) + steps));
-        Lanes s, nearZero;
+        Lanes s;
         lanes::load(s, out + n);
-        sincNearZero(u, nearZero);
-        const Lanes magnitude = u < 0.0 ? -u : u;
-        lanes::store(out + n, magnitude <= 0.1 ? nearZero : s / u);
+        Lanes y = s / u;
+        if (nearZero) {
+            Lanes series;
+            sincNearZero(u, series);
+            const Lanes magnitude = u < 0.0 ? -u : u;
+            y = magnitude <= 0.1 ? series : y;
+        }
+        if (squared) y *= y;
+        lanes::store(out + n, y);
     }
+}
+
+// sin(beta pi t) / (beta pi t), or its square, exactly 1 at t = 0.
+void sinc(bool squared, double beta, double fs, std::span<double> out) {
+    // beta pi t = pi z n with z = beta / fs half turns per sample.
+    const double z = beta / fs;
+    if (std::isfinite(z)) {
+        sineWave(0.5 * z, 0.0, out);
+    } else {
+        std::fill(out.begin(), out.end(), 0.0);
+    }
+    if (out.empty()) return;
+    // Sample 0 is 1 by definition; the rest in lanes from sample 1, and a scalar tail. |u| grows
+    // with n: past the first samples (two beyond 0.1 / (pi |z|), for the rounding of u) it is
+    // above 0.1, and the Taylor series is not needed.
+    const std::size_t lanesEnd = 1 + (out.size() - 1) / kLanes * kLanes;
+    const double seriesSamples = std::floor(0.1 / (std::numbers::pi * std::fabs(z))) + 2.0;
+    const std::size_t seriesEnd =
+        seriesSamples < static_cast<double>(lanesEnd)
+            ? 1 + (static_cast<std::size_t>(seriesSamples) + kLanes - 1) / kLanes * kLanes
+            : lanesEnd;
+    const std::size_t split = std::min(seriesEnd, lanesEnd);
+    sincLanes(true, squared, z, 1, split - 1, out.data());
+    sincLanes(false, squared, z, split, lanesEnd - split, out.data());
+    for (std::size_t n = lanesEnd; n < out.size(); ++n) {
+        const double u = std::numbers::pi * (z * static_cast<double>(n));
+        double nearZero = 1.0;
+        sincNearZero(u, nearZero);
+        const double y = std::fabs(u) <= 0.1 ? nearZero : out[n] / u;
+        out[n] = squared ? y * y : y;
+    }
+    out[0] = 1.0;
 }
 
 }  // namespace
@@ -304,29 +344,11 @@ void rectSig(double a, double tau, double fs, std::span<double> out) {
 }
 
 void sincBetaSig(double beta, double fs, std::span<double> out) {
-    // beta pi t = pi z n with z = beta / fs half turns per sample.
-    const double z = beta / fs;
-    if (std::isfinite(z)) {
-        sineWave(0.5 * z, 0.0, out);
-    } else {
-        std::fill(out.begin(), out.end(), 0.0);
-    }
-    if (out.empty()) return;
-    // Sample 0 is 1 by definition; the rest in lanes from sample 1, and a scalar tail.
-    const std::size_t lanesEnd = 1 + (out.size() - 1) / kLanes * kLanes;
-    sincLanes(z, 1, lanesEnd - 1, out.data());
-    for (std::size_t n = lanesEnd; n < out.size(); ++n) {
-        const double u = std::numbers::pi * (z * static_cast<double>(n));
-        double nearZero = 1.0;
-        sincNearZero(u, nearZero);
-        out[n] = std::fabs(u) <= 0.1 ? nearZero : out[n] / u;
-    }
-    out[0] = 1.0;
+    sinc(false, beta, fs, out);
 }
 
 void sincSquaredBetaSig(double beta, double fs, std::span<double> out) {
-    sincBetaSig(beta, fs, out);
-    for (double& x : out) x *= x;
+    sinc(true, beta, fs, out);
 }
 
 void signalTimeDomain(unsigned index, double fs, double parm1, double parm2, double parm3,
