@@ -20,8 +20,6 @@ namespace {
 using lanes::kLanes;
 using lanes::Lanes;
 
-using Wave = void (*)(double, double, std::span<double>);
-
 // x[n] = a * x[n] for n < count (a multiple of kLanes), held at +-DBL_MAX.
 TAVRIN_SIGNAL_CLONES
 void scaleLanes(double a, double* x, std::size_t count) {
@@ -39,40 +37,6 @@ void scaleInPlace(double a, std::span<double> x) {
     const std::size_t whole = x.size() / kLanes * kLanes;
     scaleLanes(a, x.data(), whole);
     for (std::size_t n = whole; n < x.size(); ++n) x[n] = saturate(a * x[n]);
-}
-
-// first[n] = (a1 first[n]) + (a2 second[n]), or their product, each factor and the result held
-// at +-DBL_MAX, for n < count (a multiple of kLanes).
-TAVRIN_SIGNAL_CLONES
-void combineLanes(bool product, double a1, double* first, double a2, const double* second,
-                  std::size_t count) {
-    for (std::size_t n = 0; n < count; n += kLanes) {
-        Lanes x, y;
-        lanes::load(x, first + n);
-        lanes::load(y, second + n);
-        x *= a1;
-        y *= a2;
-        lanes::saturate(x);
-        lanes::saturate(y);
-        x = product ? x * y : x + y;
-        lanes::saturate(x);
-        lanes::store(first + n, x);
-    }
-}
-
-// a1 * (wave of fa1) plus, or times, a2 * (wave of fa2), both at phase 0.
-void twoTones(Wave wave, bool product, double a1, double fa1, double a2, double fa2, double fs,
-              std::span<double> out) {
-    const std::span<double> second = scratchArray<struct SecondToneScratch, double>(out.size());
-    wave(fa1 / fs, 0.0, out);
-    wave(fa2 / fs, 0.0, second);
-    const std::size_t whole = out.size() / kLanes * kLanes;
-    combineLanes(product, a1, out.data(), a2, second.data(), whole);
-    for (std::size_t n = whole; n < out.size(); ++n) {
-        const double x = saturate(a1 * out[n]);
-        const double y = saturate(a2 * second[n]);
-        out[n] = saturate(product ? x * y : x + y);
-    }
 }
 
 // Within this many turns of a whole f n other than 0 the tabled denominator sin(pi f n) loses
@@ -164,6 +128,40 @@ double rotated(bool sine, const WaveTables& t, std::size_t n) {
     const std::size_t k = n % WaveTables::kBlock;
     const double c = t.cosB[k], s = t.sinB[k];
     return sine ? t.sinA[q] * c + t.cosA[q] * s : t.cosA[q] * c - t.sinA[q] * s;
+}
+
+// out[n] = (a1 first[n]) + (a2 second[n]), or their product, each factor and the result held at
+// +-DBL_MAX, for n < count (a multiple of kLanes): first and second the sines (or cosines) of two
+// waves' tables.
+TAVRIN_SIGNAL_CLONES
+void twoTonesLanes(bool sine, bool product, double a1, const WaveTables& first, double a2,
+                   const WaveTables& second, double* out, std::size_t count) {
+    for (std::size_t n = 0; n < count; n += kLanes) {
+        Lanes x, y;
+        rotatedLanes(sine, first, n, x);
+        rotatedLanes(sine, second, n, y);
+        x *= a1;
+        y *= a2;
+        lanes::saturate(x);
+        lanes::saturate(y);
+        x = product ? x * y : x + y;
+        lanes::saturate(x);
+        lanes::store(out + n, x);
+    }
+}
+
+// a1 * (wave of fa1) plus, or times, a2 * (wave of fa2), both at phase 0, in one pass.
+void twoTones(bool sine, bool product, double a1, double fa1, double a2, double fa2, double fs,
+              std::span<double> out) {
+    const WaveTables first = waveTables(fa1 / fs, 0.0, out.size());
+    const WaveTables second = waveTables(fa2 / fs, 0.0, out.size());
+    const std::size_t whole = out.size() / kLanes * kLanes;
+    twoTonesLanes(sine, product, a1, first, a2, second, out.data(), whole);
+    for (std::size_t n = whole; n < out.size(); ++n) {
+        const double x = saturate(a1 * rotated(sine, first, n));
+        const double y = saturate(a2 * rotated(sine, second, n));
+        out[n] = saturate(product ? x * y : x + y);
+    }
 }
 
 // The three waves of the closed form sin(pi k f n) / sin(pi f n) * carrier, as tables.
@@ -309,15 +307,15 @@ void sineSig(double a, double fa, double phi, double fs, std::span<double> out) 
 }
 
 void cosineTwoSig(double a1, double fa1, double a2, double fa2, double fs, std::span<double> out) {
-    twoTones(cosineWave, false, a1, fa1, a2, fa2, fs, out);
+    twoTones(false, false, a1, fa1, a2, fa2, fs, out);
 }
 
 void sineTwoSig(double a1, double fa1, double a2, double fa2, double fs, std::span<double> out) {
-    twoTones(sineWave, false, a1, fa1, a2, fa2, fs, out);
+    twoTones(true, false, a1, fa1, a2, fa2, fs, out);
 }
 
 void mixerSig(double a1, double fa1, double a2, double fa2, double fs, std::span<double> out) {
-    twoTones(sineWave, true, a1, fa1, a2, fa2, fs, out);
+    twoTones(true, true, a1, fa1, a2, fa2, fs, out);
 }
 
 void cosineSumSig(double a, double fa, double phi, double m, double fs, std::span<double> out) {
