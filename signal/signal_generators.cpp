@@ -20,25 +20,6 @@ namespace {
 using lanes::kLanes;
 using lanes::Lanes;
 
-// x[n] = a * x[n] for n < count (a multiple of kLanes), held at +-DBL_MAX.
-TAVRIN_SIGNAL_CLONES
-void scaleLanes(double a, double* x, std::size_t count) {
-    for (std::size_t n = 0; n < count; n += kLanes) {
-        Lanes v;
-        lanes::load(v, x + n);
-        v *= a;
-        lanes::saturate(v);
-        lanes::store(x + n, v);
-    }
-}
-
-// x[n] = a * x[n], held at +-DBL_MAX.
-void scaleInPlace(double a, std::span<double> x) {
-    const std::size_t whole = x.size() / kLanes * kLanes;
-    scaleLanes(a, x.data(), whole);
-    for (std::size_t n = whole; n < x.size(); ++n) x[n] = saturate(a * x[n]);
-}
-
 // Within this many turns of a whole f n other than 0 the tabled denominator sin(pi f n) loses
 // digits to cancellation.
 constexpr double kNearWhole = 1.0 / 128.0;
@@ -128,6 +109,27 @@ double rotated(bool sine, const WaveTables& t, std::size_t n) {
     const std::size_t k = n % WaveTables::kBlock;
     const double c = t.cosB[k], s = t.sinB[k];
     return sine ? t.sinA[q] * c + t.cosA[q] * s : t.cosA[q] * c - t.sinA[q] * s;
+}
+
+// out[n] = a * (the sine, or cosine, of a wave's tables at n), held at +-DBL_MAX, for n < count
+// (a multiple of kLanes).
+TAVRIN_SIGNAL_CLONES
+void toneLanes(bool sine, double a, const WaveTables& wave, double* out, std::size_t count) {
+    for (std::size_t n = 0; n < count; n += kLanes) {
+        Lanes x;
+        rotatedLanes(sine, wave, n, x);
+        x *= a;
+        lanes::saturate(x);
+        lanes::store(out + n, x);
+    }
+}
+
+// a * (wave of fa, phase phi), in one pass.
+void tone(bool sine, double a, double fa, double phi, double fs, std::span<double> out) {
+    const WaveTables wave = waveTables(fa / fs, phi, out.size());
+    const std::size_t whole = out.size() / kLanes * kLanes;
+    toneLanes(sine, a, wave, out.data(), whole);
+    for (std::size_t n = whole; n < out.size(); ++n) out[n] = saturate(a * rotated(sine, wave, n));
 }
 
 // out[n] = (a1 first[n]) + (a2 second[n]), or their product, each factor and the result held at
@@ -297,13 +299,11 @@ void sinc(bool squared, double beta, double fs, std::span<double> out) {
 }  // namespace
 
 void cosineSig(double a, double fa, double phi, double fs, std::span<double> out) {
-    cosineWave(fa / fs, phi, out);
-    scaleInPlace(a, out);
+    tone(false, a, fa, phi, fs, out);
 }
 
 void sineSig(double a, double fa, double phi, double fs, std::span<double> out) {
-    sineWave(fa / fs, phi, out);
-    scaleInPlace(a, out);
+    tone(true, a, fa, phi, fs, out);
 }
 
 void cosineTwoSig(double a1, double fa1, double a2, double fa2, double fs, std::span<double> out) {
