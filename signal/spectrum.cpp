@@ -31,6 +31,19 @@ std::pair<double, double> powerOfTwo(int exponent) {
     return {std::ldexp(1.0, exponent / 2), std::ldexp(1.0, exponent - exponent / 2)};
 }
 
+// y[n] = x[n] * down1 * down2 for n < count, four at a time.
+TAVRIN_SIGNAL_CLONES
+void scaledCopy(const double* x, std::size_t count, double down1, double down2, double* y) {
+    const std::size_t whole = count / lanes::kLanes * lanes::kLanes;
+    for (std::size_t n = 0; n < whole; n += lanes::kLanes) {
+        lanes::Lanes v;
+        lanes::load(v, x + n);
+        v = v * down1 * down2;
+        lanes::store(y + n, v);
+    }
+    for (std::size_t n = whole; n < count; ++n) y[n] = x[n] * down1 * down2;
+}
+
 // half[k] = sqrt(re^2 + im^2) * up1 * up2, held at DBL_MAX, for k < count (a multiple of kLanes),
 // re and im interleaved in bins, and the largest and smallest of them; rounded as the scalar form
 // is, without fused multiply-adds, so that every machine gives the same spectrum.
@@ -77,7 +90,7 @@ void halfSpectrum(std::span<const double> samples, double peak, std::span<double
     const auto [down1, down2] = powerOfTwo(-exponent);
     Fft& fft = Fft::ofSize(kSpectrumLength);
     const std::span<double> padded = fft.realInput();
-    for (std::size_t n = 0; n < samples.size(); ++n) padded[n] = samples[n] * down1 * down2;
+    scaledCopy(samples.data(), samples.size(), down1, down2, padded.data());
     std::fill(padded.begin() + static_cast<std::ptrdiff_t>(samples.size()), padded.end(), 0.0);
     const std::span<const double> bins = fft.transformRealInput();
     const auto [up1, up2] = powerOfTwo(exponent - kSpectrumOrder);
