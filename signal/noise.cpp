@@ -39,6 +39,16 @@ constexpr std::array<double, 9> kSineSeries = {
     -2.505210689056952e-08, 2.7557319211229606e-06, -0.00019841269841208676,
     0.008333333333333186,   -0.16666666666666666,   1.0};
 
+// y = x, lane by lane, through an eight-lane conversion of x and lanes left undefined: GCC 12 makes
+// a four-lane one into two conversions of halves, a shuffle and an insert.
+inline void toDoubles(const Int32s& x, Lanes& y) {
+    using Int32Octet = std::int32_t __attribute__((vector_size(8 * kLanes)));
+    using DoubleOctet = double __attribute__((vector_size(16 * kLanes)));
+    const Int32Octet wide = __builtin_shufflevector(x, x, 0, 1, 2, 3, -1, -1, -1, -1);
+    const DoubleOctet converted = __builtin_convertvector(wide, DoubleOctet);
+    y = __builtin_shufflevector(converted, converted, 0, 1, 2, 3);
+}
+
 // ln 2 split so that (a whole number below 2^21) * kLn2Hi is exact.
 constexpr double kLn2Hi = 6.93147180369123816490e-01;
 constexpr double kLn2Lo = 1.90821492927058770002e-10;
@@ -92,7 +102,9 @@ void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t cou
 
         // Every conversion below is from 32-bit integers, or by hand through the bits of 2^52:
         // AVX2 converts no 64-bit integer or unsigned one to a double.
-        const Lanes m = 2147483648.0 - __builtin_convertvector((Int32s)r1, Lanes);
+        Lanes draw;
+        toDoubles((Int32s)r1, draw);
+        const Lanes m = 2147483648.0 - draw;
         // Casts between vectors of one size reinterpret their bits.
         const Bits bits = (Bits)m;
         const Bits fBits = (bits & kMantissaBits) | kOneBits;
@@ -113,7 +125,9 @@ void boxMuller(const std::uint32_t* u1, const std::uint32_t* u2, std::size_t cou
         Int32s w = (Int32s)r2;
         w += (w >= (1 << 30)) & std::numeric_limits<std::int32_t>::min();
         const Int32s steps = (1 << 29) - (w < 0 ? -w : w);
-        const Lanes x = __builtin_convertvector(steps, Lanes) * kRadiansPerStep;
+        Lanes x;
+        toDoubles(steps, x);
+        x *= kRadiansPerStep;
         Lanes sinOverX;
         series(kSineSeries, x * x, sinOverX);
         const Lanes cosine = x * sinOverX;
