@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "gui/shell/BKLApplication.h"
+#include "gui/shell/after_first_paint.h"
 #include "gui/shell/quit_when_painted.h"
 #include "platform/DesignLibrary.h"
 #include "platform/FftWisdom.h"
@@ -28,12 +29,14 @@ int main(int argc, char* argv[]) {
     options.process(app);
     // Before any transform is planned; the wisdom learnt is kept at exit.
     tavrin::loadFftWisdom();
-    // Plans measured once per machine, beside the first start rather than in its way.
-    const std::jthread measuring = tavrin::measureFftWisdomInBackground();
+    std::jthread measuring;
 
     tavrin::BKLApplication tavrinApp(tavrin::BKLApplication::libraryRoot(QSettings()),
                                      tavrin::DesignLibrary::bundledSamplesFolder());
     tavrinApp.start();
+    // Plans measured once per machine, once the windows are painted rather than in their way.
+    tavrin::afterFirstPaint(QApplication::topLevelWidgets(),
+                            [&measuring] { measuring = tavrin::measureFftWisdomInBackground(); });
     if (options.isSet(quitAfterStart)) tavrin::quitWhenPainted(QApplication::topLevelWidgets());
     return app.exec();
 }
