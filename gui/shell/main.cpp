@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSettings>
+#include <QThread>
+#include <QThreadPool>
 
 #include "gui/shell/BKLApplication.h"
 #include "gui/shell/after_first_paint.h"
@@ -33,10 +35,17 @@ int main(int argc, char* argv[]) {
 
     tavrin::BKLApplication tavrinApp(tavrin::BKLApplication::libraryRoot(QSettings()),
                                      tavrin::DesignLibrary::bundledSamplesFolder());
+    // Qt's painter hands the larger fills of a paint to its shared thread pool and waits for
+    // them: the first paints would start a thread per core and wait for each to be scheduled, on
+    // a busy machine longer than the fills take. One helper thread until the windows are painted.
+    QThreadPool* painterHelpers = QThreadPool::globalInstance();
+    painterHelpers->setMaxThreadCount(1);
     tavrinApp.start();
-    // Plans measured once per machine, once the windows are painted rather than in their way.
-    tavrin::afterFirstPaint(QApplication::topLevelWidgets(),
-                            [&measuring] { measuring = tavrin::measureFftWisdomInBackground(); });
+    tavrin::afterFirstPaint(QApplication::topLevelWidgets(), [&measuring, painterHelpers] {
+        painterHelpers->setMaxThreadCount(QThread::idealThreadCount());
+        // Plans measured once per machine, once the windows are painted rather than in their way.
+        measuring = tavrin::measureFftWisdomInBackground();
+    });
     if (options.isSet(quitAfterStart)) tavrin::quitWhenPainted(QApplication::topLevelWidgets());
     return app.exec();
 }
