@@ -14,7 +14,8 @@ namespace {
 // Watches the windows' paint events and runs the work after the last first paint has been drawn.
 class PaintWatch : public QObject {
 public:
-    PaintWatch(const QList<QWidget*>& windows, std::function<void()> work)
+    PaintWatch(const QList<QWidget*>& windows, std::function<void()> work,
+               std::optional<std::chrono::milliseconds> latest)
         : QObject(QCoreApplication::instance()), work_(std::move(work)) {
         for (QWidget* window : windows) {
             if (!window->isVisible()) continue;
@@ -24,6 +25,7 @@ public:
             connect(window, &QObject::destroyed, this, [this](QObject* gone) { painted(gone); });
         }
         if (waiting_.isEmpty()) runSoon();
+        if (latest) QTimer::singleShot(*latest, this, [this] { runSoon(); });
     }
 
 protected:
@@ -42,6 +44,8 @@ private:
 
     // Queued, so that the paint that was last to come is drawn first; the watch goes with it.
     void runSoon() {
+        if (due_) return;
+        due_ = true;
         QTimer::singleShot(0, this, [this] {
             work_();
             deleteLater();
@@ -50,12 +54,14 @@ private:
 
     std::function<void()> work_;
     QSet<QObject*> waiting_;
+    bool due_ = false;
 };
 
 }  // namespace
 
-void afterFirstPaint(const QList<QWidget*>& windows, std::function<void()> work) {
-    new PaintWatch(windows, std::move(work));
+void afterFirstPaint(const QList<QWidget*>& windows, std::function<void()> work,
+                     std::optional<std::chrono::milliseconds> latest) {
+    new PaintWatch(windows, std::move(work), latest);
 }
 
 }  // namespace tavrin

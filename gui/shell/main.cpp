@@ -3,12 +3,20 @@
 #include <QSettings>
 #include <QThread>
 #include <QThreadPool>
+#include <chrono>
 
 #include "gui/shell/BKLApplication.h"
 #include "gui/shell/after_first_paint.h"
 #include "gui/shell/quit_when_painted.h"
 #include "platform/DesignLibrary.h"
 #include "platform/FftWisdom.h"
+
+namespace {
+
+// The work put off until the start-up windows are painted waits no longer than this.
+constexpr std::chrono::seconds kLatestAfterStart{3};
+
+}  // namespace
 
 // Starts Tavrin: creates and seeds the design library, opens the windows the preferences name
 // and runs the event loop until the user quits. Needs a display (Qt aborts without one).
@@ -41,11 +49,15 @@ int main(int argc, char* argv[]) {
     QThreadPool* painterHelpers = QThreadPool::globalInstance();
     painterHelpers->setMaxThreadCount(1);
     tavrinApp.start();
-    tavrin::afterFirstPaint(QApplication::topLevelWidgets(), [&measuring, painterHelpers] {
-        painterHelpers->setMaxThreadCount(QThread::idealThreadCount());
-        // Plans measured once per machine, once the windows are painted rather than in their way.
-        measuring = tavrin::measureFftWisdomInBackground();
-    });
+    tavrin::afterFirstPaint(
+        QApplication::topLevelWidgets(),
+        [&measuring, painterHelpers] {
+            painterHelpers->setMaxThreadCount(QThread::idealThreadCount());
+            // Plans measured once per machine, once the windows are painted rather than in
+            // their way.
+            measuring = tavrin::measureFftWisdomInBackground();
+        },
+        kLatestAfterStart);
     if (options.isSet(quitAfterStart)) tavrin::quitWhenPainted(QApplication::topLevelWidgets());
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 #include "designer_test_main.h"
@@ -54,6 +55,27 @@ TEST(AfterFirstPaint, RunsQueuedWhenNoWindowIsVisibleOrTheLastIsClosedForGood) {
     gone.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 2; }, 5000))
         << "a window destroyed before its paint kept the work waiting";
+}
+
+// Holds back a window's paint events from the filters installed before it.
+class SwallowPaints : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+};
+
+TEST(AfterFirstPaint, RunsAtTheLatestGivenWhenAWindowIsNeverPainted) {
+    CountingWindow unseen;
+    unseen.show();
+    int runs = 0;
+    afterFirstPaint(
+        {&unseen}, [&] { ++runs; }, std::chrono::milliseconds(200));
+    SwallowPaints swallow;
+    unseen.installEventFilter(&swallow);
+    QTest::qWait(100);
+    EXPECT_EQ(runs, 0) << "the work ran before the window was painted or the time was up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 5000)) << "the work never ran";
+    QTest::qWait(50);
+    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace
