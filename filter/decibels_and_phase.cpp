@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "signal/vector_math.h"
+
 namespace tavrin {
 
 namespace {
@@ -128,8 +130,16 @@ struct PairedBins {
     }
 };
 
-template <class Bins>
-[[gnu::always_inline]] inline void decibelsOf(const Bins& bins, std::span<double> db) {
+// The natural logarithm by the own series, for processors without glibc's vector math.
+struct SeriesLog {
+    [[gnu::always_inline]] void operator()(const Doubles& x, Doubles& result) const {
+        naturalLog(x, result);
+    }
+};
+
+template <class Bins, class Logarithm>
+[[gnu::always_inline]] inline void decibelsOf(const Bins& bins, Logarithm logarithmOf,
+                                              std::span<double> db) {
     const std::size_t n = db.size();
     std::size_t k = 0;
     for (; k + kLanes <= n; k += kLanes) {
@@ -141,7 +151,7 @@ template <class Bins>
                             (power <= std::numeric_limits<double>::max());
         if (normal[0] & normal[1] & normal[2] & normal[3]) {
             Doubles logarithm;
-            naturalLog(power, logarithm);
+            logarithmOf(power, logarithm);
             const Doubles decibels = logarithm * kDecibelsPerNeper;
             std::memcpy(&db[k], &decibels, sizeof decibels);
         } else {
@@ -165,17 +175,50 @@ template <class Bins>
     for (; k < n; ++k) phase[k] = std::atan(bins.imag(k) / bins.real(k));
 }
 
-}  // namespace
-
-[[gnu::target_clones("arch=x86-64-v3", "default")]] void powerDecibels(std::span<const double> re,
-                                                                       std::span<const double> im,
-                                                                       std::span<double> db) {
-    decibelsOf(SplitBins{re.data(), im.data()}, db);
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void pairedSeriesPowerDecibels(
+    std::span<const double> pairs, std::span<double> db) {
+    decibelsOf(PairedBins{pairs.data()}, SeriesLog{}, db);
 }
 
-[[gnu::target_clones("arch=x86-64-v3", "default")]] void pairedPowerDecibels(
-    std::span<const double> pairs, std::span<double> db) {
-    decibelsOf(PairedBins{pairs.data()}, db);
+#if defined(TAVRIN_VECTOR_MATH)
+// The natural logarithm by glibc's vector math: faster than the series where AVX2 runs it.
+struct VectorLog {
+    [[gnu::target("avx2,fma")]] void operator()(const Doubles& x, Doubles& result) const {
+        result = _ZGVdN4v_log(x);
+    }
+};
+
+[[gnu::target("avx2,fma")]] void splitVectorPowerDecibels(std::span<const double> re,
+                                                          std::span<const double> im,
+                                                          std::span<double> db) {
+    decibelsOf(SplitBins{re.data(), im.data()}, VectorLog{}, db);
+}
+
+[[gnu::target("avx2,fma")]] void pairedVectorPowerDecibels(std::span<const double> pairs,
+                                                           std::span<double> db) {
+    decibelsOf(PairedBins{pairs.data()}, VectorLog{}, db);
+}
+#endif
+
+}  // namespace
+
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void seriesPowerDecibels(
+    std::span<const double> re, std::span<const double> im, std::span<double> db) {
+    decibelsOf(SplitBins{re.data(), im.data()}, SeriesLog{}, db);
+}
+
+void powerDecibels(std::span<const double> re, std::span<const double> im, std::span<double> db) {
+#if defined(TAVRIN_VECTOR_MATH)
+    if (vector_math::hasVectorMath()) return splitVectorPowerDecibels(re, im, db);
+#endif
+    seriesPowerDecibels(re, im, db);
+}
+
+void pairedPowerDecibels(std::span<const double> pairs, std::span<double> db) {
+#if defined(TAVRIN_VECTOR_MATH)
+    if (vector_math::hasVectorMath()) return pairedVectorPowerDecibels(pairs, db);
+#endif
+    pairedSeriesPowerDecibels(pairs, db);
 }
 
 [[gnu::target_clones("arch=x86-64-v3", "default")]] void quotientArctangent(
