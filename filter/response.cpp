@@ -114,11 +114,7 @@ using QuadMask = std::int64_t __attribute__((vector_size(32)));
 
 void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::span<double> phase) {
     const std::size_t count = magnitudeDb.size();
-    Fft& fft = Fft::ofSize(kResponsePoints);
-    const std::span<double> x = fft.realInput();
-    std::copy(h.begin(), h.end(), x.begin());
-    std::fill(x.begin() + static_cast<std::ptrdiff_t>(h.size()), x.end(), 0.0);
-    const std::span<const double> half = fft.transformRealInput();
+    const std::span<const double> half = Fft::ofSize(kResponsePoints).transformZeroPadded(h);
     // The bins the logarithm and the arctangent read, as pairs: the transform's own, or a copy
     // where bins above 2048 are asked for or bins ~0 are replaced. Kept between calls so that a
     // design run allocates no spectrum; one per thread.

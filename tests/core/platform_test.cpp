@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -67,6 +69,32 @@ TEST(Fft, RealInputEqualsComplexTransform) {
     for (std::size_t k = 0; k <= n / 2; ++k) {
         ASSERT_NEAR(hr[k], re[k], 1e-12);
         ASSERT_NEAR(hi[k], im[k], 1e-12);
+    }
+}
+
+// Zero-padded inputs of falling and rising lengths, with a full input written between them, each
+// transform as that of the input padded by hand: no sample of an earlier input is left behind.
+TEST(Fft, ZeroPaddedInputsLeaveNothingOfTheLastInput) {
+    const std::size_t n = 64;
+    Fft& fft = Fft::ofSize(n);
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = std::cos(0.05 * i * i) + 1.5;
+    for (std::size_t length : {40u, 9u, 0u, 30u, 64u, 5u, 0u, 7u}) {
+        SCOPED_TRACE(length);
+        if (length == 64) {
+            std::copy(x.begin(), x.end(), fft.realInput().begin());
+            continue;
+        }
+        const std::vector<double> head(x.begin(), x.begin() + static_cast<long>(length));
+        const std::span<const double> bins = fft.transformZeroPadded(head);
+        // The complex transform keeps arrays of its own, apart from the real input's.
+        std::vector<double> re = head, im(n, 0.0);
+        re.resize(n, 0.0);
+        fft.forward(re, im);
+        for (std::size_t k = 0; k <= n / 2; ++k) {
+            ASSERT_NEAR(bins[2 * k], re[k], 1e-12) << k;
+            ASSERT_NEAR(bins[2 * k + 1], im[k], 1e-12) << k;
+        }
     }
 }
 
