@@ -185,12 +185,16 @@ ThreeDbPoints calcFilt3dB(int filterType, std::span<const double> magnitudeDb, d
     const bool reversed = filterType == 2;
     const auto m = [&](std::size_t i) { return magnitudeDb[reversed ? count - 1 - i : i]; };
 
+    // The last bin from start on above -3 dB, 0 when there is none; found in the magnitudes as
+    // they lie, from the front for a high pass.
+    const std::size_t span = count - start;
     std::size_t i3 = 0;
-    for (std::size_t i = count; i-- > start;) {
-        if (m(i) > -3.0) {
-            i3 = i;
-            break;
-        }
+    if (reversed) {
+        const std::size_t first = vec::firstAbove(magnitudeDb.first(span), -3.0);
+        if (first < span) i3 = count - 1 - first;
+    } else {
+        const std::size_t last = vec::lastAbove(magnitudeDb.subspan(start), -3.0);
+        if (last < span) i3 = start + last;
     }
     // Linear interpolation of the -3 dB crossing between bins i3 and i3 + 1, beyond the last bin
     // counted as 0 dB; a flat pair puts the crossing on bin i3.
@@ -206,9 +210,11 @@ ThreeDbPoints calcFilt3dB(int filterType, std::span<const double> magnitudeDb, d
             break;
         }
     }
-    double ripple = 0.0;
-    for (std::size_t j = start + 1; j <= j0; ++j) ripple = std::max(ripple, std::fabs(m(j)));
-    result.ripple = ripple;
+    // The largest |m(j)| for start < j <= j0, from the extremes of those bins as they lie.
+    const std::size_t bins = j0 > start ? j0 - start : 0;
+    double high = 0.0, low = 0.0;
+    vec::extremes(magnitudeDb.subspan(reversed ? count - 1 - j0 : start + 1, bins), high, low);
+    result.ripple = std::max(std::max(0.0, high), -low);
 
     switch (filterType) {
         case 1:

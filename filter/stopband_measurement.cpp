@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/vector_ops.h"
+
 namespace tavrin {
 
 namespace {
@@ -24,17 +26,12 @@ double crossing(double i, double a, double b, double y) {
 // One side of a passband: g[0] inside the passband, increasing index leading to the stopband.
 std::optional<Side> measureSide(std::span<const double> g) {
     const std::size_t n = g.size();
-    std::size_t edge = n;  // the farthest bin above -3 dB
-    for (std::size_t i = n; i-- > 0;) {
-        if (g[i] > -3.0) {
-            edge = i;
-            break;
-        }
-    }
+    const std::size_t edge = vec::lastAbove(g, -3.0);  // the farthest bin above -3 dB
     if (edge == n || edge + 1 >= n) return std::nullopt;
     std::size_t null = edge + 1;
     while (null + 1 < n && g[null + 1] <= g[null]) ++null;
-    const double level = *std::max_element(g.begin() + static_cast<std::ptrdiff_t>(null), g.end());
+    double level = 0.0, lowest = 0.0;
+    vec::extremes(g.subspan(null), level, lowest);
     if (!(level < 0.0)) return std::nullopt;
 
     // The stopband edge: the first crossing of the level past the -3 dB bin.

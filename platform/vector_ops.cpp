@@ -47,6 +47,50 @@ double minimum(std::span<const double> x) {
     return m;
 }
 
+namespace {
+
+using Quad = double __attribute__((vector_size(32)));
+using QuadMask = std::int64_t __attribute__((vector_size(32)));
+constexpr std::size_t kSearchBlock = 8;
+
+// Whether any of the kSearchBlock elements from p on is greater than threshold, in two vectors.
+[[gnu::always_inline]] inline bool anyAbove(const double* p, double threshold) {
+    Quad a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 4, sizeof b);
+    const QuadMask above = (a > threshold) | (b > threshold);
+    return (above[0] | above[1] | above[2] | above[3]) != 0;
+}
+
+}  // namespace
+
+// Blocks of eight are passed over with one test each; the element is then found in its block.
+// Compiled for AVX2 processors and for the x86-64 baseline; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
+std::size_t lastAbove(std::span<const double> x, double threshold) {
+    std::size_t end = x.size();
+    while (end >= kSearchBlock && !anyAbove(x.data() + end - kSearchBlock, threshold))
+        end -= kSearchBlock;
+    for (std::size_t i = end; i-- > 0;)
+        if (x[i] > threshold) return i;
+    return x.size();
+}
+
+// As lastAbove, from the front.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
+std::size_t firstAbove(std::span<const double> x, double threshold) {
+    std::size_t begin = 0;
+    while (begin + kSearchBlock <= x.size() && !anyAbove(x.data() + begin, threshold))
+        begin += kSearchBlock;
+    for (std::size_t i = begin; i < x.size(); ++i)
+        if (x[i] > threshold) return i;
+    return x.size();
+}
+
 // Compiled for AVX2 processors and for the x86-64 baseline; the loader picks one.
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target_clones("arch=x86-64-v3", "default")]]

@@ -28,6 +28,10 @@ double maximum(std::span<const double> x);
 double minimum(std::span<const double> x);
 // maximum(x) and minimum(x) in one pass with independent partial results (for long arrays).
 void extremes(std::span<const double> x, double& largest, double& smallest);
+// Index of the last element greater than threshold; x.size() when there is none.
+std::size_t lastAbove(std::span<const double> x, double threshold);
+// Index of the first element greater than threshold; x.size() when there is none.
+std::size_t firstAbove(std::span<const double> x, double threshold);
 // Whether every element is finite (neither infinite nor NaN).
 bool allFinite(std::span<const double> x);
 // Sum of the elements.

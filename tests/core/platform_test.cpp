@@ -158,6 +158,28 @@ TEST(VectorOps, ExtremesAndSums) {
     EXPECT_EQ(r[0], 3.0);
 }
 
+// Every length around the search's blocks of eight, with elements above the threshold at every
+// pair of places (or none, or one), against the plain search from either end.
+TEST(VectorOps, FirstAndLastAboveEqualThePlainSearch) {
+    for (std::size_t n = 0; n <= 37; ++n) {
+        for (std::size_t a = 0; a <= n; ++a) {
+            for (std::size_t b = a; b <= n; ++b) {
+                std::vector<double> x(n, -3.0);  // the threshold itself is not above it
+                if (a < n) x[a] = -2.5;
+                if (b < n) x[b] = 1.0;
+                std::size_t first = n, last = n;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (x[i] <= -3.0) continue;
+                    if (first == n) first = i;
+                    last = i;
+                }
+                ASSERT_EQ(vec::firstAbove(x, -3.0), first) << n << " " << a << " " << b;
+                ASSERT_EQ(vec::lastAbove(x, -3.0), last) << n << " " << a << " " << b;
+            }
+        }
+    }
+}
+
 // Every length around the vector width, with one infinity or NaN at every place, against
 // std::isfinite element by element; huge finite values never add up to a false alarm.
 TEST(VectorOps, AllFiniteFindsAnyInfinityOrNaN) {
