@@ -72,12 +72,12 @@ void idealLowPassResponse(double cutoff, std::span<double> h) {
     const std::size_t turn = 2 * n;
     const std::size_t step = (2 * k + 1) % turn;
     h[centre] = static_cast<double>(2 * k + 1) * inverse;
-    // m = (2K + 1) j mod 2N, carried from tap to tap.
+    // m = (2K + 1) j mod 2N, carried from tap to tap; sample j lands on tap (j + M) mod N.
     std::size_t m = 0;
     for (std::size_t j = 1; j < n; ++j) {
         m += step;
         if (m >= turn) m -= turn;
-        h[(j + centre) % n] = sines[m] / sines[j] * inverse;
+        h[j < n - centre ? j + centre : j + centre - n] = sines[m] / sines[j] * inverse;
     }
 }
 

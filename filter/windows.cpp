@@ -107,12 +107,12 @@ void flatTop(std::span<const double> x, std::span<double> w) {
 
 void kaiser(std::span<const double> x, double beta, std::span<double> w) {
     const std::size_t n = x.size();
-    std::vector<double> u(n);
+    // The Bessel function's arguments are made in w, which its values then replace.
     for (std::size_t i = 0; i < n; ++i) {
         const double t = 2.0 * x[i] - 1.0;
-        u[i] = beta * std::sqrt(1.0 - t * t);
+        w[i] = beta * std::sqrt(1.0 - t * t);
     }
-    besselTaylor(u, w);
+    besselTaylor(w.first(n), w);
     double peak = 0.0;
     besselTaylor(std::span<const double>(&beta, 1), std::span<double>(&peak, 1));
     vec::scale(w.first(n), 1.0 / peak, w);

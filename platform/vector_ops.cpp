@@ -35,16 +35,36 @@ void reverse(std::span<double> x) {
     std::reverse(x.begin(), x.end());
 }
 
-double maximum(std::span<const double> x) {
-    double m = -std::numeric_limits<double>::infinity();
-    for (double v : x) m = v > m ? v : m;
+namespace {
+
+// The largest (Larger: a > b) or smallest element, from eight partial results, so that no
+// comparison waits for the one before it.
+template <class Larger>
+double extreme(std::span<const double> x, double start, Larger larger) {
+    constexpr std::size_t kWays = 8;
+    double partial[kWays];
+    std::fill(std::begin(partial), std::end(partial), start);
+    const std::size_t whole = x.size() / kWays * kWays;
+    for (std::size_t i = 0; i < whole; i += kWays) {
+        for (std::size_t w = 0; w < kWays; ++w)
+            partial[w] = larger(x[i + w], partial[w]) ? x[i + w] : partial[w];
+    }
+    double m = start;
+    for (std::size_t i = whole; i < x.size(); ++i) m = larger(x[i], m) ? x[i] : m;
+    for (double v : partial) m = larger(v, m) ? v : m;
     return m;
 }
 
+}  // namespace
+
+double maximum(std::span<const double> x) {
+    return extreme(x, -std::numeric_limits<double>::infinity(),
+                   [](double a, double b) { return a > b; });
+}
+
 double minimum(std::span<const double> x) {
-    double m = std::numeric_limits<double>::infinity();
-    for (double v : x) m = v < m ? v : m;
-    return m;
+    return extreme(x, std::numeric_limits<double>::infinity(),
+                   [](double a, double b) { return a < b; });
 }
 
 namespace {
@@ -167,13 +187,6 @@ void decibels(std::span<const double> a, double reference, std::span<double> y) 
 
 void magnitude(std::span<const double> re, std::span<const double> im, std::span<double> y) {
     for (std::size_t i = 0; i < re.size(); ++i) y[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
-}
-
-std::int32_t fix32(double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
 }
 
 }  // namespace tavrin::vec

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 // Elementwise operations on arrays of doubles. Every output span is at least as long as the
@@ -42,6 +44,11 @@ void decibels(std::span<const double> a, double reference, std::span<double> y);
 void magnitude(std::span<const double> re, std::span<const double> im, std::span<double> y);
 // Double to 32-bit integer, cutting the fraction towards zero; saturates outside the int32 range
 // and maps NaN to 0.
-std::int32_t fix32(double x);
+inline std::int32_t fix32(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(x);
+}
 
 }  // namespace tavrin::vec
