@@ -137,26 +137,35 @@ struct SeriesLog {
     }
 };
 
+// Whether a power is normal: zero, subnormal, infinite and NaN powers go to the C library.
+[[gnu::always_inline]] inline bool isNormalPower(double power) {
+    return power >= std::numeric_limits<double>::min() &&
+           power <= std::numeric_limits<double>::max();
+}
+
 template <class Bins, class Logarithm>
 [[gnu::always_inline]] inline void decibelsOf(const Bins& bins, Logarithm logarithmOf,
                                               std::span<double> db) {
     const std::size_t n = db.size();
     std::size_t k = 0;
+    // Every group of lanes takes the vector logarithm; the groups' abnormal powers are only
+    // noted, and those bins are done again one by one after the loop, which so has no branch.
+    Bits abnormal{};
     for (; k + kLanes <= n; k += kLanes) {
         Doubles r, i;
         bins.load(k, r, i);
         const Doubles power = r * r + i * i;
-        // Zero, subnormal, infinite or NaN powers go to the C library one by one.
-        const Bits normal = (power >= std::numeric_limits<double>::min()) &
-                            (power <= std::numeric_limits<double>::max());
-        if (normal[0] & normal[1] & normal[2] & normal[3]) {
-            Doubles logarithm;
-            logarithmOf(power, logarithm);
-            const Doubles decibels = logarithm * kDecibelsPerNeper;
-            std::memcpy(&db[k], &decibels, sizeof decibels);
-        } else {
-            for (std::size_t j = k; j < k + kLanes; ++j)
-                db[j] = scalarPowerDecibels(bins.real(j), bins.imag(j));
+        abnormal |= ~((power >= std::numeric_limits<double>::min()) &
+                      (power <= std::numeric_limits<double>::max()));
+        Doubles logarithm;
+        logarithmOf(power, logarithm);
+        const Doubles decibels = logarithm * kDecibelsPerNeper;
+        std::memcpy(&db[k], &decibels, sizeof decibels);
+    }
+    if (abnormal[0] | abnormal[1] | abnormal[2] | abnormal[3]) {
+        for (std::size_t j = 0; j < k; ++j) {
+            const double re = bins.real(j), im = bins.imag(j);
+            if (!isNormalPower(re * re + im * im)) db[j] = scalarPowerDecibels(re, im);
         }
     }
     for (; k < n; ++k) db[k] = scalarPowerDecibels(bins.real(k), bins.imag(k));
