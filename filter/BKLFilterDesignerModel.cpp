@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <span>
+#include <utility>
 
 #include "filter/design_ranges.h"
 #include "filter/filter_keys.h"
@@ -234,33 +235,37 @@ void BKLFilterDesignerModel::firFilter() {
 void BKLFilterDesignerModel::displayFilterDesignResults() {
     const double scale =
         unitsType_.integerValue() == kFilterUnitsNorm ? 1.0 : thetaSamplingFreq_ * 0.5;
-    Dictionary six;
-    six[keys::kFdr3dBLow] = Object::real(gimeldbLow_ * scale);
-    six[keys::kFdr3dBHigh] = Object::real(gimeldbHigh_ * scale);
-    six[keys::kFdr3dBBandwidth] = Object::real(gimeldbBandwidth_ * scale);
-    six[keys::kFdrPassbandRipple] = Object::real(passbandRipple_);
-    six[keys::kFdrDynamicRange] = Object::real(dynamicRange_);
-    six[keys::kFdrDynamicRangeError] = Object::real(dynamicRangeError_);
-
-    filterResultsDictionary_ = six;
-    filterResultsDictionary_[keys::kFdrStopbandAttenuation] = Object::real(stopband_.attenuation);
-    filterResultsDictionary_[keys::kFdrTransitionWidth] =
-        Object::real(stopband_.transition * scale);
-    filterResultsDictionary_[keys::kFdrTransitionWidthHigh] =
-        Object::real(stopband_.transitionHigh * scale);
+    using Entry = std::pair<const char*, double>;
+    const Entry six[] = {{keys::kFdr3dBLow, gimeldbLow_ * scale},
+                         {keys::kFdr3dBHigh, gimeldbHigh_ * scale},
+                         {keys::kFdr3dBBandwidth, gimeldbBandwidth_ * scale},
+                         {keys::kFdrPassbandRipple, passbandRipple_},
+                         {keys::kFdrDynamicRange, dynamicRange_},
+                         {keys::kFdrDynamicRangeError, dynamicRangeError_}};
+    const Entry measured[] = {{keys::kFdrStopbandAttenuation, stopband_.attenuation},
+                              {keys::kFdrTransitionWidth, stopband_.transition * scale},
+                              {keys::kFdrTransitionWidthHigh, stopband_.transitionHigh * scale}};
+    const char* const requirementKeys[] = {keys::kFdrPassbandDeviation, keys::kFdrStopbandLevel,
+                                           keys::kFdrPassbandMargin, keys::kFdrStopbandMargin};
+    // Written over the last design's entries, so that a run makes no new ones once they exist.
+    Dictionary& results = filterResultsDictionary_;
+    for (const auto& [key, value] : six) results[key] = Object::real(value);
+    for (const auto& [key, value] : measured) results[key] = Object::real(value);
     if (requested_) {
         const RequirementsMeasure& m = requirementsMeasure_;
-        filterResultsDictionary_[keys::kFdrPassbandDeviation] = Object::real(m.passbandDeviation);
-        filterResultsDictionary_[keys::kFdrStopbandLevel] = Object::real(m.stopbandLevel);
-        filterResultsDictionary_[keys::kFdrPassbandMargin] =
-            Object::real(m.passbandMargin(*requested_));
-        filterResultsDictionary_[keys::kFdrStopbandMargin] =
-            Object::real(m.stopbandMargin(*requested_));
+        const double values[] = {m.passbandDeviation, m.stopbandLevel,
+                                 m.passbandMargin(*requested_), m.stopbandMargin(*requested_)};
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            results[requirementKeys[i]] = Object::real(values[i]);
+    } else {
+        for (const char* key : requirementKeys) results.erase(key);
     }
     if (!winFilterDesign_) return;
     // The results panel takes the six alone; the whole dictionary goes with its own message.
-    winFilterDesign_->displayFilterDesignResults(six);
-    winFilterDesign_->displayFilterMeasurements(filterResultsDictionary_);
+    Dictionary panel;
+    for (const auto& [key, value] : six) panel[key] = Object::real(value);
+    winFilterDesign_->displayFilterDesignResults(panel);
+    winFilterDesign_->displayFilterMeasurements(results);
 }
 
 void BKLFilterDesignerModel::displayNoticeWithSymmetry(int symmetry) {
