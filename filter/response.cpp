@@ -85,9 +85,9 @@ double halfTurnsAfter(const double* p, const double* m, std::size_t j, std::size
 // Four bins at a time, their counts summed in the register; compiled for AVX2 processors and for
 // the x86-64 baseline.
 [[gnu::target_clones("arch=x86-64-v3", "default")]] void unwrapBins(const double* p,
-                                                                      const double* m,
-                                                                      std::size_t count, double* u,
-                                                                      PhaseExtremes& extremes) {
+                                                                    const double* m,
+                                                                    std::size_t count, double* u,
+                                                                    PhaseExtremes& extremes) {
     double total = 0.0;
     u[0] = p[0];
     double largest = u[0], smallest = u[0];

@@ -107,8 +107,7 @@ void flatTop(std::span<const double> x, std::span<double> w) {
 
 // Compiled for AVX2 processors and for the x86-64 baseline, four taps at a time on the former.
 [[gnu::target_clones("arch=x86-64-v3", "default")]] void kaiser(std::span<const double> x,
-                                                                 double beta,
-                                                                 std::span<double> w) {
+                                                                double beta, std::span<double> w) {
     const std::size_t n = x.size();
     // The Bessel function's arguments are made in w, which its values then replace.
     for (std::size_t i = 0; i < n; ++i) {
@@ -123,7 +122,7 @@ void flatTop(std::span<const double> x, std::span<double> w) {
 
 // Compiled for AVX2 processors and for the x86-64 baseline, four values at a time on the former.
 [[gnu::target_clones("arch=x86-64-v3", "default")]] void besselTaylor(std::span<const double> u,
-                                                                       std::span<double> y) {
+                                                                      std::span<double> y) {
     constexpr double kInverseSquares[] = {0.0,      1.0,      1.0 / 4,  1.0 / 9,
                                           1.0 / 16, 1.0 / 25, 1.0 / 36, 1.0 / 49,
                                           1.0 / 64, 1.0 / 81, 1.0 / 100};

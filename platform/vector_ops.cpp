@@ -89,7 +89,8 @@ constexpr std::size_t kSearchBlock = 8;
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #endif
-std::size_t lastAbove(std::span<const double> x, double threshold) {
+std::size_t
+lastAbove(std::span<const double> x, double threshold) {
     std::size_t end = x.size();
     while (end >= kSearchBlock && !anyAbove(x.data() + end - kSearchBlock, threshold))
         end -= kSearchBlock;
@@ -102,7 +103,8 @@ std::size_t lastAbove(std::span<const double> x, double threshold) {
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #endif
-std::size_t firstAbove(std::span<const double> x, double threshold) {
+std::size_t
+firstAbove(std::span<const double> x, double threshold) {
     std::size_t begin = 0;
     while (begin + kSearchBlock <= x.size() && !anyAbove(x.data() + begin, threshold))
         begin += kSearchBlock;

@@ -53,8 +53,7 @@ TEST(DecibelsAndPhase, PowerDecibelsEqualTheLibraryLogarithm) {
     for (const auto decibels : {powerDecibels, seriesPowerDecibels}) {
         decibels(re, im, db);
         for (std::size_t k = 0; k < re.size(); ++k) {
-            const double reference =
-                20.0 * std::log10(std::sqrt(re[k] * re[k] + im[k] * im[k]));
+            const double reference = 20.0 * std::log10(std::sqrt(re[k] * re[k] + im[k] * im[k]));
             if (std::isinf(reference)) {
                 ASSERT_EQ(db[k], reference) << k;
                 continue;

@@ -169,12 +169,15 @@ TEST(FrequencyResponse, DesignPlotArrayEqualsTheDirectResponses) {
     for (double taps : {25.0, 255.0}) {
         SCOPED_TRACE(taps);
         BKLFilterDesignerModel model;
-        model.designFilterWithParameters(
-            {{keys::kFpUnits, Object::integer(0)},       {keys::kFpFilterType, Object::integer(0)},
-             {keys::kFpSamplingFreq, Object::real(0.0)}, {keys::kFpCutoffFreq, Object::real(0.3)},
-             {keys::kFpCenterFreq, Object::real(0.0)},   {keys::kFpFilterLength, Object::real(taps)},
-             {keys::kFpFilterWidth, Object::integer(5)}, {keys::kFpWindowType, Object::integer(9)},
-             {keys::kFpBetaUpsilon, Object::real(5.0)}});
+        model.designFilterWithParameters({{keys::kFpUnits, Object::integer(0)},
+                                          {keys::kFpFilterType, Object::integer(0)},
+                                          {keys::kFpSamplingFreq, Object::real(0.0)},
+                                          {keys::kFpCutoffFreq, Object::real(0.3)},
+                                          {keys::kFpCenterFreq, Object::real(0.0)},
+                                          {keys::kFpFilterLength, Object::real(taps)},
+                                          {keys::kFpFilterWidth, Object::integer(5)},
+                                          {keys::kFpWindowType, Object::integer(9)},
+                                          {keys::kFpBetaUpsilon, Object::real(5.0)}});
         const std::vector<double>& plot = model.dBmagAndPhaseArray();
         ASSERT_EQ(plot.size(), 8 + 2 * kResponseBins);
         std::vector<double> magnitude(kResponseBins), doubleMagnitude(kResponseBins),
