@@ -148,7 +148,7 @@ template <class Bins, class Logarithm>
                                               std::span<double> db) {
     const std::size_t n = db.size();
     std::size_t k = 0;
-    // Every group of lanes takes the vector logarithm; the groups' abnormal powers are only
+    // Every group of lanes takes the logarithm of its powers; abnormal powers are only
     // noted, and those bins are done again one by one after the loop, which so has no branch.
     Bits abnormal{};
     for (; k + kLanes <= n; k += kLanes) {
