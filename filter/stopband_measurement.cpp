@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -41,10 +42,10 @@ std::optional<Side> measureSide(std::span<const double> g) {
     // The passband edge: the last bin up to the -3 dB bin within delta of unit gain.
     const double delta = std::pow(10.0, level / 20.0);
     const double floorDb = 20.0 * std::log10(1.0 - delta);
-    std::size_t p = edge + 1;
-    while (p-- > 0 && g[p] < floorDb) {
-    }
-    if (p > edge) return std::nullopt;  // wrapped: never within delta of unit gain
+    // The last bin up to edge at floorDb or above: above the double just below floorDb.
+    const std::size_t p = vec::lastAbove(
+        g.first(edge + 1), std::nextafter(floorDb, -std::numeric_limits<double>::infinity()));
+    if (p > edge) return std::nullopt;  // never within delta of unit gain
     const double passEdge = crossing(static_cast<double>(p), g[p], g[p + 1], floorDb);
     return Side{level, passEdge, stopEdge};
 }
