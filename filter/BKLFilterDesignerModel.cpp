@@ -21,27 +21,47 @@ namespace {
 constexpr double kLowestLength = 25.0;
 constexpr double kHighestLength = 255.0;
 
+// The nine entries of a request, each looked up once; nullptr where one is missing.
+struct RequestEntries {
+    const Object* units;
+    const Object* type;
+    const Object* width;
+    const Object* window;
+    const Object* samplingFreq;
+    const Object* cutoff;
+    const Object* centre;
+    const Object* length;
+    const Object* parameter;
+};
+
+const Object* entryOf(const Dictionary& parameters, const char* key) {
+    auto it = parameters.find(key);
+    return it != parameters.end() ? &it->second : nullptr;
+}
+
+RequestEntries requestEntries(const Dictionary& parameters) {
+    return {entryOf(parameters, keys::kFpUnits),        entryOf(parameters, keys::kFpFilterType),
+            entryOf(parameters, keys::kFpFilterWidth),  entryOf(parameters, keys::kFpWindowType),
+            entryOf(parameters, keys::kFpSamplingFreq), entryOf(parameters, keys::kFpCutoffFreq),
+            entryOf(parameters, keys::kFpCenterFreq),   entryOf(parameters, keys::kFpFilterLength),
+            entryOf(parameters, keys::kFpBetaUpsilon)};
+}
+
 // The entry is a whole number from 0 to last, of either kind of number.
-bool isIndex(const Dictionary& parameters, const char* key, int last) {
-    auto it = parameters.find(key);
-    return it != parameters.end() && holdsIndex(it->second, last);
+bool isIndex(const Object* entry, int last) {
+    return entry && holdsIndex(*entry, last);
 }
 
-bool isNumber(const Dictionary& parameters, const char* key) {
-    auto it = parameters.find(key);
-    return it != parameters.end() && it->second.isNumber();
+bool isNumber(const Object* entry) {
+    return entry && entry->isNumber();
 }
 
-// The nine entries of a request, each a number, the four choices within their lists.
-bool isWellFormed(const Dictionary& parameters) {
-    return isIndex(parameters, keys::kFpUnits, kFilterUnitsMHz) &&
-           isIndex(parameters, keys::kFpFilterType, kHighPass) &&
-           isIndex(parameters, keys::kFpFilterWidth, kWidthLast) &&
-           isIndex(parameters, keys::kFpWindowType, kWindowCount - 1) &&
-           isNumber(parameters, keys::kFpSamplingFreq) &&
-           isNumber(parameters, keys::kFpCutoffFreq) && isNumber(parameters, keys::kFpCenterFreq) &&
-           isNumber(parameters, keys::kFpFilterLength) &&
-           isNumber(parameters, keys::kFpBetaUpsilon);
+// Each entry a number, the four choices within their lists.
+bool isWellFormed(const RequestEntries& e) {
+    return isIndex(e.units, kFilterUnitsMHz) && isIndex(e.type, kHighPass) &&
+           isIndex(e.width, kWidthLast) && isIndex(e.window, kWindowCount - 1) &&
+           isNumber(e.samplingFreq) && isNumber(e.cutoff) && isNumber(e.centre) &&
+           isNumber(e.length) && isNumber(e.parameter);
 }
 
 template <class T>
@@ -82,17 +102,18 @@ bool BKLFilterDesignerModel::designFilterToRequirements(const FilterRequirements
 
 void BKLFilterDesignerModel::designWithRequirements(
     const Dictionary& parameters, const std::optional<FilterRequirements>& requirements) {
-    if (!isWellFormed(parameters)) return;
+    const RequestEntries entries = requestEntries(parameters);
+    if (!isWellFormed(entries)) return;
     requested_ = requirements;
-    unitsType_ = parameters.at(keys::kFpUnits);
-    filterType_ = parameters.at(keys::kFpFilterType);
-    filterWidth_ = parameters.at(keys::kFpFilterWidth);
-    windowType_ = parameters.at(keys::kFpWindowType);
-    thetaSamplingFreq_ = parameters.at(keys::kFpSamplingFreq).doubleValue();
-    filterLengthN_ = parameters.at(keys::kFpFilterLength).doubleValue();
-    betaUpsilon_ = parameters.at(keys::kFpBetaUpsilon).doubleValue();
-    const double cutoff = parameters.at(keys::kFpCutoffFreq).doubleValue();
-    const double centre = parameters.at(keys::kFpCenterFreq).doubleValue();
+    unitsType_ = *entries.units;
+    filterType_ = *entries.type;
+    filterWidth_ = *entries.width;
+    windowType_ = *entries.window;
+    thetaSamplingFreq_ = entries.samplingFreq->doubleValue();
+    filterLengthN_ = entries.length->doubleValue();
+    betaUpsilon_ = entries.parameter->doubleValue();
+    const double cutoff = entries.cutoff->doubleValue();
+    const double centre = entries.centre->doubleValue();
     if (checkParametersWithCutoffFreq(cutoff, centre)) firFilter();
 }
 
