@@ -32,11 +32,9 @@ void BM_DesignKaiser16Bit(benchmark::State& state) {
 BENCHMARK(BM_DesignKaiser16Bit)->Arg(25)->Arg(255);
 
 void BM_IdealResponse(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    std::vector<double> H(n), h(n);
-    idealLowPassSamples(0.3, H);
+    std::vector<double> h(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        iDFTforSinc(H, h);
+        idealLowPassResponse(0.3, h);
         benchmark::DoNotOptimize(h.data());
     }
 }

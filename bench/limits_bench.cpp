@@ -106,8 +106,9 @@ BENCHMARK(BM_ReadMemory)->Arg(49184);
 
 }  // namespace
 
-// glibc's vector math on AVX2 (libmvec), the floor of the signal design's per-sample functions:
-// the logarithm of n noise draws and the cosine of n angles in [0, 2 pi), four at a time.
+// glibc's vector math on AVX2 (libmvec), the floor of the signal design's per-sample functions
+// and of the response's logarithm: the logarithm of n noise draws and the cosine of n angles in
+// [0, 2 pi), four at a time.
 #if defined(TAVRIN_VECTOR_MATH)
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <span>
+#include <utility>
 
 #include "filter/design_ranges.h"
 #include "filter/filter_keys.h"
@@ -20,27 +21,47 @@ namespace {
 constexpr double kLowestLength = 25.0;
 constexpr double kHighestLength = 255.0;
 
+// The nine entries of a request, each looked up once; nullptr where one is missing.
+struct RequestEntries {
+    const Object* units;
+    const Object* type;
+    const Object* width;
+    const Object* window;
+    const Object* samplingFreq;
+    const Object* cutoff;
+    const Object* centre;
+    const Object* length;
+    const Object* parameter;
+};
+
+const Object* entryOf(const Dictionary& parameters, const char* key) {
+    auto it = parameters.find(key);
+    return it != parameters.end() ? &it->second : nullptr;
+}
+
+RequestEntries requestEntries(const Dictionary& parameters) {
+    return {entryOf(parameters, keys::kFpUnits),        entryOf(parameters, keys::kFpFilterType),
+            entryOf(parameters, keys::kFpFilterWidth),  entryOf(parameters, keys::kFpWindowType),
+            entryOf(parameters, keys::kFpSamplingFreq), entryOf(parameters, keys::kFpCutoffFreq),
+            entryOf(parameters, keys::kFpCenterFreq),   entryOf(parameters, keys::kFpFilterLength),
+            entryOf(parameters, keys::kFpBetaUpsilon)};
+}
+
 // The entry is a whole number from 0 to last, of either kind of number.
-bool isIndex(const Dictionary& parameters, const char* key, int last) {
-    auto it = parameters.find(key);
-    return it != parameters.end() && holdsIndex(it->second, last);
+bool isIndex(const Object* entry, int last) {
+    return entry && holdsIndex(*entry, last);
 }
 
-bool isNumber(const Dictionary& parameters, const char* key) {
-    auto it = parameters.find(key);
-    return it != parameters.end() && it->second.isNumber();
+bool isNumber(const Object* entry) {
+    return entry && entry->isNumber();
 }
 
-// The nine entries of a request, each a number, the four choices within their lists.
-bool isWellFormed(const Dictionary& parameters) {
-    return isIndex(parameters, keys::kFpUnits, kFilterUnitsMHz) &&
-           isIndex(parameters, keys::kFpFilterType, kHighPass) &&
-           isIndex(parameters, keys::kFpFilterWidth, kWidthLast) &&
-           isIndex(parameters, keys::kFpWindowType, kWindowCount - 1) &&
-           isNumber(parameters, keys::kFpSamplingFreq) &&
-           isNumber(parameters, keys::kFpCutoffFreq) && isNumber(parameters, keys::kFpCenterFreq) &&
-           isNumber(parameters, keys::kFpFilterLength) &&
-           isNumber(parameters, keys::kFpBetaUpsilon);
+// Each entry a number, the four choices within their lists.
+bool isWellFormed(const RequestEntries& e) {
+    return isIndex(e.units, kFilterUnitsMHz) && isIndex(e.type, kHighPass) &&
+           isIndex(e.width, kWidthLast) && isIndex(e.window, kWindowCount - 1) &&
+           isNumber(e.samplingFreq) && isNumber(e.cutoff) && isNumber(e.centre) &&
+           isNumber(e.length) && isNumber(e.parameter);
 }
 
 template <class T>
@@ -81,17 +102,18 @@ bool BKLFilterDesignerModel::designFilterToRequirements(const FilterRequirements
 
 void BKLFilterDesignerModel::designWithRequirements(
     const Dictionary& parameters, const std::optional<FilterRequirements>& requirements) {
-    if (!isWellFormed(parameters)) return;
+    const RequestEntries entries = requestEntries(parameters);
+    if (!isWellFormed(entries)) return;
     requested_ = requirements;
-    unitsType_ = parameters.at(keys::kFpUnits);
-    filterType_ = parameters.at(keys::kFpFilterType);
-    filterWidth_ = parameters.at(keys::kFpFilterWidth);
-    windowType_ = parameters.at(keys::kFpWindowType);
-    thetaSamplingFreq_ = parameters.at(keys::kFpSamplingFreq).doubleValue();
-    filterLengthN_ = parameters.at(keys::kFpFilterLength).doubleValue();
-    betaUpsilon_ = parameters.at(keys::kFpBetaUpsilon).doubleValue();
-    const double cutoff = parameters.at(keys::kFpCutoffFreq).doubleValue();
-    const double centre = parameters.at(keys::kFpCenterFreq).doubleValue();
+    unitsType_ = *entries.units;
+    filterType_ = *entries.type;
+    filterWidth_ = *entries.width;
+    windowType_ = *entries.window;
+    thetaSamplingFreq_ = entries.samplingFreq->doubleValue();
+    filterLengthN_ = entries.length->doubleValue();
+    betaUpsilon_ = entries.parameter->doubleValue();
+    const double cutoff = entries.cutoff->doubleValue();
+    const double centre = entries.centre->doubleValue();
     if (checkParametersWithCutoffFreq(cutoff, centre)) firFilter();
 }
 
@@ -234,33 +256,37 @@ void BKLFilterDesignerModel::firFilter() {
 void BKLFilterDesignerModel::displayFilterDesignResults() {
     const double scale =
         unitsType_.integerValue() == kFilterUnitsNorm ? 1.0 : thetaSamplingFreq_ * 0.5;
-    Dictionary six;
-    six[keys::kFdr3dBLow] = Object::real(gimeldbLow_ * scale);
-    six[keys::kFdr3dBHigh] = Object::real(gimeldbHigh_ * scale);
-    six[keys::kFdr3dBBandwidth] = Object::real(gimeldbBandwidth_ * scale);
-    six[keys::kFdrPassbandRipple] = Object::real(passbandRipple_);
-    six[keys::kFdrDynamicRange] = Object::real(dynamicRange_);
-    six[keys::kFdrDynamicRangeError] = Object::real(dynamicRangeError_);
-
-    filterResultsDictionary_ = six;
-    filterResultsDictionary_[keys::kFdrStopbandAttenuation] = Object::real(stopband_.attenuation);
-    filterResultsDictionary_[keys::kFdrTransitionWidth] =
-        Object::real(stopband_.transition * scale);
-    filterResultsDictionary_[keys::kFdrTransitionWidthHigh] =
-        Object::real(stopband_.transitionHigh * scale);
+    using Entry = std::pair<const char*, double>;
+    const Entry six[] = {{keys::kFdr3dBLow, gimeldbLow_ * scale},
+                         {keys::kFdr3dBHigh, gimeldbHigh_ * scale},
+                         {keys::kFdr3dBBandwidth, gimeldbBandwidth_ * scale},
+                         {keys::kFdrPassbandRipple, passbandRipple_},
+                         {keys::kFdrDynamicRange, dynamicRange_},
+                         {keys::kFdrDynamicRangeError, dynamicRangeError_}};
+    const Entry measured[] = {{keys::kFdrStopbandAttenuation, stopband_.attenuation},
+                              {keys::kFdrTransitionWidth, stopband_.transition * scale},
+                              {keys::kFdrTransitionWidthHigh, stopband_.transitionHigh * scale}};
+    const char* const requirementKeys[] = {keys::kFdrPassbandDeviation, keys::kFdrStopbandLevel,
+                                           keys::kFdrPassbandMargin, keys::kFdrStopbandMargin};
+    // Written over the last design's entries, so that a run makes no new ones once they exist.
+    Dictionary& results = filterResultsDictionary_;
+    for (const auto& [key, value] : six) results[key] = Object::real(value);
+    for (const auto& [key, value] : measured) results[key] = Object::real(value);
     if (requested_) {
         const RequirementsMeasure& m = requirementsMeasure_;
-        filterResultsDictionary_[keys::kFdrPassbandDeviation] = Object::real(m.passbandDeviation);
-        filterResultsDictionary_[keys::kFdrStopbandLevel] = Object::real(m.stopbandLevel);
-        filterResultsDictionary_[keys::kFdrPassbandMargin] =
-            Object::real(m.passbandMargin(*requested_));
-        filterResultsDictionary_[keys::kFdrStopbandMargin] =
-            Object::real(m.stopbandMargin(*requested_));
+        const double values[] = {m.passbandDeviation, m.stopbandLevel,
+                                 m.passbandMargin(*requested_), m.stopbandMargin(*requested_)};
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            results[requirementKeys[i]] = Object::real(values[i]);
+    } else {
+        for (const char* key : requirementKeys) results.erase(key);
     }
     if (!winFilterDesign_) return;
     // The results panel takes the six alone; the whole dictionary goes with its own message.
-    winFilterDesign_->displayFilterDesignResults(six);
-    winFilterDesign_->displayFilterMeasurements(filterResultsDictionary_);
+    Dictionary panel;
+    for (const auto& [key, value] : six) panel[key] = Object::real(value);
+    winFilterDesign_->displayFilterDesignResults(panel);
+    winFilterDesign_->displayFilterMeasurements(results);
 }
 
 void BKLFilterDesignerModel::displayNoticeWithSymmetry(int symmetry) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "signal/vector_math.h"
+
 namespace tavrin {
 
 namespace {
@@ -128,25 +130,42 @@ struct PairedBins {
     }
 };
 
-template <class Bins>
-[[gnu::always_inline]] inline void decibelsOf(const Bins& bins, std::span<double> db) {
+// The natural logarithm by the own series, for processors without glibc's vector math.
+struct SeriesLog {
+    [[gnu::always_inline]] void operator()(const Doubles& x, Doubles& result) const {
+        naturalLog(x, result);
+    }
+};
+
+// Whether a power is normal: zero, subnormal, infinite and NaN powers go to the C library.
+[[gnu::always_inline]] inline bool isNormalPower(double power) {
+    return power >= std::numeric_limits<double>::min() &&
+           power <= std::numeric_limits<double>::max();
+}
+
+template <class Bins, class Logarithm>
+[[gnu::always_inline]] inline void decibelsOf(const Bins& bins, Logarithm logarithmOf,
+                                              std::span<double> db) {
     const std::size_t n = db.size();
     std::size_t k = 0;
+    // Every group of lanes takes the logarithm of its powers; abnormal powers are only
+    // noted, and those bins are done again one by one after the loop, which so has no branch.
+    Bits abnormal{};
     for (; k + kLanes <= n; k += kLanes) {
         Doubles r, i;
         bins.load(k, r, i);
         const Doubles power = r * r + i * i;
-        // Zero, subnormal, infinite or NaN powers go to the C library one by one.
-        const Bits normal = (power >= std::numeric_limits<double>::min()) &
-                            (power <= std::numeric_limits<double>::max());
-        if (normal[0] & normal[1] & normal[2] & normal[3]) {
-            Doubles logarithm;
-            naturalLog(power, logarithm);
-            const Doubles decibels = logarithm * kDecibelsPerNeper;
-            std::memcpy(&db[k], &decibels, sizeof decibels);
-        } else {
-            for (std::size_t j = k; j < k + kLanes; ++j)
-                db[j] = scalarPowerDecibels(bins.real(j), bins.imag(j));
+        abnormal |= ~((power >= std::numeric_limits<double>::min()) &
+                      (power <= std::numeric_limits<double>::max()));
+        Doubles logarithm;
+        logarithmOf(power, logarithm);
+        const Doubles decibels = logarithm * kDecibelsPerNeper;
+        std::memcpy(&db[k], &decibels, sizeof decibels);
+    }
+    if (abnormal[0] | abnormal[1] | abnormal[2] | abnormal[3]) {
+        for (std::size_t j = 0; j < k; ++j) {
+            const double re = bins.real(j), im = bins.imag(j);
+            if (!isNormalPower(re * re + im * im)) db[j] = scalarPowerDecibels(re, im);
         }
     }
     for (; k < n; ++k) db[k] = scalarPowerDecibels(bins.real(k), bins.imag(k));
@@ -165,17 +184,50 @@ template <class Bins>
     for (; k < n; ++k) phase[k] = std::atan(bins.imag(k) / bins.real(k));
 }
 
-}  // namespace
-
-[[gnu::target_clones("arch=x86-64-v3", "default")]] void powerDecibels(std::span<const double> re,
-                                                                       std::span<const double> im,
-                                                                       std::span<double> db) {
-    decibelsOf(SplitBins{re.data(), im.data()}, db);
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void pairedSeriesPowerDecibels(
+    std::span<const double> pairs, std::span<double> db) {
+    decibelsOf(PairedBins{pairs.data()}, SeriesLog{}, db);
 }
 
-[[gnu::target_clones("arch=x86-64-v3", "default")]] void pairedPowerDecibels(
-    std::span<const double> pairs, std::span<double> db) {
-    decibelsOf(PairedBins{pairs.data()}, db);
+#if defined(TAVRIN_VECTOR_MATH)
+// The natural logarithm by glibc's vector math: faster than the series where AVX2 runs it.
+struct VectorLog {
+    [[gnu::target("avx2,fma")]] void operator()(const Doubles& x, Doubles& result) const {
+        result = _ZGVdN4v_log(x);
+    }
+};
+
+[[gnu::target("avx2,fma")]] void splitVectorPowerDecibels(std::span<const double> re,
+                                                          std::span<const double> im,
+                                                          std::span<double> db) {
+    decibelsOf(SplitBins{re.data(), im.data()}, VectorLog{}, db);
+}
+
+[[gnu::target("avx2,fma")]] void pairedVectorPowerDecibels(std::span<const double> pairs,
+                                                           std::span<double> db) {
+    decibelsOf(PairedBins{pairs.data()}, VectorLog{}, db);
+}
+#endif
+
+}  // namespace
+
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void seriesPowerDecibels(
+    std::span<const double> re, std::span<const double> im, std::span<double> db) {
+    decibelsOf(SplitBins{re.data(), im.data()}, SeriesLog{}, db);
+}
+
+void powerDecibels(std::span<const double> re, std::span<const double> im, std::span<double> db) {
+#if defined(TAVRIN_VECTOR_MATH)
+    if (vector_math::hasVectorMath()) return splitVectorPowerDecibels(re, im, db);
+#endif
+    seriesPowerDecibels(re, im, db);
+}
+
+void pairedPowerDecibels(std::span<const double> pairs, std::span<double> db) {
+#if defined(TAVRIN_VECTOR_MATH)
+    if (vector_math::hasVectorMath()) return pairedVectorPowerDecibels(pairs, db);
+#endif
+    pairedSeriesPowerDecibels(pairs, db);
 }
 
 [[gnu::target_clones("arch=x86-64-v3", "default")]] void quotientArctangent(

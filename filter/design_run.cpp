@@ -9,15 +9,18 @@ namespace tavrin {
 void designCoefficients(int filterType, int widthIndex, int windowIndex, double parameter,
                         double prototypeCutoff, double centre, std::size_t taps,
                         DesignedCoefficients& out) {
-    std::vector<double> samples(taps), ideal(taps), window(taps), windowed(taps);
+    // Kept between runs so that a design allocates no working arrays; one pair per thread.
+    thread_local std::vector<double> ideal, window;
+    ideal.resize(taps);
+    window.resize(taps);
     out.c.resize(taps);
     out.precision.resize(taps);
     out.integers.resize(taps);
-    idealLowPassSamples(prototypeCutoff, samples);
-    iDFTforSinc(samples, ideal);
+    idealLowPassResponse(prototypeCutoff, ideal);
     winfun(windowIndex, parameter, window);
-    winSync(window, ideal, windowed);
-    filt(filterType, windowed, centre, out.c);
+    // The windowed prototype replaces the window.
+    winSync(window, ideal, window);
+    filt(filterType, window, centre, out.c);
     bitPrecison(widthIndex, out.c, out.dynamicRange, out.dynamicRangeError, out.integers,
                 out.precision);
 }

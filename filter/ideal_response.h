@@ -15,6 +15,11 @@ void cosineTerm(double amplitude, double omega, std::span<const double> x, std::
 // k >= N - K, else 0, with K = floor((N * cutoff + 1) * 0.5); returns K. N = H.size(), cutoff >= 0.
 std::size_t idealLowPassSamples(double cutoff, std::span<double> H);
 
+// iDFTforSinc of the ideal low-pass samples of the cutoff, by the closed form of their cosine
+// sum: sum over n = -K..K of cos(2 pi k n / N) = sin((2K + 1) pi k / N) / sin(pi k / N).
+// N = h.size() >= 1, cutoff >= 0.
+void idealLowPassResponse(double cutoff, std::span<double> h);
+
 // Centred cosine inverse transform: h[(k + M) mod N] = (1/N) * sum_n H[n] cos(2 pi k n / N) with
 // M = (N - 1) / 2, so the k = 0 term lands on the centre tap; N = H.size() = h.size() >= 1.
 void iDFTforSinc(std::span<const double> H, std::span<double> h);

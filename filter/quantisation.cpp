@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "platform/vector_ops.h"
 
@@ -40,15 +39,16 @@ void bitPrecison(int widthIndex, std::span<const double> c, double& dynamicRange
 
     const int bits = 21 - widthIndex;
     const double fullScale = std::ldexp(1.0, bits - 1) - 1.0;
-    std::vector<double> levels(n);
+    // The levels pass through p: scaled, then rounded to the integers, then scaled back. The
+    // scalings are loops of their own, so that they run several taps at a time.
+    for (std::size_t i = 0; i < n; ++i) p[i] = c[i] / cmax * fullScale;
     for (std::size_t i = 0; i < n; ++i) {
-        levels[i] = std::round(c[i] / cmax * fullScale);
-        q[i] = vec::fix32(levels[i]);
-        levels[i] = q[i];
+        q[i] = vec::fix32(std::round(p[i]));
+        p[i] = q[i];
     }
-    const double qmax = vec::maximum(levels);
-    const double quantisedRange = std::fabs(qmax / rangeFloor(levels));
-    for (std::size_t i = 0; i < n; ++i) p[i] = levels[i] / qmax * cmax;
+    const double qmax = vec::maximum(p.first(n));
+    const double quantisedRange = std::fabs(qmax / rangeFloor(p.first(n)));
+    for (std::size_t i = 0; i < n; ++i) p[i] = p[i] / qmax * cmax;
     dynamicRangeError = std::fabs((dynamicRange - quantisedRange) / dynamicRange) * 100.0;
 }
 

@@ -73,20 +73,35 @@ bool isNotch(const double* m, std::size_t j, std::size_t count) {
 using Quad = double __attribute__((vector_size(32)));
 using QuadMask = std::int64_t __attribute__((vector_size(32)));
 
-// turns[j] for j < count - 1: the half turns of the phase added after bin j of the wrapped
-// phase p with the magnitudes m (dB): +1 at a notch where p falls, -1 where p rises away from a
-// notch, that is notch(j) - rises(j). Four bins at a time; compiled for AVX2 processors and for
+// The half turns of the phase added after bin j of the wrapped phase p with the magnitudes m (dB):
+// +1 at a notch where p falls, -1 where p rises away from a notch, that is notch(j) - rises(j).
+double halfTurnsAfter(const double* p, const double* m, std::size_t j, std::size_t count) {
+    return static_cast<double>(static_cast<int>(isNotch(m, j, count)) -
+                               static_cast<int>(p[j + 1] > p[j]));
+}
+
+// u[j + 1] = p[j + 1] + pi * (the half turns after bins 0..j) for j < count - 1, u[0] = p[0], and
+// the largest and smallest u. The count of half turns, a whole number, is carried as a double.
+// Four bins at a time, their counts summed in the register; compiled for AVX2 processors and for
 // the x86-64 baseline.
-[[gnu::target_clones("arch=x86-64-v3", "default")]] void halfTurns(const double* p,
-                                                                     const double* m,
-                                                                     std::size_t count,
-                                                                     std::int64_t* turns) {
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void unwrapBins(const double* p,
+                                                                    const double* m,
+                                                                    std::size_t count, double* u,
+                                                                    PhaseExtremes& extremes) {
+    double total = 0.0;
+    u[0] = p[0];
+    double largest = u[0], smallest = u[0];
     const auto scalar = [&](std::size_t j) {
-        turns[j] = static_cast<std::int64_t>(isNotch(m, j, count)) -
-                   static_cast<std::int64_t>(p[j + 1] > p[j]);
+        total += halfTurnsAfter(p, m, j, count);
+        u[j + 1] = p[j + 1] + total * std::numbers::pi;
+        largest = u[j + 1] > largest ? u[j + 1] : largest;
+        smallest = u[j + 1] < smallest ? u[j + 1] : smallest;
     };
     std::size_t j = 0;
     for (; j < std::min<std::size_t>(2, count - 1); ++j) scalar(j);
+    const Quad zero{};
+    const Quad one = zero + 1.0;
+    Quad high = zero + largest, low = zero + smallest, carried = zero + total;
     // The four bins from j on read m[j - 1 .. j + 6] and p[j .. j + 4].
     for (; j + 4 + 3 <= count; j += 4) {
         Quad m0, m1, m2, m3, m4, p0, p1;
@@ -97,28 +112,37 @@ using QuadMask = std::int64_t __attribute__((vector_size(32)));
         std::memcpy(&m4, m + j + 3, sizeof m4);
         std::memcpy(&p0, p + j, sizeof p0);
         std::memcpy(&p1, p + j + 1, sizeof p1);
-        const Quad zero{};
         const Quad d1 = m1 - m0, d2 = m2 - m1, d3 = m3 - m2, d4 = m4 - m3;
         const Quad r0 = d1 > zero ? d1 : zero, r1 = d2 > zero ? d2 : zero,
                    r2 = d3 > zero ? d3 : zero, r3 = d4 > zero ? d4 : zero;
         const QuadMask notch = (r0 == 0.0) & (r1 > 0.0) & (r2 >= 0.5) & (r2 > r3);
         const QuadMask rises = p1 > p0;
-        // Masks are -1 where true.
-        const QuadMask step = rises - notch;
-        std::memcpy(turns + j, &step, sizeof step);
+        Quad step = (notch ? one : zero) - (rises ? one : zero);
+        // The running count through each of the four bins: sums over one, then two lanes back.
+        step += __builtin_shufflevector(step, zero, 4, 0, 1, 2);
+        step += __builtin_shufflevector(step, zero, 4, 5, 0, 1);
+        // Only the sum of vectors carries the count on, so that the loop's chain is one addition.
+        const Quad totals = step + carried;
+        carried += __builtin_shufflevector(step, step, 3, 3, 3, 3);
+        const Quad unwrapped = p1 + totals * std::numbers::pi;
+        std::memcpy(u + j + 1, &unwrapped, sizeof unwrapped);
+        high = unwrapped > high ? unwrapped : high;
+        low = unwrapped < low ? unwrapped : low;
+    }
+    total = carried[0];
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+        largest = high[lane] > largest ? high[lane] : largest;
+        smallest = low[lane] < smallest ? low[lane] : smallest;
     }
     for (; j + 1 < count; ++j) scalar(j);
+    extremes = {largest, smallest};
 }
 
 }  // namespace
 
 void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::span<double> phase) {
     const std::size_t count = magnitudeDb.size();
-    Fft& fft = Fft::ofSize(kResponsePoints);
-    const std::span<double> x = fft.realInput();
-    std::copy(h.begin(), h.end(), x.begin());
-    std::fill(x.begin() + static_cast<std::ptrdiff_t>(h.size()), x.end(), 0.0);
-    const std::span<const double> half = fft.transformRealInput();
+    const std::span<const double> half = Fft::ofSize(kResponsePoints).transformZeroPadded(h);
     // The bins the logarithm and the arctangent read, as pairs: the transform's own, or a copy
     // where bins above 2048 are asked for or bins ~0 are replaced. Kept between calls so that a
     // design run allocates no spectrum; one per thread.
@@ -144,20 +168,8 @@ void fftFilter(std::span<const double> h, std::span<double> magnitudeDb, std::sp
 
 PhaseExtremes unwrapPhase(std::span<const double> wrapped, std::span<const double> magnitudeDb,
                           std::span<double> unwrapped) {
-    const std::size_t count = wrapped.size();
-    // Kept between calls so that a design run allocates nothing; one per thread.
-    thread_local std::vector<std::int64_t> turns;
-    turns.resize(count);
-    halfTurns(wrapped.data(), magnitudeDb.data(), count, turns.data());
-    // Only the running count of half turns is carried from bin to bin.
-    std::int64_t total = 0;
-    unwrapped[0] = wrapped[0];
-    for (std::size_t j = 0; j + 1 < count; ++j) {
-        total += turns[j];
-        unwrapped[j + 1] = wrapped[j + 1] + static_cast<double>(total) * std::numbers::pi;
-    }
     PhaseExtremes extremes{};
-    vec::extremes(unwrapped.first(count), extremes.largest, extremes.smallest);
+    unwrapBins(wrapped.data(), magnitudeDb.data(), wrapped.size(), unwrapped.data(), extremes);
     return extremes;
 }
 
@@ -173,12 +185,16 @@ ThreeDbPoints calcFilt3dB(int filterType, std::span<const double> magnitudeDb, d
     const bool reversed = filterType == 2;
     const auto m = [&](std::size_t i) { return magnitudeDb[reversed ? count - 1 - i : i]; };
 
+    // The last bin from start on above -3 dB, 0 when there is none; found in the magnitudes as
+    // they lie, from the front for a high pass.
+    const std::size_t span = count - start;
     std::size_t i3 = 0;
-    for (std::size_t i = count; i-- > start;) {
-        if (m(i) > -3.0) {
-            i3 = i;
-            break;
-        }
+    if (reversed) {
+        const std::size_t first = vec::firstAbove(magnitudeDb.first(span), -3.0);
+        if (first < span) i3 = count - 1 - first;
+    } else {
+        const std::size_t last = vec::lastAbove(magnitudeDb.subspan(start), -3.0);
+        if (last < span) i3 = start + last;
     }
     // Linear interpolation of the -3 dB crossing between bins i3 and i3 + 1, beyond the last bin
     // counted as 0 dB; a flat pair puts the crossing on bin i3.
@@ -194,9 +210,11 @@ ThreeDbPoints calcFilt3dB(int filterType, std::span<const double> magnitudeDb, d
             break;
         }
     }
-    double ripple = 0.0;
-    for (std::size_t j = start + 1; j <= j0; ++j) ripple = std::max(ripple, std::fabs(m(j)));
-    result.ripple = ripple;
+    // The largest |m(j)| for start < j <= j0, from the extremes of those bins as they lie.
+    const std::size_t bins = j0 > start ? j0 - start : 0;
+    double high = 0.0, low = 0.0;
+    vec::extremes(magnitudeDb.subspan(reversed ? count - 1 - j0 : start + 1, bins), high, low);
+    result.ripple = std::max(std::max(0.0, high), -low);
 
     switch (filterType) {
         case 1:

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <vector>
+
+#include "platform/vector_ops.h"
 
 namespace tavrin {
 
@@ -24,17 +27,12 @@ double crossing(double i, double a, double b, double y) {
 // One side of a passband: g[0] inside the passband, increasing index leading to the stopband.
 std::optional<Side> measureSide(std::span<const double> g) {
     const std::size_t n = g.size();
-    std::size_t edge = n;  // the farthest bin above -3 dB
-    for (std::size_t i = n; i-- > 0;) {
-        if (g[i] > -3.0) {
-            edge = i;
-            break;
-        }
-    }
+    const std::size_t edge = vec::lastAbove(g, -3.0);  // the farthest bin above -3 dB
     if (edge == n || edge + 1 >= n) return std::nullopt;
     std::size_t null = edge + 1;
     while (null + 1 < n && g[null + 1] <= g[null]) ++null;
-    const double level = *std::max_element(g.begin() + static_cast<std::ptrdiff_t>(null), g.end());
+    double level = 0.0, lowest = 0.0;
+    vec::extremes(g.subspan(null), level, lowest);
     if (!(level < 0.0)) return std::nullopt;
 
     // The stopband edge: the first crossing of the level past the -3 dB bin.
@@ -44,10 +42,10 @@ std::optional<Side> measureSide(std::span<const double> g) {
     // The passband edge: the last bin up to the -3 dB bin within delta of unit gain.
     const double delta = std::pow(10.0, level / 20.0);
     const double floorDb = 20.0 * std::log10(1.0 - delta);
-    std::size_t p = edge + 1;
-    while (p-- > 0 && g[p] < floorDb) {
-    }
-    if (p > edge) return std::nullopt;  // wrapped: never within delta of unit gain
+    // The last bin up to edge at floorDb or above: above the double just below floorDb.
+    const std::size_t p = vec::lastAbove(
+        g.first(edge + 1), std::nextafter(floorDb, -std::numeric_limits<double>::infinity()));
+    if (p > edge) return std::nullopt;  // never within delta of unit gain
     const double passEdge = crossing(static_cast<double>(p), g[p], g[p + 1], floorDb);
     return Side{level, passEdge, stopEdge};
 }

@@ -105,20 +105,24 @@ void flatTop(std::span<const double> x, std::span<double> w) {
     vec::scale(w.first(n), 1.0 / vec::maximum(w.first(n)), w);
 }
 
-void kaiser(std::span<const double> x, double beta, std::span<double> w) {
+// Compiled for AVX2 processors and for the x86-64 baseline, four taps at a time on the former.
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void kaiser(std::span<const double> x,
+                                                                double beta, std::span<double> w) {
     const std::size_t n = x.size();
-    std::vector<double> u(n);
+    // The Bessel function's arguments are made in w, which its values then replace.
     for (std::size_t i = 0; i < n; ++i) {
         const double t = 2.0 * x[i] - 1.0;
-        u[i] = beta * std::sqrt(1.0 - t * t);
+        w[i] = beta * std::sqrt(1.0 - t * t);
     }
-    besselTaylor(u, w);
+    besselTaylor(w.first(n), w);
     double peak = 0.0;
     besselTaylor(std::span<const double>(&beta, 1), std::span<double>(&peak, 1));
     vec::scale(w.first(n), 1.0 / peak, w);
 }
 
-void besselTaylor(std::span<const double> u, std::span<double> y) {
+// Compiled for AVX2 processors and for the x86-64 baseline, four values at a time on the former.
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void besselTaylor(std::span<const double> u,
+                                                                      std::span<double> y) {
     constexpr double kInverseSquares[] = {0.0,      1.0,      1.0 / 4,  1.0 / 9,
                                           1.0 / 16, 1.0 / 25, 1.0 / 36, 1.0 / 49,
                                           1.0 / 64, 1.0 / 81, 1.0 / 100};

@@ -39,6 +39,8 @@ struct Fft::Plans {
     fftw_plan realPlan = nullptr;
     // The measured wisdom's count when realPlan was made.
     unsigned realGeneration = 0;
+    // From here on the real input array holds zeros (size() when nothing is known of it).
+    std::size_t zerosFrom = 0;
     std::unique_ptr<PlanFreeFft> kiss;
 
     PlanFreeFft& planFreeOfSize(std::size_t n) {
@@ -80,6 +82,7 @@ void Fft::makeRealArrays() {
     if (plans_->real) return;
     plans_->real = fftw_alloc_real(n_);
     plans_->half = fftw_alloc_complex(n_ / 2 + 1);
+    plans_->zerosFrom = n_;
 }
 
 // Whether there is a real plan to execute: made on first use and again once wisdom measured in
@@ -128,7 +131,18 @@ void Fft::forwardReal(std::span<const double> x, std::span<double> re, std::span
 std::span<double> Fft::realInput() {
     if (!planFree()) planReal();
     makeRealArrays();
+    plans_->zerosFrom = n_;
     return {plans_->real, n_};
+}
+
+std::span<const double> Fft::transformZeroPadded(std::span<const double> head) {
+    if (!planFree()) planReal();
+    makeRealArrays();
+    std::copy(head.begin(), head.end(), plans_->real);
+    if (plans_->zerosFrom > head.size())
+        std::fill(plans_->real + head.size(), plans_->real + plans_->zerosFrom, 0.0);
+    plans_->zerosFrom = head.size();
+    return transformRealInput();
 }
 
 std::span<const double> Fft::transformRealInput() {

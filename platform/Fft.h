@@ -47,6 +47,10 @@ public:
     // pairs, 2 (size()/2 + 1) values held by the transform until its next use.
     std::span<const double> transformRealInput();
 
+    // transformRealInput of head (head.size() <= size()) followed by zeros: the input array
+    // remembers where its zeros begin, so that a run of equally short inputs zeroes it once.
+    std::span<const double> transformZeroPadded(std::span<const double> head);
+
     Fft(const Fft&) = delete;
     Fft& operator=(const Fft&) = delete;
     ~Fft();

@@ -35,16 +35,82 @@ void reverse(std::span<double> x) {
     std::reverse(x.begin(), x.end());
 }
 
-double maximum(std::span<const double> x) {
-    double m = -std::numeric_limits<double>::infinity();
-    for (double v : x) m = v > m ? v : m;
+namespace {
+
+// The largest (Larger: a > b) or smallest element, from eight partial results, so that no
+// comparison waits for the one before it.
+template <class Larger>
+double extreme(std::span<const double> x, double start, Larger larger) {
+    constexpr std::size_t kWays = 8;
+    double partial[kWays];
+    std::fill(std::begin(partial), std::end(partial), start);
+    const std::size_t whole = x.size() / kWays * kWays;
+    for (std::size_t i = 0; i < whole; i += kWays) {
+        for (std::size_t w = 0; w < kWays; ++w)
+            partial[w] = larger(x[i + w], partial[w]) ? x[i + w] : partial[w];
+    }
+    double m = start;
+    for (std::size_t i = whole; i < x.size(); ++i) m = larger(x[i], m) ? x[i] : m;
+    for (double v : partial) m = larger(v, m) ? v : m;
     return m;
 }
 
+}  // namespace
+
+double maximum(std::span<const double> x) {
+    return extreme(x, -std::numeric_limits<double>::infinity(),
+                   [](double a, double b) { return a > b; });
+}
+
 double minimum(std::span<const double> x) {
-    double m = std::numeric_limits<double>::infinity();
-    for (double v : x) m = v < m ? v : m;
-    return m;
+    return extreme(x, std::numeric_limits<double>::infinity(),
+                   [](double a, double b) { return a < b; });
+}
+
+namespace {
+
+using Quad = double __attribute__((vector_size(32)));
+using QuadMask = std::int64_t __attribute__((vector_size(32)));
+constexpr std::size_t kSearchBlock = 8;
+
+// Whether any of the kSearchBlock elements from p on is greater than threshold, in two vectors.
+[[gnu::always_inline]] inline bool anyAbove(const double* p, double threshold) {
+    Quad a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 4, sizeof b);
+    const QuadMask above = (a > threshold) | (b > threshold);
+    return (above[0] | above[1] | above[2] | above[3]) != 0;
+}
+
+}  // namespace
+
+// Blocks of eight are passed over with one test each; the element is then found in its block.
+// Compiled for AVX2 processors and for the x86-64 baseline; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
+std::size_t
+lastAbove(std::span<const double> x, double threshold) {
+    std::size_t end = x.size();
+    while (end >= kSearchBlock && !anyAbove(x.data() + end - kSearchBlock, threshold))
+        end -= kSearchBlock;
+    for (std::size_t i = end; i-- > 0;)
+        if (x[i] > threshold) return i;
+    return x.size();
+}
+
+// As lastAbove, from the front.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
+std::size_t
+firstAbove(std::span<const double> x, double threshold) {
+    std::size_t begin = 0;
+    while (begin + kSearchBlock <= x.size() && !anyAbove(x.data() + begin, threshold))
+        begin += kSearchBlock;
+    for (std::size_t i = begin; i < x.size(); ++i)
+        if (x[i] > threshold) return i;
+    return x.size();
 }
 
 // Compiled for AVX2 processors and for the x86-64 baseline; the loader picks one.
@@ -123,13 +189,6 @@ void decibels(std::span<const double> a, double reference, std::span<double> y) 
 
 void magnitude(std::span<const double> re, std::span<const double> im, std::span<double> y) {
     for (std::size_t i = 0; i < re.size(); ++i) y[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
-}
-
-std::int32_t fix32(double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
 }
 
 }  // namespace tavrin::vec

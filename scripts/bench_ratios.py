@@ -45,9 +45,10 @@ def rows(folder):
     k = medians(folder / "limits.json")
     fft4k, fft16k = k["BM_FftwReal/4096"], k["BM_FftwReal/16384"]
     log, atan = k["BM_Logarithm/2048"], k["BM_Arctangent/2048"]
-    # Filter design: both responses (transform and logarithm), the phase of the double one, the
-    # plot array.
-    filter_kernels = 2 * fft4k + 2 * log + atan + k["BM_WritePlotArray/4104"]
+    # Filter design: both responses (transform and logarithm, the fastest of the response's own and
+    # the vector library's bare one), the phase of the double one, the plot array.
+    response_log = min(log, k["BM_LogarithmVector/2048"])
+    filter_kernels = 2 * fft4k + 2 * response_log + atan + k["BM_WritePlotArray/4104"]
     # Signal design: the spectrum's transform, a logarithm and a cosine per noise sample for its
     # radius and angle (the fastest of the own series and the vector library, both measured), the
     # two plot arrays; and one cosine per sample for the function itself, except noise alone (6)

@@ -45,19 +45,22 @@ void randomBins(std::vector<double>& re, std::vector<double>& im) {
     }
 }
 
+// Both logarithms, the vector library's (where the processor runs it) and the own series.
 TEST(DecibelsAndPhase, PowerDecibelsEqualTheLibraryLogarithm) {
     std::vector<double> re, im;
     randomBins(re, im);
     std::vector<double> db(re.size());
-    powerDecibels(re, im, db);
-    for (std::size_t k = 0; k < re.size(); ++k) {
-        const double reference = 20.0 * std::log10(std::sqrt(re[k] * re[k] + im[k] * im[k]));
-        if (std::isinf(reference)) {
-            ASSERT_EQ(db[k], reference) << k;
-            continue;
+    for (const auto decibels : {powerDecibels, seriesPowerDecibels}) {
+        decibels(re, im, db);
+        for (std::size_t k = 0; k < re.size(); ++k) {
+            const double reference = 20.0 * std::log10(std::sqrt(re[k] * re[k] + im[k] * im[k]));
+            if (std::isinf(reference)) {
+                ASSERT_EQ(db[k], reference) << k;
+                continue;
+            }
+            ASSERT_NEAR(db[k], reference, 16 * kEpsilon * std::max(1.0, std::fabs(reference)))
+                << "re " << re[k] << " im " << im[k];
         }
-        ASSERT_NEAR(db[k], reference, 16 * kEpsilon * std::max(1.0, std::fabs(reference)))
-            << "re " << re[k] << " im " << im[k];
     }
 }
 

@@ -41,11 +41,12 @@ std::vector<double> referencePlain(const std::vector<double>& X) {
     return y;
 }
 
+// The ideal response by its closed form, as a design makes it.
 std::vector<double> idealResponse(double cutoff, std::size_t n, std::size_t* k = nullptr) {
     std::vector<double> H(n), h(n);
     std::size_t K = idealLowPassSamples(cutoff, H);
     if (k) *k = K;
-    iDFTforSinc(H, h);
+    idealLowPassResponse(cutoff, h);
     return h;
 }
 
@@ -67,11 +68,19 @@ TEST(IdealResponse, TransformsEqualTheDirectSums) {
         inverseDFT(X, y);
         expectSame(y, referencePlain(X), 1e-13);
     }
-    // The ideal masks, including the overlapping one where every bin is 1.
-    for (double cutoff : {0.01, 0.3, 0.77, 0.99, 1.0}) {
-        std::vector<double> H(255);
-        idealLowPassSamples(cutoff, H);
-        expectSame(idealResponse(cutoff, 255), referenceCentred(H), 1e-13);
+}
+
+// The closed form against the direct sum of the ideal masks, the overlapping ones where every bin
+// is 1 included, at lengths odd and even, and again at one length after another (its sine table
+// follows the length).
+TEST(IdealResponse, ClosedFormEqualsTheDirectSum) {
+    for (std::size_t n : {1u, 2u, 25u, 254u, 255u, 25u, 127u}) {
+        for (double cutoff : {0.0, 0.01, 0.2, 0.3, 0.4, 0.77, 0.99, 1.0, 1.5}) {
+            SCOPED_TRACE(testing::Message() << "N " << n << " cutoff " << cutoff);
+            std::vector<double> H(n);
+            idealLowPassSamples(cutoff, H);
+            expectSame(idealResponse(cutoff, n), referenceCentred(H), 1e-13);
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "filter/BKLFilterDesignerModel.h"
+#include "filter/filter_keys.h"
 #include "filter/ideal_response.h"
 #include "filter/response.h"
 #include "filter/windows.h"
@@ -157,6 +159,52 @@ TEST(PhaseUnwrapping, EqualsTheRuleAsWrittenWithinRounding) {
         const auto expected = unwrapDirectly(p, m);
         for (std::size_t k = 0; k < kResponseBins; ++k)
             ASSERT_NEAR(u[k], expected[k], 1e-9) << "bin " << k << " of " << h.size() << " taps";
+    }
+}
+
+// Whole 16-bit Kaiser designs: the chart's magnitudes are the direct response of the quantised
+// coefficients, the phase is the rule as written on the direct response of the double ones, and
+// the header holds the extremes of the two curves.
+TEST(FrequencyResponse, DesignPlotArrayEqualsTheDirectResponses) {
+    for (double taps : {25.0, 255.0}) {
+        SCOPED_TRACE(taps);
+        BKLFilterDesignerModel model;
+        model.designFilterWithParameters({{keys::kFpUnits, Object::integer(0)},
+                                          {keys::kFpFilterType, Object::integer(0)},
+                                          {keys::kFpSamplingFreq, Object::real(0.0)},
+                                          {keys::kFpCutoffFreq, Object::real(0.3)},
+                                          {keys::kFpCenterFreq, Object::real(0.0)},
+                                          {keys::kFpFilterLength, Object::real(taps)},
+                                          {keys::kFpFilterWidth, Object::integer(5)},
+                                          {keys::kFpWindowType, Object::integer(9)},
+                                          {keys::kFpBetaUpsilon, Object::real(5.0)}});
+        const std::vector<double>& plot = model.dBmagAndPhaseArray();
+        ASSERT_EQ(plot.size(), 8 + 2 * kResponseBins);
+        std::vector<double> magnitude(kResponseBins), doubleMagnitude(kResponseBins),
+            wrapped(kResponseBins);
+        double minimum = 1.0;
+        for (std::size_t k = 0; k < kResponseBins; ++k) {
+            const auto x = directBin(model.filterPrecisionCoefficients(), k);
+            const auto y = directBin(model.filterCoefficients(), k);
+            minimum = std::min({minimum, std::abs(x), std::abs(y)});
+            magnitude[k] = 20.0 * std::log10(std::abs(x));
+            doubleMagnitude[k] = 20.0 * std::log10(std::abs(y));
+            wrapped[k] = std::atan(y.imag() / y.real());
+            // 1e-9 dB, and where the modulus is small the transforms' rounding of 1e-15 (a
+            // relative error of 1e-15 / |x|, in dB 8.7e-15 / |x|).
+            ASSERT_NEAR(plot[8 + k], magnitude[k], 1e-9 + 1e-14 / std::abs(x)) << "bin " << k;
+        }
+        // No bin so near a zero that the rounding could turn a step of the unwrapping.
+        ASSERT_GT(minimum, 1e-8);
+        const auto unwrapped = unwrapDirectly(wrapped, doubleMagnitude);
+        for (std::size_t k = 0; k < kResponseBins; ++k)
+            ASSERT_NEAR(plot[8 + kResponseBins + k], unwrapped[k], 1e-9 + 1e-15 / minimum)
+                << "bin " << k;
+        const auto chart = plot.begin() + 8, phase = chart + kResponseBins;
+        EXPECT_EQ(plot[1], *std::max_element(chart, phase));
+        EXPECT_EQ(plot[2], *std::min_element(chart, phase));
+        EXPECT_EQ(plot[4], *std::max_element(phase, plot.end()));
+        EXPECT_EQ(plot[5], *std::min_element(phase, plot.end()));
     }
 }
 

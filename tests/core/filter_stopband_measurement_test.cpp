@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "filter/BKLFilterDesignerModel.h"
@@ -50,6 +51,21 @@ TEST(StopbandMeasurement, TheRuleOnACurveOfKnownShape) {
     EXPECT_DOUBLE_EQ(both.attenuation, 40.0);
     EXPECT_GT(both.transition, 0.0);
     EXPECT_LT(both.transition, both.transitionHigh);  // the lower side crosses -40 dB sooner
+}
+
+// The passband edge is the last bin at 1 - delta of unit gain or above: a bin exactly there counts,
+// and a passband that stays below it everywhere leaves the measure invalid.
+TEST(StopbandMeasurement, PassbandEdgeAtOrAboveOneMinusDelta) {
+    std::vector<double> m = lowPassCurve();
+    const double floorDb = 20.0 * std::log10(1.0 - std::pow(10.0, -55.0 / 20.0));
+    for (int k = 0; k <= 400; ++k) m[k] = 2.0 * floorDb;
+    m[300] = floorDb;
+    const StopbandMeasure edge = measureStopband(kLowPass, m, 0.0);
+    ASSERT_TRUE(edge.valid);
+    // From bin 300, where the gain is 1 - delta exactly, to the -55 dB crossing.
+    EXPECT_NEAR(edge.transition, (100.0 + 55.0 / 0.9) / 2048.0, 1e-4);
+    m[300] = std::nextafter(floorDb, -1.0);
+    EXPECT_FALSE(measureStopband(kLowPass, m, 0.0).valid);
 }
 
 TEST(StopbandMeasurement, ACurveWithoutAStopbandIsNotMeasured) {

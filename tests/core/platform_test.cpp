@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,32 @@ TEST(Fft, RealInputEqualsComplexTransform) {
     }
 }
 
+// Zero-padded inputs of falling and rising lengths, with a full input written between them, each
+// transform as that of the input padded by hand: no sample of an earlier input is left behind.
+TEST(Fft, ZeroPaddedInputsLeaveNothingOfTheLastInput) {
+    const std::size_t n = 64;
+    Fft& fft = Fft::ofSize(n);
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = std::cos(0.05 * i * i) + 1.5;
+    for (std::size_t length : {40u, 9u, 0u, 30u, 64u, 5u, 0u, 7u}) {
+        SCOPED_TRACE(length);
+        if (length == 64) {
+            std::copy(x.begin(), x.end(), fft.realInput().begin());
+            continue;
+        }
+        const std::vector<double> head(x.begin(), x.begin() + static_cast<long>(length));
+        const std::span<const double> bins = fft.transformZeroPadded(head);
+        // The complex transform keeps arrays of its own, apart from the real input's.
+        std::vector<double> re = head, im(n, 0.0);
+        re.resize(n, 0.0);
+        fft.forward(re, im);
+        for (std::size_t k = 0; k <= n / 2; ++k) {
+            ASSERT_NEAR(bins[2 * k], re[k], 1e-12) << k;
+            ASSERT_NEAR(bins[2 * k + 1], im[k], 1e-12) << k;
+        }
+    }
+}
+
 // Threads that plan the same sizes at once and then transform their own signals over and over
 // each get the direct sums of their own input: no thread sees another's arrays.
 TEST(Fft, ThreadsTransformTheirOwnSignals) {
@@ -128,6 +156,28 @@ TEST(VectorOps, ExtremesAndSums) {
     EXPECT_EQ(r[4], 3.0);
     vec::reverse(r);
     EXPECT_EQ(r[0], 3.0);
+}
+
+// Every length around the search's blocks of eight, with elements above the threshold at every
+// pair of places (or none, or one), against the plain search from either end.
+TEST(VectorOps, FirstAndLastAboveEqualThePlainSearch) {
+    for (std::size_t n = 0; n <= 37; ++n) {
+        for (std::size_t a = 0; a <= n; ++a) {
+            for (std::size_t b = a; b <= n; ++b) {
+                std::vector<double> x(n, -3.0);  // the threshold itself is not above it
+                if (a < n) x[a] = -2.5;
+                if (b < n) x[b] = 1.0;
+                std::size_t first = n, last = n;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (x[i] <= -3.0) continue;
+                    if (first == n) first = i;
+                    last = i;
+                }
+                ASSERT_EQ(vec::firstAbove(x, -3.0), first) << n << " " << a << " " << b;
+                ASSERT_EQ(vec::lastAbove(x, -3.0), last) << n << " " << a << " " << b;
+            }
+        }
+    }
 }
 
 // Every length around the vector width, with one infinity or NaN at every place, against
