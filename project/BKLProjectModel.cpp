@@ -232,9 +232,15 @@ bool BKLProjectModel::checkAllParameters() const {
 }
 
 void BKLProjectModel::designProject() {
-    designProjectWithRecords(
-        getSignalRecordWithFileName(signalOneName_), getSignalRecordWithFileName(signalTwoName_),
-        filterIsAutomatic() ? std::nullopt : getFilterRecordWithFileName(filterName_));
+    designProjectWithInputs(
+        signalInputWithFileName(signalOneName_), signalInputWithFileName(signalTwoName_),
+        filterIsAutomatic() ? std::nullopt : filterInput(getFilterRecordWithFileName(filterName_)));
+}
+
+std::optional<SignalInput> BKLProjectModel::signalInputWithFileName(const std::string& name) const {
+    const auto path = library_ ? library_->designPath(DesignFolder::Signal, name) : std::nullopt;
+    if (!path) return std::nullopt;
+    return readSignalInput(*path);
 }
 
 bool BKLProjectModel::filterIsAutomatic() const {

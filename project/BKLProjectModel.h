@@ -103,6 +103,9 @@ private:
     std::string overflowNote(bool userFilter) const;
     // The current parameters as a project record.
     BKLProject projectRecord() const;
+    // The run's input from the signal design of that name, read as getSignalRecordWithFileName
+    // reads it, its samples straight into doubles (see readSignalInput).
+    std::optional<SignalInput> signalInputWithFileName(const std::string& name) const;
     // Whether the library holds a design of that name, by listing its folder.
     bool libraryLists(DesignFolder folder, const std::string& name) const;
 
