@@ -39,12 +39,6 @@ struct Fft::Plans {
     fftw_plan realPlan = nullptr;
     // The measured wisdom's count when realPlan was made.
     unsigned realGeneration = 0;
-    std::unique_ptr<PlanFreeFft> kiss;
-
-    PlanFreeFft& planFreeOfSize(std::size_t n) {
-        if (!kiss) kiss = std::make_unique<PlanFreeFft>(n);
-        return *kiss;
-    }
 };
 
 Fft& Fft::ofSize(std::size_t n) {
@@ -107,7 +101,7 @@ Fft::~Fft() {
 }
 
 void Fft::forward(std::span<double> re, std::span<double> im) {
-    if (planFree()) return plans_->planFreeOfSize(n_).forward(re.first(n_), im.first(n_));
+    if (planFree()) return PlanFreeFft::ofSize(n_).forward(re.first(n_), im.first(n_));
     planComplex();
     std::copy_n(re.begin(), n_, plans_->re);
     std::copy_n(im.begin(), n_, plans_->im);
@@ -138,7 +132,7 @@ std::span<const double> Fft::transformRealInput() {
     if (!planFree() && planReal())
         fftw_execute(plans_->realPlan);
     else
-        plans_->planFreeOfSize(n_).forwardReal({plans_->real, n_}, half);
+        PlanFreeFft::ofSize(n_).forwardReal({plans_->real, n_}, half);
     return half;
 }
 
