@@ -388,11 +388,8 @@ void BKLProjectModel::note(const std::string& text) {
 }
 
 bool BKLProjectModel::libraryLists(DesignFolder folder, const std::string& name) const {
-    if (!library_) return false;
-    const std::string fileName = name + DesignLibrary::extension(folder);
-    const auto entries = library_->list(folder);
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const DesignLibrary::Entry& e) { return e.fileName == fileName; });
+    return library_ && DesignLibrary::isValidName(name) &&
+           library_->entry(folder, name + DesignLibrary::extension(folder));
 }
 
 }  // namespace tavrin
