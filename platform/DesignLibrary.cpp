@@ -115,12 +115,18 @@ constexpr const char* kSampleStampsFile = ".sample-stamps";
 // A stamps file larger than this is not one of ours, and is read as none.
 constexpr std::uintmax_t kLargestStampsFile = 16384;
 
-std::optional<SampleStamp> stampOf(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+// The stamp of a file as stat found it; none for anything but a regular file.
+std::optional<SampleStamp> stampOf(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
     return SampleStamp{
         static_cast<std::uintmax_t>(st.st_size),
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+std::optional<SampleStamp> stampOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return stampOf(st);
 }
 
 SampleStamps readStamps(const fs::path& path) {
@@ -242,9 +248,12 @@ std::vector<std::string> DesignLibrary::seedFrom(const fs::path& samplesFolder) 
     for (const Sample& s : kSamples) {
         std::error_code ec;
         const fs::path target = folder(s.folder) / s.fileName;
-        if (fs::is_directory(target, ec)) continue;
+        // One look at the target tells a folder in the sample's place and gives the stamp.
+        struct stat st {};
+        const bool present = ::stat(target.c_str(), &st) == 0;
+        if (present && S_ISDIR(st.st_mode)) continue;
         // A copy that looks as it did when last found sound is taken as sound, unread.
-        const std::optional<SampleStamp> stamp = stampOf(target);
+        const std::optional<SampleStamp> stamp = present ? stampOf(st) : std::nullopt;
         const auto last = known.find(s.fileName);
         if (stamp && last != known.end() && last->second == *stamp) {
             found[s.fileName] = *stamp;

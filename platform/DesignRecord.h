@@ -71,4 +71,13 @@ std::optional<R> readDesignFile(const std::filesystem::path& path,
     return R::initWithCoder(*coder);
 }
 
+// readDesignFile with the list under list.key read into list.numbers (see decodeLastRecord)
+// rather than into the record, where that field stays absent.
+template <class R>
+std::optional<R> readDesignFile(const std::filesystem::path& path, NumberListField& list) {
+    auto coder = unarchiveLastRecordWithFile(path, {R::kClassName}, R().keys(), list);
+    if (!coder) return std::nullopt;
+    return R::initWithCoder(*coder);
+}
+
 }  // namespace tavrin

@@ -41,12 +41,6 @@ struct Fft::Plans {
     unsigned realGeneration = 0;
     // From here on the real input array holds zeros (size() when nothing is known of it).
     std::size_t zerosFrom = 0;
-    std::unique_ptr<PlanFreeFft> kiss;
-
-    PlanFreeFft& planFreeOfSize(std::size_t n) {
-        if (!kiss) kiss = std::make_unique<PlanFreeFft>(n);
-        return *kiss;
-    }
 };
 
 Fft& Fft::ofSize(std::size_t n) {
@@ -110,7 +104,7 @@ Fft::~Fft() {
 }
 
 void Fft::forward(std::span<double> re, std::span<double> im) {
-    if (planFree()) return plans_->planFreeOfSize(n_).forward(re.first(n_), im.first(n_));
+    if (planFree()) return PlanFreeFft::ofSize(n_).forward(re.first(n_), im.first(n_));
     planComplex();
     std::copy_n(re.begin(), n_, plans_->re);
     std::copy_n(im.begin(), n_, plans_->im);
@@ -152,7 +146,7 @@ std::span<const double> Fft::transformRealInput() {
     if (!planFree() && planReal())
         fftw_execute(plans_->realPlan);
     else
-        plans_->planFreeOfSize(n_).forwardReal({plans_->real, n_}, half);
+        PlanFreeFft::ofSize(n_).forwardReal({plans_->real, n_}, half);
     return half;
 }
 

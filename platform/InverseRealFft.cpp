@@ -18,7 +18,6 @@ struct InverseRealFft::Plan {
     fftw_plan plan = nullptr;
     // The measured wisdom's count when plan was made.
     unsigned generation = 0;
-    std::unique_ptr<PlanFreeFft> kiss;
 };
 
 InverseRealFft& InverseRealFft::ofSize(std::size_t n) {
@@ -67,8 +66,7 @@ std::span<const double> InverseRealFft::transform() {
         fftw_execute(plan_->plan);
         return real;
     }
-    if (!plan_->kiss) plan_->kiss = std::make_unique<PlanFreeFft>(n_);
-    plan_->kiss->inverseReal(spectrumInput(), real);
+    PlanFreeFft::ofSize(n_).inverseReal(spectrumInput(), real);
     return real;
 }
 

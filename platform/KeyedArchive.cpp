@@ -101,4 +101,13 @@ std::optional<Record> unarchiveLastRecordWithFile(
     return decodeLastRecord(*bytes, recordClasses, keys);
 }
 
+std::optional<Record> unarchiveLastRecordWithFile(
+    const fs::path& path, const std::vector<std::string>& recordClasses,
+    const std::optional<std::vector<std::string>>& keys, NumberListField& list) {
+    list.numbers.clear();
+    const auto bytes = readSmallFile(path);
+    if (!bytes) return std::nullopt;
+    return decodeLastRecord(*bytes, recordClasses, keys, list);
+}
+
 }  // namespace tavrin

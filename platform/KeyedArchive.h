@@ -10,6 +10,8 @@
 
 namespace tavrin {
 
+struct NumberListField;
+
 // The record classes of the design files.
 inline const std::vector<std::string> kDesignRecordClasses{"BKLFilter", "BKLSignal", "BKLProject"};
 
@@ -36,5 +38,10 @@ std::optional<std::vector<Record>> unarchiveObjectWithFile(
 std::optional<Record> unarchiveLastRecordWithFile(
     const std::filesystem::path& path, const std::vector<std::string>& recordClasses,
     const std::optional<std::vector<std::string>>& keys = std::nullopt);
+// The same, with the list under list.key read into list.numbers (see the decodeLastRecord that
+// takes a NumberListField).
+std::optional<Record> unarchiveLastRecordWithFile(
+    const std::filesystem::path& path, const std::vector<std::string>& recordClasses,
+    const std::optional<std::vector<std::string>>& keys, NumberListField& list);
 
 }  // namespace tavrin

@@ -66,4 +66,20 @@ std::optional<Record> decodeLastRecord(
     std::span<const std::uint8_t> bytes, const std::vector<std::string>& recordClasses,
     const std::optional<std::vector<std::string>>& keys = std::nullopt);
 
+// A list field that a reader takes as numbers alone: read straight into a double array, with no
+// object made for each of its elements (a signal file's 16384 samples for a project run).
+struct NumberListField {
+    std::string key;
+    std::vector<double> numbers;
+};
+
+// decodeLastRecord with the field under list.key, whether among keys or not, read into
+// list.numbers (integers and reals, as doubles) and left out of the record: numbers stay empty
+// when the field is missing or nil. nullopt as decodeLastRecord answers it, and also when that
+// field is not a list or holds anything but numbers.
+std::optional<Record> decodeLastRecord(std::span<const std::uint8_t> bytes,
+                                       const std::vector<std::string>& recordClasses,
+                                       const std::optional<std::vector<std::string>>& keys,
+                                       NumberListField& list);
+
 }  // namespace tavrin

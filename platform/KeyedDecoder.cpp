@@ -62,7 +62,8 @@ public:
         return records;
     }
 
-    std::optional<Record> decodeLast(const std::optional<std::vector<std::string>>& keys) {
+    std::optional<Record> decodeLast(const std::optional<std::vector<std::string>>& keys,
+                                     NumberListField* list) {
         Instance* root = rootList();
         if (!root) return std::nullopt;
         const std::size_t n = root->contents.count;
@@ -79,7 +80,7 @@ public:
         Instance& record = *instance(*last);
         record.open = true;
         std::uint32_t height = 0;
-        auto decoded = decodeRecord(*last, record, 1, keys ? &*keys : nullptr, height);
+        auto decoded = decodeRecord(*last, record, 1, keys ? &*keys : nullptr, height, list);
         if (!decoded || budget_.overrun()) return std::nullopt;
         return std::move(*decoded);
     }
@@ -335,7 +336,8 @@ private:
     // Reads the elements of a list from i on into values for as long as they are UIDs of reals,
     // nearly every element of a design's lists, straight from the bytes; answers the index of the
     // first element that is not (the count when there is none).
-    std::size_t readReals(const Slot& elements, std::size_t i, Array& values) const {
+    template <class Values>
+    std::size_t readReals(const Slot& elements, std::size_t i, Values& values) const {
         switch (t_.referenceWidth() << 4 | t_.offsetWidth()) {
             case 0x12:
                 return readReals<1, 2>(elements, i, values);
@@ -352,9 +354,9 @@ private:
     // fixed at compile time (0: read at run time).
     // Flattened: the compiler, short of inlining budget in this file, would otherwise call out for
     // each Object's construction and destruction, which costs as much as reading it.
-    template <unsigned R, unsigned O>
+    template <unsigned R, unsigned O, class Values>
     [[gnu::flatten]] std::size_t readReals(const Slot& elements, std::size_t i,
-                                           Array& values) const {
+                                           Values& values) const {
         const PlistTable t = t_;
         const Slot objects = objects_;
         for (const std::size_t n = elements.count; i < n; ++i) {
@@ -362,16 +364,52 @@ private:
             if (uid == 0 || uid >= objects.count) break;
             const auto number = t.scalar<O>(t.element<R>(objects, static_cast<std::size_t>(uid)));
             if (!number.is(Kind::Real)) break;
-            values.push_back(Object::real(t.real(number)));
+            append(values, t.real(number));
         }
         return i;
+    }
+
+    static void append(Array& values, double x) { values.push_back(Object::real(x)); }
+    static void append(std::vector<double>& values, double x) { values.push_back(x); }
+
+    // The list at a UID read straight into numbers, its elements integers or reals, charged as
+    // decodeValue charges the list; nil leaves numbers empty. false for anything else: not a
+    // list, an element that is no number, a UID out of range, more than the limits.
+    bool decodeNumbers(std::uint64_t uid, std::size_t depth, std::vector<double>& numbers) {
+        numbers.clear();
+        const auto ref = objectRef(uid);
+        if (!ref || !budget_.spendValue()) return false;
+        if (uid == 0) return true;
+        Instance* in = t_.kind(*ref) == Kind::Dictionary ? instance(*ref) : nullptr;
+        if (!in || in->form != Form::List || depth >= kArchiveMaxNesting) return false;
+        const Slot elements = in->contents;
+        const std::size_t n = elements.count;
+        if (!budget_.spend({n, 0, 0})) return false;
+        numbers.reserve(n);
+        for (std::size_t i = readReals(elements, 0, numbers); i < n;
+             i = readReals(elements, i + 1, numbers)) {
+            const auto number = numberAt(uidAt(t_.element(elements, i)));
+            if (!number) return false;
+            numbers.push_back(*number);
+        }
+        return true;
+    }
+
+    // The integer or real a list element's UID names; nullopt for nil or anything else.
+    std::optional<double> numberAt(std::optional<std::uint64_t> uid) const {
+        const auto ref = uid && *uid != 0 ? objectRef(*uid) : std::nullopt;
+        if (!ref) return std::nullopt;
+        const Slot value = t_.slot(*ref);
+        if (value.kind == Kind::Integer) return static_cast<double>(t_.integer(value));
+        if (value.kind == Kind::Real) return t_.real(value);
+        return std::nullopt;
     }
 
     // The fields of a record, those under `keys` only when given; keys the archiver reserves
     // ("$" first) are not fields.
     std::optional<Record> decodeRecord(Ref dict, Instance& in, std::size_t depth,
-                                       const std::vector<std::string>* keys,
-                                       std::uint32_t& height) {
+                                       const std::vector<std::string>* keys, std::uint32_t& height,
+                                       NumberListField* list = nullptr) {
         const std::string& className = recordClasses_[static_cast<std::size_t>(in.recordClass)];
         if (depth >= kArchiveMaxNesting || !budget_.spendName(className.size()))
             return std::nullopt;
@@ -380,6 +418,13 @@ private:
         if (!budget_.scan(entries.count)) return std::nullopt;
         for (std::size_t i = 0; i < entries.count; ++i) {
             const Slot keySlot = t_.slot(t_.key(entries, i));
+            if (list && t_.equals(keySlot, list->key)) {
+                const auto uid = uidAt(t_.value(entries, i));
+                if (!uid || !budget_.spendName(list->key.size()) ||
+                    !decodeNumbers(*uid, depth + 1, list->numbers))
+                    return std::nullopt;
+                continue;
+            }
             if (t_.startsWith(keySlot, '$') || (keys && !isWanted(keySlot, *keys))) continue;
             const auto uid = uidAt(t_.value(entries, i));
             auto key = keySlot.kind == Kind::String ? t_.text(keySlot) : std::nullopt;
@@ -431,7 +476,17 @@ std::optional<Record> decodeLastRecord(std::span<const std::uint8_t> bytes,
                                        const std::optional<std::vector<std::string>>& keys) {
     const auto table = PlistTable::open(bytes);
     if (!table) return std::nullopt;
-    return KeyedDecoder(*table, recordClasses, bytes.size()).decodeLast(keys);
+    return KeyedDecoder(*table, recordClasses, bytes.size()).decodeLast(keys, nullptr);
+}
+
+std::optional<Record> decodeLastRecord(std::span<const std::uint8_t> bytes,
+                                       const std::vector<std::string>& recordClasses,
+                                       const std::optional<std::vector<std::string>>& keys,
+                                       NumberListField& list) {
+    list.numbers.clear();
+    const auto table = PlistTable::open(bytes);
+    if (!table) return std::nullopt;
+    return KeyedDecoder(*table, recordClasses, bytes.size()).decodeLast(keys, &list);
 }
 
 }  // namespace tavrin

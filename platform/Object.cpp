@@ -21,7 +21,7 @@ Object Object::string(std::string value) {
 
 Object Object::array(ArrayType values) {
     Object o;
-    o.value_ = std::move(values);
+    o.value_ = std::make_shared<const ArrayType>(std::move(values));
     return o;
 }
 
@@ -49,7 +49,7 @@ const std::string& Object::stringValue() const {
 }
 
 const Array& Object::arrayValue() const {
-    if (auto* a = std::get_if<ArrayType>(&value_)) return *a;
+    if (auto* a = std::get_if<std::shared_ptr<const ArrayType>>(&value_)) return **a;
     return kEmptyArray;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,18 +19,27 @@ public:
     enum class Kind { Absent, Integer, Real, String, Array, Record };
     using ArrayType = std::vector<Object>;
 
-    Object() = default;
-    // Inline, as the archive decoder makes thousands of them per file.
+    // Inline, and a number made, moved and destroyed without a visit of the variant's
+    // alternatives: the archive decoder makes thousands of them per file.
+    Object() noexcept : value_() {}
+    Object(const Object& other) : value_(other.value_) {}
+    Object(Object&& other) noexcept : value_(take(other)) {}
+    Object& operator=(const Object& other) {
+        value_ = other.value_;
+        return *this;
+    }
+    Object& operator=(Object&& other) noexcept {
+        value_ = std::move(other.value_);
+        return *this;
+    }
+    ~Object() {
+        if (!holdsPlainValue()) value_.~Storage();
+    }
+
     static Object integer(std::int64_t value) {
-        Object o;
-        o.value_ = value;
-        return o;
+        return Object(std::in_place_index<kIntegerIndex>, value);
     }
-    static Object real(double value) {
-        Object o;
-        o.value_ = value;
-        return o;
-    }
+    static Object real(double value) { return Object(std::in_place_index<kRealIndex>, value); }
     static Object string(std::string value);
     static Object array(ArrayType values);
     static Object record(std::shared_ptr<const Record> value);
@@ -62,9 +72,38 @@ public:
     friend bool operator==(const Object& a, const Object& b);
 
 private:
-    using Storage = std::variant<std::monostate, std::int64_t, double, std::string, ArrayType,
-                                 std::shared_ptr<const Record>>;
-    Storage value_;
+    // An array is shared among the copies of its object, as a record is: copying a decoded
+    // record then costs no copy of its 16384 samples.
+    using Storage = std::variant<std::monostate, std::int64_t, double, std::string,
+                                 std::shared_ptr<const ArrayType>, std::shared_ptr<const Record>>;
+    static constexpr std::size_t kIntegerIndex = 1, kRealIndex = 2;
+
+    template <std::size_t I, class T>
+    Object(std::in_place_index_t<I> index, T value) noexcept : value_(index, value) {}
+
+    // Absent or a number: nothing to destroy, and a move is a copy.
+    bool holdsPlainValue() const { return value_.index() <= kRealIndex; }
+
+    // The storage of other, moved out; a number is copied without a visit.
+    static Storage take(Object& other) noexcept {
+        switch (other.value_.index()) {
+            case 0:
+                return Storage();
+            case kIntegerIndex:
+                return Storage(std::in_place_index<kIntegerIndex>,
+                               *std::get_if<kIntegerIndex>(&other.value_));
+            case kRealIndex:
+                return Storage(std::in_place_index<kRealIndex>,
+                               *std::get_if<kRealIndex>(&other.value_));
+            default:
+                return Storage(std::move(other.value_));
+        }
+    }
+
+    // In a union, so that the destructor destroys only what holds memory.
+    union {
+        Storage value_;
+    };
 };
 
 // A number of either kind holding a whole value from 0 to last (a choice index).

@@ -18,6 +18,10 @@ public:
     // Transforms of n points (n >= 1).
     explicit PlanFreeFft(std::size_t n);
 
+    // The transforms of n points this thread shares, forward and inverse alike, so that each
+    // table of twiddle factors is made once.
+    static PlanFreeFft& ofSize(std::size_t n);
+
     // In-place forward complex transform of separate real and imaginary arrays of n elements.
     void forward(std::span<double> re, std::span<double> im);
 
@@ -32,13 +36,13 @@ public:
 private:
     using Complex = std::complex<double>;
     using Transform = kissfft<double>;
-    static Transform& made(std::unique_ptr<Transform>& t, std::size_t n, bool inverse);
+    static Transform& made(std::unique_ptr<Transform>& t, std::size_t n);
     void forwardRealOdd(std::span<const double> x, std::span<double> half);
 
     std::size_t n_;
     std::unique_ptr<Transform> whole_;
+    // The inverse transforms too, conjugated: one table of twiddle factors per size.
     std::unique_ptr<Transform> halfForward_;
-    std::unique_ptr<Transform> halfInverse_;
     // e^(+2 pi i k / n) for k < n/2, which turns the odd samples' spectrum into the whole one.
     std::vector<Complex> rotations_;
     std::vector<Complex> in_;

@@ -232,9 +232,15 @@ bool BKLProjectModel::checkAllParameters() const {
 }
 
 void BKLProjectModel::designProject() {
-    designProjectWithRecords(
-        getSignalRecordWithFileName(signalOneName_), getSignalRecordWithFileName(signalTwoName_),
-        filterIsAutomatic() ? std::nullopt : getFilterRecordWithFileName(filterName_));
+    designProjectWithInputs(
+        signalInputWithFileName(signalOneName_), signalInputWithFileName(signalTwoName_),
+        filterIsAutomatic() ? std::nullopt : filterInput(getFilterRecordWithFileName(filterName_)));
+}
+
+std::optional<SignalInput> BKLProjectModel::signalInputWithFileName(const std::string& name) const {
+    const auto path = library_ ? library_->designPath(DesignFolder::Signal, name) : std::nullopt;
+    if (!path) return std::nullopt;
+    return readSignalInput(*path);
 }
 
 bool BKLProjectModel::filterIsAutomatic() const {
@@ -382,11 +388,8 @@ void BKLProjectModel::note(const std::string& text) {
 }
 
 bool BKLProjectModel::libraryLists(DesignFolder folder, const std::string& name) const {
-    if (!library_) return false;
-    const std::string fileName = name + DesignLibrary::extension(folder);
-    const auto entries = library_->list(folder);
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const DesignLibrary::Entry& e) { return e.fileName == fileName; });
+    return library_ && DesignLibrary::isValidName(name) &&
+           library_->entry(folder, name + DesignLibrary::extension(folder));
 }
 
 }  // namespace tavrin

@@ -103,7 +103,11 @@ private:
     std::string overflowNote(bool userFilter) const;
     // The current parameters as a project record.
     BKLProject projectRecord() const;
-    // Whether the library holds a design of that name, by listing its folder.
+    // The run's input from the signal design of that name, read as getSignalRecordWithFileName
+    // reads it, its samples straight into doubles (see readSignalInput).
+    std::optional<SignalInput> signalInputWithFileName(const std::string& name) const;
+    // Whether the library's listing of the folder holds a design of that name, found by looking
+    // at that one file rather than at every file of the folder.
     bool libraryLists(DesignFolder folder, const std::string& name) const;
 
     std::vector<double> timeDomainArray_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,11 @@ int saturatedInt(std::int64_t value);
 // The run's input from a signal record, read once when a design is loaded; none for no record or
 // an unusable one (wrong sample count, kinds or non-finite values, unit codes off their lists).
 std::optional<SignalInput> signalInput(const std::optional<BKLSignal>& record);
+
+// The run's input from the signal design file at path, as signalInput gives it for the record
+// the file holds, its samples read straight from the file into a double array; none when the
+// file is missing or unreadable or its record unusable.
+std::optional<SignalInput> readSignalInput(const std::filesystem::path& path);
 
 // The run's input from a filter record; none for no record or an unusable one.
 std::optional<FilterInput> filterInput(const std::optional<BKLFilter>& record);

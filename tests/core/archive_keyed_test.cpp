@@ -357,3 +357,42 @@ TEST(KeyedArchive, AReaderOfSomeKeysReadsNoObjectOfTheOthers) {
     signal.fields.erase("sampledSignalArray");
     EXPECT_EQ(*parameters, signal);
 }
+
+TEST(KeyedArchive, AListReadAsNumbersHoldsWhatTheWholeRecordHolds) {
+    const double nan = std::bit_cast<double>(std::uint64_t{0x7FF8'0000'DEAD'BEEF});
+    struct Case {
+        const char* what;
+        std::optional<Object> list;                  // none: the key is missing
+        std::optional<std::vector<double>> numbers;  // none: the record is refused
+    };
+    const Case cases[] = {
+        {"reals, integers among them, bit for bit",
+         Object::array({Object::real(-0.0), Object::integer(2), Object::real(nan),
+                        Object::integer(-7), Object::real(4.9e-324)}),
+         std::vector<double>{-0.0, 2.0, nan, -7.0, 4.9e-324}},
+        {"an empty list", Object::array({}), std::vector<double>{}},
+        {"nil", Object(), std::vector<double>{}},
+        {"no such field", std::nullopt, std::vector<double>{}},
+        {"a string among the numbers", Object::array({Object::real(1.0), Object::string("2")}),
+         std::nullopt},
+        {"a list inside the list", Object::array({Object::array({Object::real(1.0)})}),
+         std::nullopt},
+        {"a number in the list's place", Object::real(1.0), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Record signal{"BKLSignal", {{"samplingFreq", Object::real(300.0)}}};
+        if (c.list) signal.fields["sampledSignalArray"] = *c.list;
+        const auto bytes = encodeKeyedArchive({signal});
+        ASSERT_TRUE(bytes) << c.what;
+        NumberListField list{"sampledSignalArray", {99.0}};
+        const auto read = decodeLastRecord(*bytes, {"BKLSignal"}, std::nullopt, list);
+        ASSERT_EQ(read.has_value(), c.numbers.has_value()) << c.what;
+        if (!read) continue;
+        EXPECT_EQ(*read, (Record{"BKLSignal", {{"samplingFreq", Object::real(300.0)}}})) << c.what;
+        ASSERT_EQ(list.numbers.size(), c.numbers->size()) << c.what;
+        for (std::size_t i = 0; i < list.numbers.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(list.numbers[i]),
+                      std::bit_cast<std::uint64_t>((*c.numbers)[i]))
+                << c.what << " at " << i;
+    }
+}

@@ -101,6 +101,23 @@ TEST(PlanFreeFft, InverseRealTransformMatchesDirectSum) {
     }
 }
 
+TEST(PlanFreeFft, TheInverseIsTheForwardTransformOfTheConjugatesConjugatedBitForBit) {
+    // What the inverse real transform takes in place of a table of its own.
+    using Kiss = kissfft<double>;
+    for (std::size_t m : {3u, 500u, 512u, 8192u}) {
+        const std::vector<double> parts = samples(2 * m, 0.37);
+        std::vector<std::complex<double>> in(m), conjugates(m), inverse(m), forward(m);
+        for (std::size_t k = 0; k < m; ++k) {
+            in[k] = {parts[2 * k], parts[2 * k + 1]};
+            conjugates[k] = std::conj(in[k]);
+        }
+        Kiss(m, true).transform(in.data(), inverse.data());
+        Kiss(m, false).transform(conjugates.data(), forward.data());
+        for (std::size_t k = 0; k < m; ++k)
+            ASSERT_EQ(std::conj(forward[k]), inverse[k]) << "m=" << m << " k=" << k;
+    }
+}
+
 // The engines chosen for the rest of one test, then planned again.
 class FftEngines : public testing::Test {
 protected:

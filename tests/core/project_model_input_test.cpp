@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "filter/filter_taps.h"
 #include "signal/signal_samples.h"
@@ -134,10 +135,16 @@ TEST(ProjectModelInput, DesignsReadFromFilesAreCheckedBeforeTheRun) {
          [](L lib) { return writeSignalWith(lib, "one", "samplingFreq", Object::string("300")); },
          kSignalOneNote},
         {"samples whose sum overflows",
-         [](L lib) { return lib.writeSignal("one", bigSignal(1.7e308)) && lib.writeSignal("two", bigSignal(1.7e308)); },
+         [](L lib) {
+             return lib.writeSignal("one", bigSignal(1.7e308)) &&
+                    lib.writeSignal("two", bigSignal(1.7e308));
+         },
          "ERROR - The samples of \"one\" and \"two\" are too large: the run overflows"},
         {"a difference that overflows",
-         [](L lib) { return lib.writeSignal("one", bigSignal(1e308)) && lib.writeSignal("two", bigSignal(-1e308)); },
+         [](L lib) {
+             return lib.writeSignal("one", bigSignal(1e308)) &&
+                    lib.writeSignal("two", bigSignal(-1e308));
+         },
          "ERROR - The samples of \"one\" and \"two\" are too large: the run overflows",
          [] {
              ProjectRequest r;
@@ -277,4 +284,40 @@ TEST(ProjectModelInput, SampleAndTapReadersAnswerTheValuesInOrder) {
     f.setDfFilterLengthN(Object::real(3.0));
     EXPECT_EQ(filterLength(f), 3u);
     EXPECT_EQ(filterTaps(f), (std::vector<double>{0.25, -0.5, 0.125}));
+}
+
+TEST(ProjectModelInput, ASignalFileReadForARunGivesWhatItsRecordGives) {
+    // The run's reader takes the samples straight from the file: for sound files and spoilt ones
+    // alike it answers what the record read whole answers.
+    struct Case {
+        const char* what;
+        const char* key;
+        Object value;
+    };
+    const Case cases[] = {
+        {"a sound file", "parm1", Object::real(0.5)},
+        {"whole numbers among the samples", "sampledSignalArray",
+         samplesWith(16384, 9, Object::integer(-3))},
+        {"a string among the samples", "sampledSignalArray",
+         samplesWith(16384, 7, Object::string("7"))},
+        {"an infinite sample", "sampledSignalArray", samplesWith(16384, 0, Object::real(kInf))},
+        {"16383 samples", "sampledSignalArray", samplesWith(16383, 16383, {})},
+        {"no samples", "sampledSignalArray", Object()},
+        {"samples in a number's place", "sampledSignalArray", Object::real(1.0)},
+        {"a voltage unit off its list", "voltUnits", Object::integer(2)},
+    };
+    ProjectLibrary lib;
+    const auto path = lib.path(DesignFolder::Signal, "one");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeSignalWith(lib, "one", c.key, c.value)) << c.what;
+        const auto lean = readSignalInput(path);
+        const auto whole = signalInput(readDesignFile<BKLSignal>(path));
+        ASSERT_EQ(lean.has_value(), whole.has_value()) << c.what;
+        if (!lean) continue;
+        EXPECT_EQ(lean->samples, whole->samples) << c.what;
+        EXPECT_EQ(std::tie(lean->samplingFreq, lean->maxFreq, lean->freqUnits, lean->voltUnits),
+                  std::tie(whole->samplingFreq, whole->maxFreq, whole->freqUnits, whole->voltUnits))
+            << c.what;
+    }
+    EXPECT_FALSE(readSignalInput(lib.path(DesignFolder::Signal, "missing")));
 }
