@@ -14,6 +14,7 @@
 #include "project/project_keys.h"
 #include "project/system_routines.h"
 #include "signal/scratch.h"
+#include "signal/spectrum.h"
 #include "signal/signal_keys.h"
 
 namespace tavrin {
@@ -136,7 +137,9 @@ void writeHalf(std::span<const double> samples, double rate, const FrequencyUnit
     std::copy(std::begin(units), std::end(units), timeHeader.begin());
     std::copy(std::begin(units), std::end(units), freqHeader.begin());
     measureSigAmplitude(samples, timeHeader[4], timeHeader[5]);
-    magnitudeSpectrum(samples, freqHeader[4], freqHeader[5], spectrum);
+    // The measurement's extremes give the spectrum's level, so the samples are not looked at again.
+    magSpectrumOfPeak(samples, std::max(timeHeader[4], -timeHeader[5]), freqHeader[4],
+                      freqHeader[5], spectrum);
     std::copy_n(spectrum.begin(), bins.size(), bins.begin());
 }
 
