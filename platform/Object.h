@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -111,7 +112,8 @@ bool holdsIndex(const Object& value, std::int64_t last);
 // A number of either kind holding a finite value.
 bool holdsFiniteNumber(const Object& value);
 
-using Dictionary = std::map<std::string, Object>;
+// Keys are looked up by any string-like key without making a std::string of it.
+using Dictionary = std::map<std::string, Object, std::less<>>;
 using Array = Object::ArrayType;
 
 // An object of a named class coded by keys (a design record as it stands in an archive).
