@@ -149,13 +149,14 @@ bool holdsOfWidth(const std::uint8_t* p, std::size_t n, std::uint64_t a, std::ui
     if (b >= kLimit) b = a;
     if (a >= kLimit) return false;
     const Unit sa = stored(a), sb = stored(b);
-    bool found = false;
+    // Matches gathered in a word rather than a flag: the compiler takes many lanes at a time.
+    std::uint32_t matches = 0;
     for (std::size_t i = 0; i < n; ++i) {
         Unit u;
         std::memcpy(&u, p + i * W, W);
-        found |= (u == sa) | (u == sb);
+        matches |= static_cast<std::uint32_t>(u == sa) | static_cast<std::uint32_t>(u == sb);
     }
-    return found;
+    return matches != 0;
 }
 
 }  // namespace
