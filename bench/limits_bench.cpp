@@ -17,7 +17,7 @@
 #include "filter/decibels_and_phase.h"
 #include "platform/KeyedCoder.h"
 #include "platform/PlistTable.h"
-#include "signal/vector_math.h"
+#include "platform/vector_math.h"
 #include "signal_archive.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "signal/vector_math.h"
+#include "platform/vector_math.h"
 
 namespace tavrin {
 

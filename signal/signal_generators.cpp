@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <numbers>
 
+#include "platform/vector_math.h"
 #include "signal/lanes.h"
 #include "signal/saturate.h"
 #include "signal/scratch.h"
 #include "signal/signal_keys.h"
 #include "signal/sinusoid.h"
-#include "signal/vector_math.h"
 
 namespace tavrin {
 

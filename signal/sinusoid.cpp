@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/vector_math.h"
 #include "signal/lanes.h"
-#include "signal/vector_math.h"
 
 namespace tavrin {
 

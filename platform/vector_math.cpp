@@ -1,4 +1,4 @@
-#include "signal/vector_math.h"
+#include "platform/vector_math.h"
 
 #include <cmath>
 #include <cstddef>

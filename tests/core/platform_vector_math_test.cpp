@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "signal/vector_math.h"
+#include "platform/vector_math.h"
 
 using namespace tavrin;
 
