@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Sets the median of every timed path beside the sum of the primitive kernels it cannot avoid.
 
-Reads the Google Benchmark JSON files that scripts/bench.sh writes into one folder, prints each
-path's ratio to its kernels beside its target and exits with status 1, naming each path over its
-target, when any is; with --slowest FILE, names the six slowest benchmarks of one file instead, as
-a filter.
+Reads the Google Benchmark JSON files that scripts/bench.sh writes into one folder, NAME.K.json
+for the K-th process of each program, prints each path's ratio to its kernels beside its target
+and exits with status 1, naming each path over its target, when any is; with --slowest FOLDER
+NAME, names the six slowest benchmarks of one program instead, as a filter.
 """
 import json
+import statistics
 import sys
 from fnmatch import fnmatch
 from pathlib import Path
@@ -27,8 +28,8 @@ def target(path):
     return next(limit for pattern, limit in TARGETS if fnmatch(path, pattern))
 
 
-def medians(path):
-    """Median real time in microseconds of every benchmark in one JSON file, by name."""
+def process_medians(path):
+    """Median real time in microseconds of every benchmark in one process's JSON file, by name."""
     result = {}
     for entry in json.loads(Path(path).read_text())["benchmarks"]:
         if entry.get("aggregate_name", "median") != "median":
@@ -40,9 +41,24 @@ def medians(path):
     return result
 
 
+def runs(folder, name):
+    """The JSON files of every process of the program whose files are called name."""
+    files = sorted(Path(folder).glob(f"{name}.*.json"))
+    if not files:
+        sys.exit(f"{folder}: no results of {name}")
+    return files
+
+
+def medians(folder, name):
+    """Median over the processes of each benchmark's median, in microseconds, by name."""
+    per_process = [process_medians(path) for path in runs(folder, name)]
+    return {benchmark: statistics.median(times[benchmark] for times in per_process)
+            for benchmark in per_process[0]}
+
+
 def rows(folder):
     """(path, median us, kernels us) of every timed path."""
-    k = medians(folder / "limits.json")
+    k = medians(folder, "limits")
     fft4k, fft16k = k["BM_FftwReal/4096"], k["BM_FftwReal/16384"]
     log, atan = k["BM_Logarithm/2048"], k["BM_Arctangent/2048"]
     # Filter design: both responses (transform and logarithm, the fastest of the response's own and
@@ -61,23 +77,23 @@ def rows(folder):
     project_kernels = (k["BM_ReadMemory/49184"] + 4 * fft16k + k["BM_WritePlotArray/49184"])
 
     result = []
-    f = medians(folder / "filter.json")
+    f = medians(folder, "filter")
     for taps in (25, 255):
         result.append((f"filter design 16-bit Kaiser N={taps}",
                        f[f"BM_DesignKaiser16Bit/{taps}"], filter_kernels))
-    s = medians(folder / "signal.json")
+    s = medians(folder, "signal")
     for name, time in sorted(s.items(), key=lambda item: int(item[0].split("/")[1])):
         function = int(name.split("/")[1])
         kernels = noise_kernels + (0 if function in (6, 8) else vector_cos)
         result.append((f"signal design, function {function} with noise", time, kernels))
-    p = medians(folder / "project.json")
+    p = medians(folder, "project")
     result.append(("Sum & Filter, 255 taps", p["BM_SumAndFilterRun"], project_kernels))
-    multirate = medians(folder / "multirate.json")
+    multirate = medians(folder, "multirate")
     worst = max(multirate, key=multirate.get)
     lm = "/".join(worst.split("/")[1:])
     result.append((f"Multirate worst (L/M {lm})", multirate[worst], project_kernels))
     # A whole signal file decoded, against a minimal reader walking the same references.
-    a = medians(folder / "archive.json")
+    a = medians(folder, "archive")
     result.append(("signal file decode", a["BM_DecodeSignal"], k["BM_SignalFileWalk"]))
     return k, result
 
@@ -93,12 +109,12 @@ TIME_TARGETS = [
 
 def timed_rows(folder):
     """(path, median us) of every path held to a time of its own."""
-    b = medians(folder / "browse.json")
-    files = next(entry["files"] for entry in json.loads((folder / "browse.json").read_text())
+    b = medians(folder, "browse")
+    files = next(entry["files"] for entry in json.loads(runs(folder, "browse")[0].read_text())
                  ["benchmarks"] if entry["run_name"] == "BM_SignalFileBytes" and "files" in entry)
     per_file = (b["BM_SignalInspectorRefresh"] - b["BM_SignalFileBytes"]) / files
-    f = medians(folder / "readout_filter.json")
-    s = medians(folder / "readout_signal.json")
+    f = medians(folder, "readout_filter")
+    s = medians(folder, "readout_signal")
     return [("signal inspector refresh, per file beyond its bytes", per_file),
             ("pointer move to readout, filter chart 1920 x 1080",
              f["BM_PointerMoveToReadout/width:1920/height:1080"]),
@@ -132,7 +148,7 @@ def main(folder):
 
 if __name__ == "__main__":
     if sys.argv[1] == "--slowest":
-        times = medians(sys.argv[2])
+        times = medians(sys.argv[2], sys.argv[3])
         print("|".join(sorted(times, key=times.get, reverse=True)[:6]))
     else:
         sys.exit(main(sys.argv[1]))
