@@ -14,8 +14,8 @@
 #include "project/project_keys.h"
 #include "project/system_routines.h"
 #include "signal/scratch.h"
-#include "signal/spectrum.h"
 #include "signal/signal_keys.h"
+#include "signal/spectrum.h"
 
 namespace tavrin {
 
@@ -138,7 +138,7 @@ void writeHalf(std::span<const double> samples, double rate, const FrequencyUnit
     std::copy(std::begin(units), std::end(units), freqHeader.begin());
     measureSigAmplitude(samples, timeHeader[4], timeHeader[5]);
     // The measurement's extremes give the spectrum's level, so the samples are not looked at again.
-    magSpectrumOfPeak(samples, std::max(timeHeader[4], -timeHeader[5]), freqHeader[4],
+    magSpectrumOfPeak(samples, peakOfExtremes(timeHeader[4], timeHeader[5]), freqHeader[4],
                       freqHeader[5], spectrum);
     std::copy_n(spectrum.begin(), bins.size(), bins.begin());
 }

@@ -208,7 +208,7 @@ void BKLSignalDesignerModel::designSignal() {
     const std::span<double> spectrum = std::span(freqDomainArray_).subspan(kHeaderLength);
     double spectrumLargest = 0.0;
     double spectrumSmallest = 0.0;
-    magSpectrumOfPeak(samples, std::max(max_amplitude_, -min_amplitude_), spectrumLargest,
+    magSpectrumOfPeak(samples, peakOfExtremes(max_amplitude_, min_amplitude_), spectrumLargest,
                       spectrumSmallest, spectrum);
     freqDomainArray_.pop_back();
     optimalSamplingRateCheck();

@@ -22,7 +22,7 @@ double peakMagnitude(std::span<const double> x) {
     double largest = 0.0;
     double smallest = 0.0;
     vec::extremes(x, largest, smallest);
-    return std::max(largest, -smallest);
+    return peakOfExtremes(largest, smallest);
 }
 
 // 2^exponent as two factors that a double holds, for |exponent| <= 2200: x * first * second is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 
@@ -18,6 +19,11 @@ void measureSignal(std::span<const double> samples, double& largest, double& sma
 // Preconditions: 1 <= samples.size() <= 16384, 1 <= spectrum.size() <= 16384.
 void magSpectrum(std::span<const double> samples, double& largest, double& smallest,
                  std::span<double> spectrum);
+
+// The largest magnitude max |x[n]| of samples whose largest and smallest values are known.
+inline double peakOfExtremes(double largest, double smallest) {
+    return std::max(largest, -smallest);
+}
 
 // magSpectrum of samples whose largest magnitude max |samples[n]| the caller already knows: peak.
 void magSpectrumOfPeak(std::span<const double> samples, double peak, double& largest,
